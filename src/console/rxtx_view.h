@@ -1,0 +1,68 @@
+#pragma once
+// What the engine shows in the reception/transmission window. The window implements it; the
+// command line and the tests have their own. Every method has a harmless default so that a
+// view implements only what it shows. The engine keeps the state; views only mirror it.
+#include <cstdint>
+#include <string>
+
+namespace kavolin {
+
+enum class Lamp : uint8_t {
+    Space,          // Label3, red when the space tone dominates
+    Mark,           // Label4, green when the mark tone dominates
+    Overload,       // Label5, "Pb PC": red when the demodulator fell a block behind
+    TransmitActive, // Label8, red while a block carries text
+};
+
+enum class Colour : uint8_t { ButtonFace, Red, Green };
+
+// Controls the engine gives the keyboard focus to.
+enum class Control : uint8_t {
+    Editor,         // MEMO_EDITEUR
+    ReceivePane,    // Memo1
+    TransmitPane,   // Memo2
+    Speed45, Speed50, Speed75, Speed100,  // RadioButton1..4
+    Normal, Reversed,                     // RadioButton9, RadioButton10
+};
+
+// The three mode buttons' captions; `bold` is 0 for Bouton_Edition, 1 Bouton_Arret, 2 Bouton_traduction.
+struct ModeCaptions {
+    std::string edition;
+    std::string arret;
+    std::string traduction;
+    int bold = 0;
+};
+
+class RxTxView {
+public:
+    virtual ~RxTxView() = default;
+
+    virtual void paint_lamp(Lamp, Colour) {}
+    virtual void show_transmit_indicator(bool /*visible: Label11*/) {}
+    virtual void set_mode_captions(const ModeCaptions&) {}
+    virtual void focus(Control) {}
+    virtual void set_spectrum_enabled(bool) {}
+    // F_reception, already formatted ("1275 Hz / 1445 Hz").
+    virtual void show_frequencies(const std::string&) {}
+    // The UTC date/time label.
+    virtual void show_utc_time(const std::string&) {}
+
+    // Receive pane Memo1: one character inserted at the caret (13 starts a new line), and the
+    // trim that keeps the pane short; the engine's copy of the pane text is authoritative.
+    virtual void received_character(uint8_t /*cp1252*/) {}
+    virtual void received_pane_replaced(const std::string& /*cp1252 text*/) {}
+
+    // Spectrum image: the engine's curve, grid and band changed; the window redraws from them.
+    virtual void spectrum_changed() {}
+
+    // Transmit side: the echo in Memo2, the editor and its modes.
+    virtual void transmitted_character(uint8_t /*cp1252*/) {}
+    virtual std::string editor_text() { return {}; }
+    virtual void clear_editor() {}
+    virtual void editor_caret_to_end() {}
+    virtual void set_editor_drag_mode(bool) {}
+    virtual void set_stop_sending_visible(bool /*Arret_sequence*/) {}
+    virtual void refresh() {}
+};
+
+}  // namespace kavolin

@@ -1,0 +1,78 @@
+#include "shell/command_line.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+
+namespace kavolin {
+
+// Each command lives in its own file.
+int run_decode_command(const CommandContext&, const CommandArgs&);
+
+namespace {
+
+const Command kCommands[] = {
+    {"decode", run_decode_command, "decode [--speed 45|50|75|100] [--reverse] [--mark HZ --space HZ] [--tune HZ] FILE|-"},
+};
+
+void print_help(std::FILE* to)
+{
+    std::fprintf(to, "usage: kavolin [--dir DIR] [COMMAND ...]\n"
+                     "  without a command, the windowed program starts\n");
+    for (const Command& c : kCommands) std::fprintf(to, "  kavolin %s\n", c.usage);
+}
+
+}  // namespace
+
+void print_usage_error(const std::string& problem, const char* usage)
+{
+    std::fprintf(stderr, "kavolin: %s\nusage: kavolin %s\n", problem.c_str(), usage);
+}
+
+bool parse_number(const std::string& text, long min, long max, long& out)
+{
+    if (text.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    long v = std::strtol(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || v < min || v > max) return false;
+    out = v;
+    return true;
+}
+
+int run_command_line(int argc, char** argv)
+{
+    CommandContext context;
+    int i = 1;
+    for (; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--dir") {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "kavolin: --dir needs a directory\n");
+                return 2;
+            }
+            context.directory = argv[++i];
+            std::error_code ec;
+            if (!std::filesystem::is_directory(context.directory, ec)) {
+                std::fprintf(stderr, "kavolin: %s: no such directory\n", argv[i]);
+                return 2;
+            }
+        } else if (a == "--help" || a == "-h") {
+            print_help(stdout);
+            return 0;
+        } else {
+            break;
+        }
+    }
+    if (i >= argc) return -1;
+    for (const Command& c : kCommands) {
+        if (std::strcmp(argv[i], c.name) == 0) return c.run(context, CommandArgs(argv + i + 1, argv + argc));
+    }
+    std::fprintf(stderr, "kavolin: unknown command '%s'\n", argv[i]);
+    print_help(stderr);
+    return 2;
+}
+
+}  // namespace kavolin

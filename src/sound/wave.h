@@ -1,0 +1,54 @@
+#pragma once
+// The wave layer: two buffers each way on the capture and playback devices, every call
+// wrapped so that a failure is reported with its code. Wrappers return 0 or 1 (failed).
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "sound/wave_device.h"
+
+namespace kavolin {
+
+struct Station;
+
+struct WaveLayer {
+    std::optional<WaveFormat> input_format;
+    std::optional<WaveFormat> output_format;
+    std::array<std::optional<WaveHeader>, 2> input;   // capture pairs 1 and 2; empty = not allocated
+    std::array<std::optional<WaveHeader>, 2> output;  // playback pairs 1 and 2
+    uint8_t report_open_errors = 1;  // 0 while the start-up probe tries devices silently
+    uint8_t capture_open = 0;        // set once the capture sequence has opened the device
+};
+
+// Capabilities of both sides for the sound check: counts, and format masks only with a device.
+int Capacites(Station& s, WaveCapabilities& input, WaveCapabilities& output);
+
+// Pair k (1 or 2) allocated with `block` bytes; failures reported in French only.
+int Alloue_entree(Station& s, int k, int32_t block);
+int Alloue_sortie(Station& s, int k, int32_t block);
+void Libere_entree(Station& s, int k);
+void Libere_sortie(Station& s, int k);
+
+int Ouvre_entree(Station& s, bool eight_bits, int32_t rate, bool stereo);
+int Ouvre_sortie_son(Station& s, bool eight_bits, int32_t rate);
+int Prepare_entree(Station& s, int k);
+int Ajoute_buffer_entree(Station& s, int k);
+int Demarre_echantillonnage(Station& s);
+int Arrete_echantillonnage(Station& s);
+int Supprime_entree(Station& s, int k);
+int Ferme_entree(Station& s);
+int Prepare_sortie(Station& s, int k);
+int Ecrit_sortie(Station& s, int k);
+int Arrete_sortie(Station& s);
+int Supprime_sortie(Station& s, int k);
+int Ferme_sortie_son(Station& s);
+
+// Completion read at a tick: bytes recorded in capture buffer k; playback buffer k done and prepared.
+uint32_t Octets_enregistres(Station& s, int k);
+bool Bloc_joue(Station& s, int k);
+
+// The complete capture sequences of reception and the input level window.
+void Ouvre_capture(Station& s);
+void Ferme_capture(Station& s);
+
+}  // namespace kavolin

@@ -1,0 +1,70 @@
+#pragma once
+// Recorders and manual services shared by the tests.
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "console/speaker.h"
+#include "shell/clock.h"
+#include "shell/messages.h"
+#include "transmit/serial_lines.h"
+
+namespace kavolin::test {
+
+struct RecordedMessage {
+    std::string kind;  // "error", "warning", "information", "confirm"
+    std::string text;
+};
+
+class RecordingMessages final : public Messages {
+public:
+    void error(const std::string& t) override { shown.push_back({"error", t}); }
+    void warning(const std::string& t) override { shown.push_back({"warning", t}); }
+    void information(const std::string& t) override { shown.push_back({"information", t}); }
+    bool confirm(const std::string& t, bool) override
+    {
+        shown.push_back({"confirm", t});
+        return confirm_answer;
+    }
+    std::vector<std::string> texts() const
+    {
+        std::vector<std::string> out;
+        for (const auto& m : shown) out.push_back(m.text);
+        return out;
+    }
+
+    std::vector<RecordedMessage> shown;
+    bool confirm_answer = true;
+};
+
+class ManualClock final : public Clock {
+public:
+    uint32_t milliseconds() override { return ms; }
+    std::chrono::system_clock::time_point utc_now() override { return utc; }
+
+    uint32_t ms = 0;
+    std::chrono::system_clock::time_point utc{};
+};
+
+class RecordingSpeaker final : public Speaker {
+public:
+    struct Tone {
+        uint16_t hz, ms;
+        bool operator==(const Tone&) const = default;
+    };
+    void tone(uint16_t hz, uint16_t ms) override { tones.push_back({hz, ms}); }
+    void stop() override { ++stops; }
+    std::vector<Tone> tones;
+    int stops = 0;
+};
+
+// Each change of a line as "DTR+", "DTR-", "RTS+", "RTS-", in order.
+class RecordingLines final : public SerialLines {
+public:
+    void set_dtr(bool raised) override { history.push_back(raised ? "DTR+" : "DTR-"); }
+    void set_rts(bool raised) override { history.push_back(raised ? "RTS+" : "RTS-"); }
+    std::vector<std::string> history;
+};
+
+}  // namespace kavolin::test
