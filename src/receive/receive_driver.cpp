@@ -1,0 +1,10 @@
+#include "receive/receive_driver.h"
+
+#include "shell/station.h"
+
+namespace kavolin {
+
+void Timer(Station&) {}
+void Traite_reception(Station&) {}
+
+}  // namespace kavolin

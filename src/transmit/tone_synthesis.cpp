@@ -1,0 +1,9 @@
+#include "transmit/tone_synthesis.h"
+
+#include "shell/station.h"
+
+namespace kavolin {
+
+void Pas_emission(Station&) {}
+
+}  // namespace kavolin
