@@ -57,12 +57,22 @@ public:
 
     // Transmit side: the echo in Memo2, the editor and its modes.
     virtual void transmitted_character(uint8_t /*cp1252*/) {}
+    // Memo2 after the trim that keeps it short; the engine's copy of its text is authoritative.
+    virtual void transmitted_pane_replaced(const std::string& /*cp1252 text*/) {}
+    // The character being sent of a sequence, inserted at the editor's end through its key handler.
+    virtual void editor_show_sent(uint8_t /*cp1252*/) {}
     virtual std::string editor_text() { return {}; }
     virtual void clear_editor() {}
+    // Appends at the end of the editor's text (Windows-1252).
+    virtual void append_to_editor(const std::string& /*cp1252*/) {}
     virtual void editor_caret_to_end() {}
     virtual void set_editor_drag_mode(bool) {}
     virtual void set_stop_sending_visible(bool /*Arret_sequence*/) {}
     virtual void refresh() {}
+
+    // The timer tick: removes one mouse message waiting for the window and dispatches it;
+    // true when there was one, so that the tick processes nothing.
+    virtual bool dispatch_pending_mouse() { return false; }
 };
 
 }  // namespace kavolin

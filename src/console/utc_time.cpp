@@ -1,10 +1,28 @@
 #include "console/utc_time.h"
 
+#include <chrono>
+#include <cstdio>
+
 #include "shell/station.h"
 
 namespace kavolin {
 
-std::string Date_heure_UTC(Station&) { return {}; }
-void Affiche_heure(Station&) {}
+// There are no regional formats to follow here: a day/month/year date and a 24-hour time with
+// seconds, the layout the operators of this program are used to.
+std::string Date_heure_UTC(Station& s)
+{
+    using namespace std::chrono;
+    const auto now = floor<seconds>(s.clock.utc_now());
+    const auto day = floor<days>(now);
+    const year_month_day ymd{day};
+    const hh_mm_ss hms{now - day};
+    char text[48];
+    std::snprintf(text, sizeof text, " %02u/%02u/%04d %02ld:%02ld:%02ld UTC ", unsigned(ymd.day()),
+                  unsigned(ymd.month()), int(ymd.year()), long(hms.hours().count()),
+                  long(hms.minutes().count()), long(hms.seconds().count()));
+    return text;
+}
+
+void Affiche_heure(Station& s) { s.view->show_utc_time(Date_heure_UTC(s)); }
 
 }  // namespace kavolin

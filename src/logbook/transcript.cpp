@@ -1,5 +1,7 @@
 #include "logbook/transcript.h"
 
+#include "logbook/file_helpers.h"
+#include "shell/language.h"
 #include "shell/station.h"
 
 namespace kavolin {
@@ -41,6 +43,24 @@ void Mark_reception_passage(Station& s)
     if (s.transcript.Passage_state != Passage::Transmission) return;
     mark_passage(s, 0xC5);
     s.transcript.Passage_state = Passage::Reception;
+}
+
+void Save_transcript(Station& s)
+{
+    if (s.transcript.Transcript_length <= 8) return;
+    bool no_room = false;
+    Write_file_buffered(s, kTranscriptFile, s.transcript.Transcript, no_room);
+    if (no_room)
+        s.messages.error(choose(s.Langue, "No more room to write in the QSO file.",
+                                "Plus de place pour écrire le fichier de QSO."));
+}
+
+std::string Read_previous_transcript(Station& s)
+{
+    std::string text;
+    int32_t count = 0;
+    Read_whole_file(s, kTranscriptFile, text, count);
+    return text;
 }
 
 }  // namespace kavolin

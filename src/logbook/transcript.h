@@ -22,4 +22,12 @@ void Transcript_append(Station& s, uint8_t c);
 void Mark_transmission_passage(Station& s);
 void Mark_reception_passage(Station& s);
 
+constexpr const char* kTranscriptFile = "QSO_RTTY.TXT";
+
+// At exit: replaces QSO_RTTY.TXT with the transcript when it holds more than 8 characters (one
+// reception mark alone is not a QSO); otherwise the previous file stays. Failures are shown.
+void Save_transcript(Station& s);
+// The reader's "previous QSO": QSO_RTTY.TXT, empty after the message when it cannot be read.
+std::string Read_previous_transcript(Station& s);
+
 }  // namespace kavolin

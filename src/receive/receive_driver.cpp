@@ -1,10 +1,210 @@
 #include "receive/receive_driver.h"
 
+#include <cstdlib>
+#include <cstring>
+
+#include "console/delay.h"
+#include "console/utc_time.h"
+#include "receive/demodulator.h"
+#include "receive/gain_control.h"
+#include "receive/spectrum.h"
 #include "shell/station.h"
+#include "transmit/tone_synthesis.h"
 
 namespace kavolin {
 
-void Timer(Station&) {}
-void Traite_reception(Station&) {}
+namespace {
+
+void paint_leds(Station& s, uint8_t state)
+{
+    s.view->paint_lamp(Lamp::Space, state == 1 ? Colour::Red : Colour::ButtonFace);
+    s.view->paint_lamp(Lamp::Mark, state == 2 ? Colour::Green : Colour::ButtonFace);
+}
+
+bool clock_reached(uint32_t now, int32_t time)
+{
+    // The clock wraps at 2^32; the difference tells which side of `time` it stands.
+    return static_cast<int32_t>(now - static_cast<uint32_t>(time)) >= 0;
+}
+
+// Block intake from capture buffer k (1 or 2), which holds exactly one block.
+void take_block(Station& s, int k)
+{
+    ReceiveDriver& r = s.receiver;
+    const int32_t block = s.params.Taille_bloc;
+    const uint8_t* data = s.wave.input[k - 1]->data.data();
+
+    if (k == 2) Controle_niveau(s, std::memchr(data, 0, static_cast<std::size_t>(block)) != nullptr);
+
+    if (r.sample_count <= block) {
+        r.samples.insert(r.samples.end(), data, data + block);
+    } else {
+        if (r.read_position <= block) {
+            r.read_position = block + 1;  // the rest of the older block is lost
+            s.view->paint_lamp(Lamp::Overload, Colour::Red);
+        } else {
+            s.view->paint_lamp(Lamp::Overload, Colour::ButtonFace);
+        }
+        r.samples.erase(r.samples.begin(), r.samples.begin() + block);
+        Spectre_bloc(s, data);
+        if (k == 1) Affiche_heure(s);
+        r.samples.insert(r.samples.end(), data, data + block);
+        r.read_position -= block;
+        s.demodulator.current_position -= block;
+        s.demodulator.end_of_advance -= block;
+    }
+    r.sample_count = static_cast<int32_t>(r.samples.size());
+
+    s.wave.input[k - 1]->bytes_recorded = 0;
+    Supprime_entree(s, k);
+    Prepare_entree(s, k);
+    Ajoute_buffer_entree(s, k);
+
+    ++r.blocks_taken;
+    s.Bloc_traite = 1;
+    r.block_time = s.clock.milliseconds();
+    r.samples_since_block = 0;
+    r.led_count = 0;
+    r.led_read = 0;
+}
+
+bool block_waiting(Station& s, int k)
+{
+    return s.wave.input[k - 1] && Octets_enregistres(s, k) == static_cast<uint32_t>(s.params.Taille_bloc);
+}
+
+}  // namespace
+
+void Timer(Station& s)
+{
+    if (s.running != 1 || s.Bloc_traite != 1) return;
+    s.Bloc_traite = 0;
+    if (s.view->dispatch_pending_mouse()) {
+        s.Bloc_traite = 1;
+        return;
+    }
+    if (s.En_reception == 1) Traite_reception(s);
+    if (s.En_emission == 1) Pas_emission(s);
+}
+
+void Traite_reception(Station& s)
+{
+    ReceiveDriver& r = s.receiver;
+    const uint32_t started = s.clock.milliseconds();
+    while (s.Bloc_traite == 0) {
+        bool took = false;
+        if (block_waiting(s, 1)) {
+            take_block(s, 1);
+            took = true;
+        } else if (block_waiting(s, 2)) {
+            take_block(s, 2);
+            took = true;
+        }
+        if (took) r.stalled = false;
+        if (r.read_position > r.sample_count) s.Bloc_traite = 1;
+
+        const int32_t before = r.read_position;
+        Pas_decodage(s);
+
+        // Waiting for audio with samples in hand: the demodulator wants more than the string
+        // holds. Normally the next block comes within one block period; if none comes, the run
+        // gives the turn back, and later runs poll once each until capture delivers again.
+        if (s.Bloc_traite == 0 && !took && r.read_position == before) {
+            if (r.stalled || s.clock.milliseconds() - started >= kReceiveStallMs) {
+                r.stalled = true;
+                s.Bloc_traite = 1;
+            }
+        }
+    }
+}
+
+bool Lit_echantillon(Station& s, uint8_t& sample)
+{
+    ReceiveDriver& r = s.receiver;
+    if (r.read_position > r.sample_count) {
+        Service_leds(s);
+        return false;
+    }
+    sample = r.samples[static_cast<std::size_t>(r.read_position - 1)];
+    ++r.read_position;
+    ++r.samples_since_block;
+    if (++r.meter_divider >= 10) {
+        const int32_t v = std::abs(2 * int32_t{sample} - 255) * 20;
+        if (v > r.peak) r.peak = v;
+        else if (r.peak > 0) --r.peak;
+        r.level = r.peak * 100 / 5100;
+        r.meter_divider = 0;
+    }
+    s.detector.sample = sample;
+    Service_leds(s);
+    return true;
+}
+
+void Note_led(Station& s, uint8_t state)
+{
+    ReceiveDriver& r = s.receiver;
+    r.led_state = state;
+    if (state == r.last_led_state) return;
+    // When this sample is heard: its distance from the start of its block, after the block's arrival.
+    const int32_t time = r.samples_since_block * 1000 / kRateConstant + static_cast<int32_t>(r.block_time);
+    r.leds[r.led_count] = {time, state};
+    r.last_led_state = state;
+    ++r.led_count;
+}
+
+void Service_leds(Station& s)
+{
+    ReceiveDriver& r = s.receiver;
+    if (++r.service_divider < 200) return;
+    r.service_divider = 0;
+    if (!r.pending_flag && r.led_read != r.led_count) {
+        r.pending = r.leds[r.led_read++];
+        r.pending_flag = true;
+    }
+    if (r.pending_flag && clock_reached(s.clock.milliseconds(), r.pending.time)) {
+        paint_leds(s, r.pending.state);
+        if (r.led_read != r.led_count) r.pending = r.leds[r.led_read++];
+        else r.pending_flag = false;
+    }
+}
+
+void Affiche_recu(Station& s, uint8_t ch)
+{
+    ReceiveDriver& r = s.receiver;
+    if (r.pane.size() >= kPaneLimit) {
+        r.pane.erase(0, r.pane.size() - kPaneKept);
+        s.view->received_pane_replaced(r.pane);
+    }
+    if (ch == '*') Son_haut_parleur(s, 1000, 20);
+    // The pane's text holds a line break as CR LF, and its length counts both.
+    if (ch == 13) r.pane += "\r\n";
+    else r.pane += static_cast<char>(ch);
+    s.view->received_character(ch);
+}
+
+void Vide_echantillons(Station& s)
+{
+    ReceiveDriver& r = s.receiver;
+    r.samples.clear();
+    r.samples.reserve(2 * static_cast<std::size_t>(s.params.Taille_bloc > 0 ? s.params.Taille_bloc : 0));
+    r.read_position = 1;
+    r.sample_count = 0;
+    if (r.pane.capacity() < kPaneLimit + 2) r.pane.reserve(kPaneLimit + 2);
+}
+
+void Reinitialise_leds(Station& s)
+{
+    ReceiveDriver& r = s.receiver;
+    const uint32_t now = s.clock.milliseconds();
+    r.service_divider = 0;
+    r.samples_since_block = 0;
+    r.pending.time = static_cast<int32_t>(now);
+    r.block_time = now;
+    r.led_count = 0;
+    r.led_read = 0;
+    r.led_state = 0;
+    r.last_led_state = 0;
+    r.pending_flag = false;
+}
 
 }  // namespace kavolin

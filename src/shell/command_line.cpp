@@ -10,11 +10,17 @@ namespace kavolin {
 
 // Each command lives in its own file.
 int run_decode_command(const CommandContext&, const CommandArgs&);
+int run_encode_command(const CommandContext&, const CommandArgs&);
+int run_log_command(const CommandContext&, const CommandArgs&);
+int run_check_command(const CommandContext&, const CommandArgs&);
 
 namespace {
 
 const Command kCommands[] = {
+    {"check", run_check_command, "check"},
+    {"log", run_log_command, "log check | log export-text NAME | log export-adif NAME"},
     {"decode", run_decode_command, "decode [--speed 45|50|75|100] [--reverse] [--mark HZ --space HZ] [--tune HZ] FILE|-"},
+    {"encode", run_encode_command, "encode [--reverse] [--mark HZ --space HZ] [-o OUT.wav] [TEXT ...]"},
 };
 
 void print_help(std::FILE* to)

@@ -4,14 +4,31 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "console/delay.h"
+#include "console/macro_library.h"
+#include "console/macro_tags.h"
+#include "console/personal_data.h"
 #include "console/rxtx_view.h"
+#include "console/sequences.h"
 #include "console/speaker.h"
+#include "console/transmitted_pane.h"
+#include "logbook/file_helpers.h"
+#include "logbook/log_file.h"
 #include "logbook/transcript.h"
 #include "receive/engine_parameters.h"
+#include "receive/fft.h"
+#include "receive/spectrum.h"
+#include "receive/demodulator.h"
+#include "receive/receive_driver.h"
+#include "receive/tone_detector.h"
 #include "shell/clock.h"
+#include "shell/configuration.h"
 #include "shell/messages.h"
+#include "shell/serial_port.h"
 #include "sound/wave.h"
 #include "transmit/serial_lines.h"
+#include "transmit/tone_synthesis.h"
+#include "transmit/transmit_queue.h"
 
 namespace kavolin {
 
@@ -45,6 +62,23 @@ struct Station {
     TranscriptState transcript;
 
     // Each subsystem adds its state here, one member per struct.
+    ConfigurationState config;
+    PersonalData personal;
+    MacroLibrary macro;
+    LogAreaFields log_fields;
+    SequenceState sequences;
+    DelayState delay;
+    SerialPort serial_port;  // held from the launch to the window's close, or during a check
+    FourierState fourier;
+    SpectrumState spectrum;
+    FileHelpersState files;
+    LogBook log;
+    ReceiveDriver receiver;
+    ToneDetector detector;
+    Demodulator demodulator;
+    TransmitQueue tx_queue;
+    ToneSynthesis tone;
+    TransmittedPane transmitted_pane;
 
 private:
     SilentSpeaker silent_speaker;

@@ -1,9 +1,22 @@
 #include "sound/wave_device.h"
 
+#include "sound/alsa_wave_device.h"
+#include "sound/wave_file_output.h"
+#include "sound/wave_file_device.h"
+
 namespace kavolin {
 
 // "file:PATH" names an audio file; anything else is a sound system device name.
-std::unique_ptr<WaveInputDevice> make_capture_device(const std::string&) { return nullptr; }
-std::unique_ptr<WaveOutputDevice> make_playback_device(const std::string&) { return nullptr; }
+std::unique_ptr<WaveInputDevice> make_capture_device(const std::string& name)
+{
+    if (name.rfind("file:", 0) == 0) return std::make_unique<WaveFileDevice>(name.substr(5));
+    return std::make_unique<AlsaCaptureDevice>(name);
+}
+
+std::unique_ptr<WaveOutputDevice> make_playback_device(const std::string& name)
+{
+    if (name.rfind("file:", 0) == 0) return std::make_unique<WaveFileOutputDevice>(name.substr(5));
+    return std::make_unique<AlsaPlaybackDevice>(name);
+}
 
 }  // namespace kavolin

@@ -67,10 +67,19 @@ int Capacites(Station& s, WaveCapabilities& input, WaveCapabilities& output)
 {
     int failed = 0;
     WaveCapabilities in{}, out{};
-    if (s.capture) failed |= report(s, s.capture->capabilities(in), "Error in input capacity determination.",
-                                    "Erreur sur détermination des capacités d'entrée.");
-    if (s.playback) failed |= report(s, s.playback->capabilities(out), "Error in output capacity determination.",
-                                     "Erreur sur détermination des capacités de sortie.");
+    // These two messages carry no code.
+    if (s.capture && s.capture->capabilities(in) != 0) {
+        s.messages.error(choose(s.Langue, "Error in input capacity determination.",
+                                "Erreur sur détermination des capacités d'entrée."));
+        in.formats = 0;
+        failed = 1;
+    }
+    if (s.playback && s.playback->capabilities(out) != 0) {
+        s.messages.error(choose(s.Langue, "Error in output capacity determination.",
+                                "Erreur sur détermination des capacités de sortie."));
+        out.formats = 0;
+        failed = 1;
+    }
     // Counts always come back; a mask only with at least one device.
     input.device_count = in.device_count;
     if (in.device_count > 0) input.formats = in.formats;
@@ -207,8 +216,14 @@ bool Bloc_joue(Station& s, int k)
 void Ouvre_capture(Station& s)
 {
     const int32_t block = s.params.Taille_bloc;
-    Alloue_entree(s, 1, block);
-    Alloue_entree(s, 2, block);
+    int failed = Alloue_entree(s, 1, block);
+    failed |= Alloue_entree(s, 2, block);
+    if (failed) {
+        // A missing buffer cannot be queued: the device stays closed, after the one message.
+        Libere_entree(s, 1);
+        Libere_entree(s, 2);
+        return;
+    }
     Ouvre_entree(s, true, s.params.rate, false);
     // The four buffer calls stop at the first failure; a failed open does not stop them.
     if (Prepare_entree(s, 1) == 0 && Prepare_entree(s, 2) == 0 && Ajoute_buffer_entree(s, 1) == 0)

@@ -4,6 +4,19 @@
 
 namespace kavolin {
 
+namespace {
+
+void hand_back(BufferQueue& queue)
+{
+    for (std::size_t i = 0; i < queue.size(); ++i) {
+        queue[i]->queued = false;
+        queue[i]->done = true;
+    }
+    queue.clear();
+}
+
+}  // namespace
+
 WaveFormat WaveFormat::pcm(uint16_t bits, uint32_t rate, uint16_t channels)
 {
     WaveFormat f;
@@ -35,6 +48,7 @@ int WaveInputDevice::add_buffer(WaveHeader& h)
 {
     if (!open_) return kWaveErrorNotOpen;
     if (!h.prepared) return kWaveErrorUnprepared;
+    if (h.queued || queue_.full()) return kWaveErrorStillPlaying;
     h.done = false;
     h.queued = true;
     queue_.push_back(&h);
@@ -54,11 +68,7 @@ int WaveInputDevice::reset()
     if (!open_) return kWaveErrorNotOpen;
     int r = started_ ? stop_stream() : 0;
     started_ = false;
-    for (WaveHeader* h : queue_) {
-        h->queued = false;
-        h->done = true;
-    }
-    queue_.clear();
+    hand_back(queue_);
     return r;
 }
 
@@ -82,7 +92,7 @@ int WaveInputDevice::close()
 void WaveInputDevice::poll()
 {
     while (open_ && started_ && !queue_.empty()) {
-        WaveHeader* h = queue_.front();
+        WaveHeader* h = queue_[0];
         auto room = h->data.size() - h->bytes_recorded;
         long got = room ? read_some(h->data.data() + h->bytes_recorded, room) : 0;
         if (got < 0) return;
@@ -99,7 +109,8 @@ int WaveOutputDevice::open(const WaveFormat& format)
     if (open_) return kWaveErrorStillPlaying;
     int r = open_stream(format);
     if (r == 0) open_ = true;
-    offset_ = 0;
+    taking_ = offset_ = 0;
+    taken_ = 0;
     return r;
 }
 
@@ -115,6 +126,7 @@ int WaveOutputDevice::write(WaveHeader& h)
 {
     if (!open_) return kWaveErrorNotOpen;
     if (!h.prepared) return kWaveErrorUnprepared;
+    if (h.queued || queue_.full()) return kWaveErrorStillPlaying;
     h.done = false;
     h.queued = true;
     queue_.push_back(&h);
@@ -126,12 +138,8 @@ int WaveOutputDevice::reset()
 {
     if (!open_) return kWaveErrorNotOpen;
     int r = drop_stream();
-    for (WaveHeader* h : queue_) {
-        h->queued = false;
-        h->done = true;
-    }
-    queue_.clear();
-    offset_ = 0;
+    hand_back(queue_);
+    taking_ = offset_ = 0;
     return r;
 }
 
@@ -153,17 +161,26 @@ int WaveOutputDevice::close()
 
 void WaveOutputDevice::poll()
 {
-    while (open_ && !queue_.empty()) {
-        WaveHeader* h = queue_.front();
+    if (!open_) return;
+    while (taking_ < queue_.size()) {
+        WaveHeader* h = queue_[taking_];
         std::size_t left = h->data.size() - offset_;
         long took = left ? write_some(h->data.data() + offset_, left) : 0;
-        if (took < 0) return;
+        if (took < 0) break;
         offset_ += static_cast<std::size_t>(took);
-        if (offset_ < h->data.size()) return;
+        taken_ += static_cast<uint64_t>(took);
+        if (offset_ < h->data.size()) break;
+        h->played_at = taken_;
         offset_ = 0;
-        h->done = true;
-        h->queued = false;
+        ++taking_;
+    }
+    const uint64_t unplayed = std::min<uint64_t>(unplayed_bytes(), taken_);
+    const uint64_t played = taken_ - unplayed;
+    while (taking_ > 0 && queue_[0]->played_at <= played) {
+        queue_[0]->done = true;
+        queue_[0]->queued = false;
         queue_.pop_front();
+        --taking_;
     }
 }
 

@@ -1,11 +1,45 @@
 #pragma once
 // The switch between reception, transmission and stop, and the mode buttons' captions.
+#include "console/rxtx_view.h"
+
 namespace kavolin {
 
 struct Station;
 
+// Caption sets of the three mode buttons, in both languages; the bold one marks the mode.
+struct CaptionSet {
+    const char* edition_en;
+    const char* edition_fr;
+    const char* arret_en;
+    const char* arret_fr;
+    const char* traduction_en;
+    const char* traduction_fr;
+    int bold;  // as ModeCaptions::bold
+};
+
+extern const CaptionSet kLegendesEmission;
+extern const CaptionSet kLegendesArret;
+extern const CaptionSet kLegendesReception;
+
+ModeCaptions captions_for(const CaptionSet& set, uint8_t langue);
+
 void Legendes_emission(Station& s);
 void Legendes_arret(Station& s);
 void Legendes_reception(Station& s);
+
+// Everything queued has been played: no samples waiting and both blocks hold only idle tone.
+bool transmission_drained(const Station& s);
+
+// Esc while receiving and the Transmission button (L_edition).
+void Demande_emission(Station& s);
+void Debut_emission(Station& s);
+// Esc while transmitting and the Reception button (La_traduction).
+void Demande_reception(Station& s);
+// Emet_caractere's handling of the end marker.
+void end_of_transmission(Station& s);
+// The Stop button.
+void Arret_sans_retour_au_menu(Station& s);
+// Closing the window: devices closed at once, keying released.
+void Arret_total(Station& s);
 
 }  // namespace kavolin

@@ -29,8 +29,15 @@ public:
     }
     void spectrum_changed() override { ++spectrum_drawings; }
     void transmitted_character(uint8_t ch) override { transmitted += static_cast<char>(ch); }
+    void transmitted_pane_replaced(const std::string& t) override
+    {
+        transmitted = t;
+        ++transmitted_replacements;
+    }
+    void editor_show_sent(uint8_t ch) override { editor += static_cast<char>(ch); }
     std::string editor_text() override { return editor; }
     void clear_editor() override { editor.clear(); }
+    void append_to_editor(const std::string& t) override { editor += t; }
     void editor_caret_to_end() override { ++caret_to_end; }
     void set_editor_drag_mode(bool d) override { drag_mode = d; }
     void set_stop_sending_visible(bool v) override { stop_sending_visible = v; }
@@ -47,6 +54,7 @@ public:
     int pane_replacements = 0;
     int spectrum_drawings = 0;
     std::string transmitted;   // Memo2
+    int transmitted_replacements = 0;
     std::string editor;        // MEMO_EDITEUR
     int caret_to_end = 0;
     bool drag_mode = false;

@@ -1,0 +1,27 @@
+#include "console/macro_library.h"
+
+#include "shell/language.h"
+#include "shell/station.h"
+
+namespace kavolin {
+
+const std::array<const char*, 14> kPersonalMacroTags = {
+    "<MY CALL>",  "<MY NAME>",  "<MY QTH>", "<MY LOCATOR>", "<WEB ADRESS>", "<WEB SITE>", "<RIG>",
+    "<ANTENNA>",  "<COMPUTER>", "<SOFTWARE>", "<NOTE 1>",   "<NOTE 2>",     "<NOTE 3>",   "<NOTE 4>"};
+const std::array<const char*, 4> kOtherStationMacroTags = {"<CALL>", "<NAME>", "<QTH>", "<MY RST>"};
+const std::array<const char*, 5> kMiscellaneousMacroTags = {"<UR RST>", "<UTC/GMT>", "<SPACE>", "<LINE>",
+                                                            "<TX TO RX>"};
+
+void choose_macro(Station& s, const std::string& tag) { s.macro.current = tag; }
+
+void cancel_macro(Station& s) { s.macro.current.clear(); }
+
+MacroLibraryCaptions macro_library_captions(const Station& s)
+{
+    const uint8_t l = s.Langue;
+    return {choose(l, "MACROLIBRARY", "BIBLIOTHEQUE DE MACROS"), choose(l, "Personal", "Personnel"),
+            choose(l, "Contacted OM", "OM contacté"), choose(l, "Diverses", "Divers"),
+            choose(l, "Cancel", "Annulation")};
+}
+
+}  // namespace kavolin

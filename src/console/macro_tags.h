@@ -1,0 +1,32 @@
+#pragma once
+// Tags in angle brackets, replaced by their current values just before a text goes out.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kavolin {
+
+struct Station;
+
+constexpr std::size_t kLongestTagName = 10;
+
+// The log area of the reception/transmission window as the tags read it; the window keeps it
+// filled as the operator types or picks.
+struct LogAreaFields {
+    std::string Call_edit;
+    std::string name_edit;
+    std::string Freq_Edit;
+    std::string Mode_edit = "RTTY";
+    std::string Ur_rst_edit;
+    std::string My_rst_edit;
+    std::string QSL_edit = "Y";
+    std::string QTH_note_edit;
+};
+
+// The value of one tag name (the text between the brackets), or nothing when it is no tag.
+std::optional<std::string> Valeur_balise(Station& s, std::string_view name);
+// Every tag replaced; everything after "<TX TO RX>" dropped. Values are never scanned again.
+std::string Developpe_balises(Station& s, std::string_view text);
+
+}  // namespace kavolin

@@ -1,0 +1,90 @@
+#include "console/personal_data.h"
+
+#include "logbook/file_helpers.h"
+#include "shell/language.h"
+#include "shell/station.h"
+
+namespace kavolin {
+
+const std::array<const char*, kPersonalFieldCount> kPersonalFieldLabels = {
+    "<MY CALL>", "<MY NAME>", "<MY QTH>", "<WEB ADRESS>", "<WEB SITE>", "<RIG>",   "<ANTENNA>",
+    "<COMPUTER>", "<SOFTWARE>", "<NOTE1>", "<NOTE 2>", "<NOTE 3>", "<NOTE 4>", "<MY LOCATOR>"};
+
+namespace {
+
+// Splits the text into the fields, line by line; false when the text is not acceptable. The
+// fields already taken stay assigned: the caller re-initialises them all on a refusal.
+bool scan_personal_text(PersonalData& p)
+{
+    if (p.byte_count < kPersonalMinSize || p.byte_count > kPersonalMaxSize) return false;
+    const std::string& t = p.text;
+    std::size_t pairs = 0;
+    std::size_t line_start = 0;
+    for (std::size_t i = 0; i + 1 < t.size(); ++i) {
+        if (t[i] != '\r' || t[i + 1] != '\n') continue;
+        if (i - line_start > kPersonalFieldMax) return false;
+        if (pairs < kPersonalFieldCount) p.fields[pairs] = t.substr(line_start, i - line_start);
+        ++pairs;
+        line_start = i + 2;
+    }
+    // Thirteen lines are enough: older files had no locator line.
+    return pairs >= kPersonalFieldCount - 1;
+}
+
+}  // namespace
+
+int Charge_donnees_perso(Station& s)
+{
+    PersonalData& p = s.personal;
+    int status = 0;
+    if (File_exists(s, kPersonalDataFile)) {
+        int32_t count = 0;
+        Read_whole_file(s, kPersonalDataFile, p.text, count);
+        p.byte_count = static_cast<std::size_t>(count);
+    } else {
+        s.messages.warning(choose(s.Langue, "No \"macros\" file...initialization",
+                                  "Pas de fichier \"macros\"  - initialisation"));
+        status = Reinitialise_donnees_perso(s);
+        p.byte_count = kPersonalMinSize;
+    }
+    if (!scan_personal_text(p)) {
+        s.messages.warning(choose(s.Langue, "Incorrect \"macros\" file...reinitialization",
+                                  "Fichier \"macros\" incorrect  - réinitialisation"));
+        status = Reinitialise_donnees_perso(s);
+    }
+    return status;
+}
+
+int Ecrit_donnees_perso(Station& s, const PersonalFields& fields)
+{
+    PersonalData& p = s.personal;
+    p.fields = fields;
+    p.text.clear();
+    for (const std::string& f : p.fields) p.text += f + "\r\n";
+    p.byte_count = p.text.size();
+    bool no_room = false;
+    const int status = Write_file_buffered(s, kPersonalDataFile, p.text, no_room);
+    if (no_room) {
+        s.messages.error(choose(s.Langue, "No more room to write in the file ", "Plus de place pour écrire le fichier.") +
+                         std::string(kPersonalDataFile));
+    }
+    return status != 0 || no_room ? 1 : 0;
+}
+
+int Reinitialise_donnees_perso(Station& s) { return Ecrit_donnees_perso(s, PersonalFields{}); }
+
+int Sauvegarde_donnees_perso(Station& s, const PersonalFields& edits)
+{
+    PersonalFields cut = edits;
+    for (std::string& f : cut)
+        if (f.size() > kPersonalFieldMax) f.resize(kPersonalFieldMax);
+    return Ecrit_donnees_perso(s, cut);
+}
+
+PersonalDataCaptions personal_data_captions(const Station& s)
+{
+    return {choose(s.Langue, "My personal data", "Mes données personnelles"), choose(s.Langue, "Cancel", "Annuler"),
+            choose(s.Langue, "Record", "Sauvegarder")};
+}
+
+}  // namespace kavolin

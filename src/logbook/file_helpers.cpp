@@ -1,0 +1,346 @@
+#include "logbook/file_helpers.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "shell/cp1252.h"
+#include "shell/language.h"
+#include "shell/station.h"
+
+namespace kavolin {
+
+namespace {
+
+constexpr size_t kWriteBlock = 64 * 1024;
+constexpr auto kAllWrite = std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                           std::filesystem::perms::others_write;
+
+std::string shown(const std::string& name) { return cp1252_to_utf8(name); }
+
+std::string_view up_to_nul(std::string_view text)
+{
+    size_t nul = text.find('\0');
+    return nul == std::string_view::npos ? text : text.substr(0, nul);
+}
+
+bool read_only_on_disk(const std::filesystem::path& p)
+{
+    struct stat st {};
+    return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0;
+}
+
+// Refuses a read-only file before anything (truncation included) touches it.
+int open_for_writing(const std::filesystem::path& p, int flags)
+{
+    if (read_only_on_disk(p)) {
+        errno = EACCES;
+        return -1;
+    }
+    int fd;
+    do fd = ::open(p.c_str(), flags | O_WRONLY | O_CLOEXEC, 0666);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+// 0 when every byte went to disk, else the errno (ENOSPC for a short write).
+int write_all(Station& s, int fd, const std::filesystem::path& p, std::string_view data)
+{
+    while (!data.empty()) {
+        size_t n = std::min(data.size(), kWriteBlock);
+        if (s.files.write_allowed && !s.files.write_allowed(p)) return ENOSPC;
+        ssize_t w = ::write(fd, data.data(), n);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (w == 0) return ENOSPC;
+        data.remove_prefix(static_cast<size_t>(w));
+    }
+    return 0;
+}
+
+// The low 16 bits of the close error, 0 when the close succeeded.
+unsigned close_code(int fd)
+{
+    if (::close(fd) == 0) return 0;
+    unsigned code = static_cast<unsigned>(errno) & 0xFFFFu;
+    return code ? code : 1;
+}
+
+void closing_after_writing_failed(Station& s, unsigned code)
+{
+    std::string n = std::to_string(code);
+    s.messages.error(choose(s.Langue, "Error when closing fichier in writing mode n°",
+                            "Erreur lors de fermeture de fichier en écriture n°") + n);
+}
+
+void opening_for_writing_failed(Station& s, const std::string& name)
+{
+    s.messages.error(s.Langue == kEnglish ? "Impossible to open the file " + shown(name) + " in writing mode."
+                                          : "Impossible d'ouvrir le fichier " + shown(name) + " en écriture.");
+}
+
+}  // namespace
+
+IoFailure::IoFailure(std::string file_name, int error_number)
+    : std::runtime_error(file_name + ": " + std::strerror(error_number)),
+      file_name_(std::move(file_name)), error_number_(error_number)
+{
+}
+
+void Report_io_failure(Station& s, const IoFailure& f)
+{
+    std::string code = std::to_string(f.error_number());
+    s.messages.error(s.Langue == kEnglish
+                         ? "Input/output error " + code + " on the file " + shown(f.file_name()) + "."
+                         : "Erreur d'entrée/sortie " + code + " sur le fichier " + shown(f.file_name()) + ".");
+}
+
+std::filesystem::path Data_path(const Station& s, const std::string& name)
+{
+    return s.directory / std::filesystem::path(shown(name));
+}
+
+bool File_exists(const Station& s, const std::string& name)
+{
+    std::error_code ec;
+    return !name.empty() && std::filesystem::exists(Data_path(s, name), ec);
+}
+
+void Set_read_only(const Station& s, const std::string& name)
+{
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(Data_path(s, name), ec)) return;
+    std::filesystem::permissions(Data_path(s, name), kAllWrite,
+                                 std::filesystem::perm_options::remove, ec);
+}
+
+void Clear_read_only(const Station& s, const std::string& name)
+{
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(Data_path(s, name), ec)) return;
+    std::filesystem::permissions(Data_path(s, name), std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add, ec);
+}
+
+void Rename_replacing(Station& s, const std::string& old_name, const std::string& new_name)
+{
+    if (::rename(Data_path(s, old_name).c_str(), Data_path(s, new_name).c_str()) != 0)
+        throw IoFailure(old_name, errno);
+}
+
+bool Append_text(Station& s, const std::string& name, std::string_view text)
+{
+    std::filesystem::path p = Data_path(s, name);
+    int fd = open_for_writing(p, O_APPEND);
+    if (fd < 0) return false;
+    // A half-written append would leave a broken last line: take it back.
+    struct stat st {};
+    bool sized = ::fstat(fd, &st) == 0;
+    int err = write_all(s, fd, p, text);
+    if (err != 0 && sized && ::ftruncate(fd, st.st_size) != 0) err = errno;
+    return close_code(fd) == 0 && err == 0;
+}
+
+int Write_whole_file(Station& s, const std::string& name, std::string_view text)
+{
+    std::filesystem::path p = Data_path(s, name);
+    if (File_exists(s, name)) Clear_read_only(s, name);
+    int fd = open_for_writing(p, O_CREAT | O_TRUNC);
+    if (fd < 0) {
+        opening_for_writing_failed(s, name);
+        return 1;
+    }
+    int failed = 0;
+    if (write_all(s, fd, p, up_to_nul(text)) != 0) {
+        s.messages.error(choose(s.Langue, "Impossible text record. Full hard disk? ",
+                                "Ecriture du texte impossible. Disque dur plein? "));
+        failed = 1;
+    }
+    if (unsigned code = close_code(fd)) {
+        closing_after_writing_failed(s, code);
+        failed = 1;
+    }
+    return failed;
+}
+
+BufferedWrite::~BufferedWrite()
+{
+    if (fd >= 0) ::close(fd);
+}
+
+int Write_file_buffered_open(Station& s, BufferedWrite& block, const std::string& name)
+{
+    block.name = name;
+    block.no_room = false;
+    block.fd = open_for_writing(Data_path(s, name), O_CREAT | O_TRUNC);
+    if (block.fd < 0) {
+        opening_for_writing_failed(s, name);
+        return 1;
+    }
+    return 0;
+}
+
+int Write_file_buffered_write(Station& s, BufferedWrite& block, std::string_view text)
+{
+    block.no_room = false;
+    if (block.fd < 0) {
+        s.messages.error(choose(s.Langue, "Impossible to write in the file ", "Impossible d'écrire dans le fichier."));
+        return 1;
+    }
+    int err = write_all(s, block.fd, Data_path(s, block.name), up_to_nul(text));
+    if (err == ENOSPC || err == EDQUOT || err == EFBIG) {
+        block.no_room = true;
+    } else if (err != 0) {
+        s.messages.error(choose(s.Langue, "Impossible to write in the file ", "Impossible d'écrire dans le fichier."));
+        return 1;
+    }
+    return 0;
+}
+
+void Write_file_buffered_close(Station& s, BufferedWrite& block)
+{
+    if (block.fd < 0) return;
+    unsigned code = close_code(block.fd);
+    block.fd = -1;
+    if (code) closing_after_writing_failed(s, code);
+}
+
+int Write_file_buffered(Station& s, const std::string& name, std::string_view text, bool& no_room)
+{
+    BufferedWrite block;
+    no_room = false;
+    if (Write_file_buffered_open(s, block, name) != 0) return 1;
+    int status = Write_file_buffered_write(s, block, text);
+    Write_file_buffered_close(s, block);
+    no_room = block.no_room;
+    return status;
+}
+
+int Read_whole_file(Station& s, const std::string& name, std::string& text, int32_t& count)
+{
+    text.clear();
+    count = 0;
+    std::vector<char> buffer(Read_limit + 1);
+    int fd;
+    do fd = ::open(Data_path(s, name).c_str(), O_RDONLY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        s.messages.error(s.Langue == kEnglish ? "Impossible to open the file " + shown(name) + " in reading mode."
+                                              : "Impossible d'ouvrir le fichier " + shown(name) + " en lecture.");
+        return 1;
+    }
+    int failed = 0;
+    size_t got = 0;
+    while (got < static_cast<size_t>(Read_limit)) {
+        ssize_t r = ::read(fd, buffer.data() + got, Read_limit - got);
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) {
+            s.messages.error(s.Langue == kEnglish ? "Error when reading the file " + shown(name) + "."
+                                                  : "Erreur lors de la lecture du fichier " + shown(name) + ".");
+            failed = 1;
+            got = 0;
+            break;
+        }
+        if (r == 0) break;
+        got += static_cast<size_t>(r);
+    }
+    count = static_cast<int32_t>(got);
+    text = std::string(up_to_nul(std::string_view(buffer.data(), got)));
+    if (unsigned code = close_code(fd)) {
+        s.messages.error(choose(s.Langue, "Error when closing the file in reading mode n°",
+                                "Erreur lors de fermeture de fichier en lecture n°") + std::to_string(code));
+        failed = 1;
+    }
+    return failed;
+}
+
+int Write_in_place(Station& s, const std::string& name, const std::vector<InPlacePiece>& pieces, size_t& written)
+{
+    written = 0;
+    std::filesystem::path p = Data_path(s, name);
+    int fd = open_for_writing(p, 0);
+    if (fd < 0) return errno;
+    struct stat st {};
+    int err = ::fstat(fd, &st) == 0 ? 0 : errno;
+    for (const InPlacePiece& piece : pieces) {
+        if (err != 0) break;
+        if (piece.offset < 0 || piece.offset + static_cast<int64_t>(piece.bytes.size()) > st.st_size) {
+            err = EINVAL;
+            break;
+        }
+        std::string_view rest = piece.bytes;
+        int64_t at = piece.offset;
+        while (!rest.empty()) {
+            if (s.files.write_allowed && !s.files.write_allowed(p)) {
+                err = ENOSPC;
+                break;
+            }
+            ssize_t w = ::pwrite(fd, rest.data(), rest.size(), static_cast<off_t>(at));
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) {
+                err = w < 0 ? errno : ENOSPC;
+                break;
+            }
+            rest.remove_prefix(static_cast<size_t>(w));
+            at += w;
+        }
+        if (err == 0) ++written;
+    }
+    if (close_code(fd) != 0 && err == 0) err = EIO;
+    return err;
+}
+
+FileReplacement::FileReplacement(Station& s, std::string name)
+    : s_(s), name_(std::move(name)), temp_(Data_path(s, name_ + ".NEW"))
+{
+}
+
+FileReplacement::~FileReplacement()
+{
+    if (fd_ >= 0) ::close(fd_);
+    if (!committed_) ::unlink(temp_.c_str());
+}
+
+bool FileReplacement::open()
+{
+    // A killed run may have left its new file behind, read-only perhaps: it is ours to drop.
+    ::unlink(temp_.c_str());
+    fd_ = open_for_writing(temp_, O_CREAT | O_EXCL);
+    if (fd_ < 0) error_ = errno;
+    return fd_ >= 0;
+}
+
+bool FileReplacement::write(std::string_view text)
+{
+    if (fd_ < 0) return false;
+    error_ = write_all(s_, fd_, temp_, text);
+    return error_ == 0;
+}
+
+bool FileReplacement::commit(bool read_only)
+{
+    if (fd_ < 0) return false;
+    if (::fsync(fd_) != 0) error_ = errno;
+    if (::close(fd_) != 0 && error_ == 0) error_ = errno;
+    fd_ = -1;
+    if (error_ != 0) return false;
+    std::error_code ec;
+    if (read_only)
+        std::filesystem::permissions(temp_, kAllWrite, std::filesystem::perm_options::remove, ec);
+    std::filesystem::path target = Data_path(s_, name_);
+    if (::rename(temp_.c_str(), target.c_str()) != 0) {
+        error_ = errno;
+        return false;
+    }
+    committed_ = true;
+    return true;
+}
+
+}  // namespace kavolin

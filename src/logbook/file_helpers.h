@@ -1,0 +1,127 @@
+#pragma once
+// Whole-file operations on the program's data files. Names are Windows-1252 bytes as the caller
+// gives them; a bare name (or a relative path) resolves in the station's directory, never in the
+// process's current directory. Each operation opens, does its whole job and closes before it
+// returns, and shows its own failures in the station's language.
+//
+// Read-only between writes is expressed by permission bits: a file without any write bit is
+// refused by every writer here, also for a process that the system would let write it (root).
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kavolin {
+
+struct Station;
+
+constexpr int32_t Read_limit = 100010;  // bytes, the most Read_whole_file returns
+
+struct FileHelpersState {
+    // Test seam: asked before each block written to disk (blocks of at most 64 KiB); false makes
+    // that write fail as a full disk would. Empty in the program.
+    std::function<bool(const std::filesystem::path&)> write_allowed;
+};
+
+// An input/output failure that ends the operation in progress instead of becoming a status
+// (a rename, or a log read line by line). Catch it where the operation started and show it with
+// Report_io_failure.
+class IoFailure : public std::runtime_error {
+public:
+    IoFailure(std::string file_name, int error_number);
+    const std::string& file_name() const { return file_name_; }  // Windows-1252, as given
+    int error_number() const { return error_number_; }
+
+private:
+    std::string file_name_;
+    int error_number_;
+};
+
+// "Input/output error CODE on the file NAME." in the station's language.
+void Report_io_failure(Station& s, const IoFailure& failure);
+
+// The path a data file name stands for.
+std::filesystem::path Data_path(const Station& s, const std::string& name);
+
+bool File_exists(const Station& s, const std::string& name);
+// Read-only: every write permission bit removed. Writable: the owner's write bit set.
+// Failures (a missing file, for one) are ignored.
+void Set_read_only(const Station& s, const std::string& name);
+void Clear_read_only(const Station& s, const std::string& name);
+
+// Puts the old file in place of the new name in one atomic rename, so that at no moment is
+// neither file on disk. Throws IoFailure when the rename fails; the old file then stays.
+void Rename_replacing(Station& s, const std::string& old_name, const std::string& new_name);
+
+// Appends the text unchanged to an existing file; false on any failure (a missing or read-only
+// file included). Shows nothing: the caller reports.
+bool Append_text(Station& s, const std::string& name, std::string_view text);
+
+// Makes an existing file writable, then creates or empties it and writes the text up to its
+// first NUL. 0 on success, 1 on failure (after its message); the file stays writable.
+int Write_whole_file(Station& s, const std::string& name, std::string_view text);
+
+// The descriptor block of the three-step buffered write. Unlike Write_whole_file, the open step
+// refuses a read-only file. A block left open is closed silently when it goes.
+struct BufferedWrite {
+    BufferedWrite() = default;
+    BufferedWrite(const BufferedWrite&) = delete;
+    BufferedWrite& operator=(const BufferedWrite&) = delete;
+    ~BufferedWrite();
+
+    std::string name;
+    int fd = -1;
+    bool no_room = false;  // set by the write step when the disk took less than the whole text
+};
+
+int Write_file_buffered_open(Station& s, BufferedWrite& block, const std::string& name);
+int Write_file_buffered_write(Station& s, BufferedWrite& block, std::string_view text);
+void Write_file_buffered_close(Station& s, BufferedWrite& block);
+// The three steps in a row, for callers that need nothing between them. Returns 1 when the open
+// or write step failed; `no_room` is for the caller's own message.
+int Write_file_buffered(Station& s, const std::string& name, std::string_view text, bool& no_room);
+
+// 0 on success, 1 on failure (after its message, with an empty text and a count of 0 when the
+// open or the read failed). At most Read_limit bytes; the text is cut at the first NUL byte,
+// `count` still tells the bytes read.
+int Read_whole_file(Station& s, const std::string& name, std::string& text, int32_t& count);
+
+// Overwrites bytes of an existing file where they stand, piece by piece in order, without
+// truncating it. A piece that would reach past the end of the file is refused (EINVAL), so the
+// file never grows or shrinks. Returns 0 or the errno of the failure; `written` counts the pieces
+// that went to disk whole. Shows nothing; refuses a read-only file.
+struct InPlacePiece {
+    int64_t offset;  // bytes from the start of the file
+    std::string_view bytes;
+};
+int Write_in_place(Station& s, const std::string& name, const std::vector<InPlacePiece>& pieces, size_t& written);
+
+// Writes a whole new content for `name` beside it (name + ".NEW") and puts it in place with one
+// rename only once it is complete and on disk: a failure, or the program being killed, at any
+// moment leaves the previous file whole. Shows nothing; error() is the errno of the failure.
+class FileReplacement {
+public:
+    FileReplacement(Station& s, std::string name);
+    FileReplacement(const FileReplacement&) = delete;
+    FileReplacement& operator=(const FileReplacement&) = delete;
+    ~FileReplacement();  // removes the new file unless committed
+
+    bool open();
+    bool write(std::string_view text);
+    // Flushes, closes, makes the new file read-only when asked, and renames it over `name`.
+    bool commit(bool read_only);
+    int error() const { return error_; }
+
+private:
+    Station& s_;
+    std::string name_;
+    std::filesystem::path temp_;
+    int fd_ = -1;
+    int error_ = 0;
+    bool committed_ = false;
+};
+
+}  // namespace kavolin

@@ -1,0 +1,136 @@
+#include "logbook/log_export.h"
+
+#include <ctime>
+
+#include "logbook/file_helpers.h"
+#include "logbook/log_file.h"
+#include "logbook/log_view.h"
+#include "shell/language.h"
+#include "shell/station.h"
+
+namespace kavolin {
+
+const std::string_view kAdifHeader =
+    "Log file in \"09/03/2002 KOLBA\" format exported to ADIF format\r\n<adif_ver:4>1.00\r\n<eoh>\r\n";
+
+namespace {
+
+constexpr size_t kAppendChunk = 1 << 20;  // bytes of lines gathered before each append
+
+void tagged(std::string& out, const char* tag, std::string_view data)
+{
+    out += '<';
+    out += tag;
+    out += ':';
+    out += std::to_string(data.size());
+    out += '>';
+    out += data;
+}
+
+// Characters `first`..`first`+1 (1-based) of a field.
+std::string_view chars(std::string_view field, size_t first) { return field.substr(first - 1, 2); }
+
+template <typename MakeLine>
+bool export_present(Station& s, const std::string& file, std::string_view header, MakeLine make_line)
+{
+    if (s.log.Present_count() == 0) {
+        s.messages.error(choose(s.Langue, "No record to export", "Aucun enregistrement à exporter"));
+        return false;
+    }
+    if (Write_whole_file(s, file, header) != 0) {
+        s.messages.error(choose(s.Langue, "Problem to create", "Problème à la création"));
+        return false;
+    }
+    std::string chunk;
+    chunk.reserve(kAppendChunk + 2 * kRecordLength);
+    auto flush = [&] {
+        if (chunk.empty() || Append_text(s, file, chunk)) {
+            chunk.clear();
+            return true;
+        }
+        s.messages.error(choose(s.Langue, "Problem to write file", "Problème d'écriture du fichier"));
+        return false;
+    };
+    for (int32_t r : s.log.Present_list) {
+        const std::string& record = s.log.record(r);
+        if (record[0] == Deleted_mark) continue;
+        make_line(chunk, record);
+        chunk += "\r\n";
+        if (chunk.size() >= kAppendChunk && !flush()) return false;
+    }
+    return flush();
+}
+
+}  // namespace
+
+NextField Next_field(std::string_view record, size_t start)
+{
+    size_t from = start - 1;
+    size_t bar = from < record.size() ? record.find('|', from) : std::string_view::npos;
+    if (bar == std::string_view::npos) return {"", start};
+    return {Trim_right(record.substr(from, bar - from)), bar + 1};
+}
+
+std::string To_ADIF(std::string_view record)
+{
+    static constexpr const char* kTags[] = {"CALL", "NAME", "FREQ", "MODE", "UR RST", "MY RST", "QSL"};
+    std::string line;
+    line.reserve(2 * kRecordLength);
+    size_t p = 0;
+    NextField utc = Next_field(record, p + 1);
+    p = utc.separator;
+    if (!utc.text.empty()) {
+        std::string_view u = utc.text;
+        line += "<QSO_DATE:8>";
+        if (u.size() > 7) {
+            line += "20";
+            line += chars(u, 7);
+            line += chars(u, 4);
+            line += chars(u, 1);
+        } else {
+            line += u;
+        }
+        line += "<TIME_ON:6>";
+        if (u.size() > 16) {
+            line += chars(u, 10);
+            line += chars(u, 13);
+            line += chars(u, 16);
+        } else {
+            line += u;
+        }
+    }
+    for (const char* tag : kTags) {
+        NextField f = Next_field(record, p + 1);
+        p = f.separator;
+        if (!f.text.empty()) tagged(line, tag, f.text);
+    }
+    std::string note = p < record.size() ? Trim_right(record.substr(p)) : std::string();
+    if (!note.empty()) tagged(line, "QTH_NOTE", note);
+    line += "<EOR>";
+    return line;
+}
+
+std::string Default_export_name(Station& s)
+{
+    std::time_t t = std::chrono::system_clock::to_time_t(s.clock.utc_now());
+    std::tm utc{};
+    gmtime_r(&t, &utc);
+    char date[16];
+    std::strftime(date, sizeof date, "%d-%m-%y", &utc);
+    return std::string("Export ") + date;
+}
+
+bool Export_text(Station& s, const std::string& name)
+{
+    std::string header = Trim_right(Title_line()) + "\r\n";
+    return export_present(s, name + ".TXT", header,
+                          [](std::string& out, const std::string& record) { out += Trim_right(record); });
+}
+
+bool Export_ADIF(Station& s, const std::string& name)
+{
+    return export_present(s, name + ".ADI", kAdifHeader,
+                          [](std::string& out, const std::string& record) { out += To_ADIF(record); });
+}
+
+}  // namespace kavolin

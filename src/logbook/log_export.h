@@ -1,0 +1,31 @@
+#pragma once
+// Exports of the present list: a text table (NAME.TXT) and an ADIF file (NAME.ADI).
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kavolin {
+
+struct Station;
+
+struct NextField {
+    std::string text;   // without trailing blanks
+    size_t separator;   // 1-based position of the "|" that ends it, or the start when none follows
+};
+// The field from the 1-based `start` to just before the next "|".
+NextField Next_field(std::string_view record, size_t start);
+// One ADIF line (without CR LF); fields are found by their separators, empty ones left out.
+std::string To_ADIF(std::string_view record);
+
+// "Export " and today's UTC date as dd-mm-yy: the name boxes' text at each opening.
+std::string Default_export_name(Station& s);
+
+// Write NAME.TXT / NAME.ADI from every record of the present list. NAME may hold a path; a
+// relative one resolves in the station's directory. False after the message when there is no
+// record or the file cannot be written.
+bool Export_text(Station& s, const std::string& name);
+bool Export_ADIF(Station& s, const std::string& name);
+
+extern const std::string_view kAdifHeader;
+
+}  // namespace kavolin

@@ -1,0 +1,103 @@
+#pragma once
+// The log book file and its memory image.
+//
+// File: "LOG" CR LF, then records of 237 characters each followed by CR LF; record k starts at
+// byte 239 * k - 234. Record: nine blank-padded fields joined by "|". A record whose first byte
+// is Deleted_mark is deleted and keeps its place until the next compression.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kavolin {
+
+struct Station;
+
+constexpr int32_t kRecordLength = 237;       // characters, without CR LF
+constexpr int32_t kRecordLineLength = 239;   // on disk, with CR LF
+constexpr int32_t kLogCapacity = 100000;     // records in Log_table and Present_list
+constexpr int32_t Page_size = 10;            // records on the log book window's page
+constexpr char Deleted_mark = '\x01';
+constexpr std::string_view kLogHeader = "LOG\r\n";
+
+constexpr const char* kOwnLogName = "LOG_RTTY.LO";
+constexpr const char* kOwnArchiveName = "LOG_RTTY.AR";
+constexpr const char* kSiblingLogName = "LOG_ZEP.LO";
+constexpr const char* kSiblingArchiveName = "LOG_ZEP.AR";
+
+// The nine fields in record order, with their widths and first columns (1-based).
+enum QsoField : uint8_t { UTC, CALL, NAME, FREQ, MODE, UR_RST, MY_RST, QSL, QTH_NOTE };
+constexpr std::array<int32_t, 9> kFieldWidth = {17, 15, 18, 12, 10, 7, 7, 3, 140};
+constexpr std::array<int32_t, 9> kFieldColumn = {1, 19, 35, 54, 67, 78, 86, 94, 98};
+
+// One contact's fields, Windows-1252, each at most its field's width.
+using QsoFields = std::array<std::string, 9>;
+
+struct LogBook {
+    std::string Log_name = kOwnLogName;
+    std::string Archive_name = kOwnArchiveName;
+    uint8_t Shared_log = 0;           // 1 while the sibling's log is in use
+    uint8_t Shared_log_at_start = 0;  // the choice the configuration made; exit saves a change
+
+    // Records 1..Record_count are Log_table[0..Record_count-1], 237 characters each; in memory
+    // only the first character of a deleted record is marked.
+    std::vector<std::string> Log_table;
+    // Record numbers (1-based) of the present records, in file order, narrowed by the filters.
+    std::vector<int32_t> Present_list;
+    int32_t Last_displayed = 0;  // position (1-based) in Present_list of the page's last line
+    int32_t Page_lines = 0;      // records on the page, min(Present_count, Page_size)
+    QsoFields Current_QSO;
+
+    int32_t Record_count() const { return static_cast<int32_t>(Log_table.size()); }
+    int32_t Present_count() const { return static_cast<int32_t>(Present_list.size()); }
+    const std::string& record(int32_t r) const { return Log_table[static_cast<size_t>(r - 1)]; }
+    std::string& record(int32_t r) { return Log_table[static_cast<size_t>(r - 1)]; }
+    void clear();  // the empty memory model
+};
+
+// Appends blanks up to the width; the text is already cut to it.
+std::string Pad_field(int32_t width, std::string text);
+std::string Trim_right(std::string_view text);
+// The 237-character record of the fields, each cut to its width and padded.
+std::string Make_record(const QsoFields& fields);
+// The nine fields of a record, by their columns, without trailing blanks.
+QsoFields Split_record(std::string_view record);
+// Byte offset of record r (1-based) in the log file.
+constexpr int64_t Record_offset(int32_t r) { return int64_t{kRecordLineLength} * r - 234; }
+// Page_lines = min(Present_count, Page_size) and Last_displayed = Present_count.
+void Show_last_page(LogBook& log);
+
+// Reads the file named by Log_name into the memory model. False (model empty) when a record line
+// is not 237 characters long, or when the file holds the whole capacity (after the "No more room"
+// message). Throws IoFailure when the file cannot be read.
+bool Load_log(Station& s);
+
+// Makes a record of Current_QSO and appends it to the file and to the model; reports its own
+// failures ("No more room ...", "Problem to write file"). True when the record was added.
+bool Append_QSO(Station& s);
+
+// Start-up check of the file named by Log_name: a missing or incomplete file is re-initialised,
+// an altered one set aside as the archive (an archive already there is kept under the next free
+// name Archive_name + ".1", ".2" ...) and replaced by a header-only file; then Load_log. Returns
+// false only when the file exists but cannot be read: it is then kept untouched and the model
+// stays empty. Messages go to s.messages. Call after choosing the pair with Use_log_pair.
+bool Check_log_file(Station& s);
+
+// Validates the sibling's log before it is taken into use; the file is never re-initialised.
+// Leaves Log_name set to `name` (Select_own_log sets it back when the answer is false).
+bool Check_sibling_log(Station& s, const std::string& name);
+
+// The configuration's shared-log byte: 1 the own pair, 2 the sibling's. Sets the names,
+// Shared_log and Shared_log_at_start; the caller then runs Check_log_file.
+void Use_log_pair(Station& s, uint8_t configuration_byte);
+// The byte to write back at exit, or 0 when the choice did not change during the run.
+uint8_t Shared_log_byte_to_save(const Station& s);
+
+// The main window's two shared-log buttons. Select_sibling_log checks the sibling's file and,
+// when it will not do, falls back to the own log itself (the window then just marks the
+// own-log button); it returns true when the sibling's log is in use.
+bool Select_sibling_log(Station& s);
+void Select_own_log(Station& s);
+
+}  // namespace kavolin

@@ -1,0 +1,168 @@
+#include "logbook/log_maintenance.h"
+
+#include <algorithm>
+
+#include "logbook/file_helpers.h"
+#include "logbook/log_file.h"
+#include "shell/cp1252.h"
+#include "shell/language.h"
+#include "shell/station.h"
+
+namespace kavolin {
+
+namespace {
+
+constexpr size_t kReplacementChunk = 1 << 20;  // bytes gathered before each write
+
+void report(Station& s, const std::string& name, int err) { Report_io_failure(s, IoFailure(name, err)); }
+
+void problem_to_create(Station& s) { s.messages.error(choose(s.Langue, "Problem to create", "Problème à la création")); }
+void problem_to_write(Station& s)
+{
+    s.messages.error(choose(s.Langue, "Problem to write file", "Problème d'écriture du fichier"));
+}
+
+bool mark_in_place(Station& s, const std::vector<InPlacePiece>& pieces, size_t& written)
+{
+    const std::string& name = s.log.Log_name;
+    Clear_read_only(s, name);
+    int err = Write_in_place(s, name, pieces, written);
+    Set_read_only(s, name);
+    if (err != 0) report(s, name, err);
+    return err == 0;
+}
+
+// The header and every present record of Log_table as a new file in place of `name`.
+bool write_present_records(Station& s, const std::string& name)
+{
+    FileReplacement out(s, name);
+    if (!out.open()) {
+        const std::string n = cp1252_to_utf8(name);
+        s.messages.error(s.Langue == kEnglish ? "Impossible to open the file " + n + " in writing mode."
+                                              : "Impossible d'ouvrir le fichier " + n + " en écriture.");
+        problem_to_create(s);
+        return false;
+    }
+    std::string chunk(kLogHeader);
+    chunk.reserve(kReplacementChunk + kRecordLineLength);
+    for (const std::string& record : s.log.Log_table) {
+        if (record[0] == Deleted_mark) continue;
+        chunk += record;
+        chunk += "\r\n";
+        if (chunk.size() >= kReplacementChunk) {
+            if (!out.write(chunk)) break;
+            chunk.clear();
+        }
+    }
+    if (out.error() == 0 && out.write(chunk) && out.commit(true)) return true;
+    problem_to_write(s);
+    return false;
+}
+
+}  // namespace
+
+int32_t Caret_line(std::string_view page, int32_t caret)
+{
+    int64_t total = 0;
+    size_t pos = 0;
+    for (int32_t line = 0; line <= Page_size && pos < page.size(); ++line) {
+        size_t end = page.find("\r\n", pos);
+        size_t length = (end == std::string_view::npos ? page.size() : end) - pos;
+        total += static_cast<int64_t>(length) + 2;
+        if (total > caret) return line;
+        if (end == std::string_view::npos) break;
+        pos = end + 2;
+    }
+    return -1;
+}
+
+int32_t Record_under_line(const LogBook& log, int32_t line)
+{
+    if (line < 1 || line > log.Page_lines) return 0;
+    int32_t q = log.Last_displayed - log.Page_lines + line;
+    return log.Present_list[static_cast<size_t>(q - 1)];
+}
+
+bool Rewrite_record(Station& s, int32_t r, std::string_view line)
+{
+    size_t written = 0;
+    return mark_in_place(s, {{Record_offset(r), line}}, written);
+}
+
+void Fill_current_QSO(Station& s, int32_t r) { s.log.Current_QSO = Split_record(s.log.record(r)); }
+
+bool Save_modification(Station& s, int32_t r)
+{
+    std::string record = Make_record(s.log.Current_QSO);
+    if (!Rewrite_record(s, r, record + "\r\n")) return false;
+    s.log.record(r) = std::move(record);
+    return true;
+}
+
+int32_t Delete_QSO(Station& s, int32_t line)
+{
+    LogBook& log = s.log;
+    const int32_t r = Record_under_line(log, line);
+    if (r == 0) return -1;
+    size_t written = 0;
+    if (!mark_in_place(s, {{Record_offset(r), std::string_view("\x01\x01\x01\x01\x01\x01\x01\x01\x01\x01", 10)}},
+                       written))
+        return -1;
+    log.record(r)[0] = Deleted_mark;
+    const int32_t q = log.Last_displayed - log.Page_lines + line;
+    log.Present_list.erase(log.Present_list.begin() + (q - 1));
+
+    const int32_t before = log.Page_lines;
+    --log.Last_displayed;
+    --log.Page_lines;
+    if (before == Page_size) {
+        if (log.Present_count() > log.Last_displayed) {
+            ++log.Last_displayed;  // the next contact moves up into the page
+            log.Page_lines = Page_size;
+        } else if (log.Present_count() >= Page_size) {
+            log.Page_lines = Page_size;  // an earlier contact comes in at the top
+        }
+    }
+    log.Page_lines = std::min(log.Present_count(), Page_size);
+    return std::min(line, log.Page_lines);
+}
+
+bool Delete_all(Station& s)
+{
+    LogBook& log = s.log;
+    if (log.Present_count() == 0) {
+        s.messages.error(choose(s.Langue, "Nothing to delete", "Rien à supprimer"));
+        return false;
+    }
+    const bool english = s.Langue == kEnglish;
+    if (!s.messages.confirm(english ? "Delete all the present QSO?" : "Suppression de tous les enregistrements présents?",
+                            !english))
+        return false;
+    std::vector<InPlacePiece> pieces;
+    pieces.reserve(log.Present_list.size());
+    for (int32_t r : log.Present_list) pieces.push_back({Record_offset(r), std::string_view("\x01", 1)});
+    size_t written = 0;
+    bool ok = mark_in_place(s, pieces, written);
+    // Only what reached the file counts as deleted; the rest stays present.
+    for (size_t i = 0; i < written; ++i) log.record(log.Present_list[i])[0] = Deleted_mark;
+    log.Present_list.erase(log.Present_list.begin(), log.Present_list.begin() + static_cast<std::ptrdiff_t>(written));
+    Show_last_page(log);
+    return ok;
+}
+
+bool Compress_log(Station& s)
+{
+    if (!write_present_records(s, s.log.Log_name)) return false;
+    try {
+        Load_log(s);
+    } catch (const IoFailure& f) {
+        s.log.clear();
+        Report_io_failure(s, f);
+        return false;
+    }
+    return true;
+}
+
+bool Archive_log(Station& s) { return write_present_records(s, s.log.Archive_name); }
+
+}  // namespace kavolin

@@ -1,0 +1,62 @@
+#include <cstdio>
+#include <string>
+
+#include "shell/command_line.h"
+#include "shell/configuration.h"
+#include "shell/language.h"
+#include "shell/startup.h"
+#include "shell/station.h"
+
+namespace kavolin {
+
+namespace {
+
+constexpr const char* kCheckUsage = "check";
+
+std::string without_access_key(const char* caption)
+{
+    std::string out;
+    for (const char* p = caption; *p; ++p)
+        if (*p != '&') out += *p;
+    return out;
+}
+
+// One line per menu, with the chosen entry's base caption, and the log book in use.
+std::string settings_summary(const Station& s)
+{
+    const uint8_t l = s.Langue;
+    std::string out = choose(l, "Settings in force:\n", "Réglages en vigueur :\n");
+    for (const MenuDefinition& d : menu_definitions()) {
+        std::string chosen;
+        for (const MenuEntry& e : d.entries)
+            if (e.value == s.config.byte(d.byte)) chosen = entry_caption(d.menu, e, false, l);
+        // Only an old file can hold speed 8, which no entry offers.
+        if (chosen.empty()) chosen = std::to_string(s.config.byte(d.byte));
+        // The menu bar names these two in a way that reads oddly on its own.
+        std::string title = without_access_key(choose(l, d.english_title, d.french_title));
+        if (d.menu == Menu::Language) title = choose(l, "Language", "Langue");
+        if (d.menu == Menu::FontSize) title = choose(l, "Font size", "Taille de police");
+        out += "  " + title + ": " + chosen + "\n";
+    }
+    out += std::string("  ") + choose(l, "Log book", "Carnet de trafic") + ": " + s.log.Log_name + "\n";
+    return out;
+}
+
+}  // namespace
+
+int run_check_command(const CommandContext& context, const CommandArgs& args)
+{
+    if (!args.empty()) {
+        print_usage_error("check takes no argument", kCheckUsage);
+        return 2;
+    }
+    StderrMessages messages;
+    SystemClock clock;
+    Station s(messages, clock);
+    s.directory = context.directory;
+    const int status = start_up_files(s);
+    std::fputs(settings_summary(s).c_str(), stdout);
+    return status == 0 ? 0 : 1;
+}
+
+}  // namespace kavolin

@@ -1,0 +1,20 @@
+#pragma once
+// The order in which the program comes up and goes down. Each step belongs to the operation it
+// calls; what lives here is the sequence and the conditions between the steps.
+namespace kavolin {
+
+struct Station;
+
+// The main window's creation: the delay calibration, the short sound card check, then the file
+// steps. False when no usable sound card was found: nothing has been read or written.
+bool start_up(Station& s);
+// The steps that need no window, in their order: configuration, shared-log names, log check,
+// mixer probe, the settings that reach the mixer and the port, personal data, an empty
+// transcript, the sixteen sequence files; reception set to normal sense and not started.
+// 1 when a file that had to be written could not be (its message has been shown), else 0.
+int start_up_files(Station& s);
+// The main window's close: the transcript saved when it holds more than 8 characters, the mixer
+// restored, the speaker silenced, and the shared-log byte written when the choice changed.
+void shut_down(Station& s);
+
+}  // namespace kavolin

@@ -1,0 +1,148 @@
+#include "sound/audio_file_reader.h"
+
+#include <sndfile.h>
+#include <soxr.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+namespace kavolin {
+
+namespace {
+
+constexpr std::size_t kChunkFrames = 4096;
+
+}  // namespace
+
+AudioFileReader::AudioFileReader(const std::string& path)
+{
+    SF_INFO info{};
+    const std::string name = path == "-" ? "standard input" : path;
+    if (path == "-") {
+        file_ = sf_open_fd(STDIN_FILENO, SFM_READ, &info, 0);
+    } else {
+        // libsndfile's own report does not tell a missing file from one that is not audio.
+        std::FILE* probe = std::fopen(path.c_str(), "rb");
+        if (!probe) {
+            error_ = name + ": " + std::strerror(errno);
+            return;
+        }
+        std::fclose(probe);
+        file_ = sf_open(path.c_str(), SFM_READ, &info);
+    }
+    if (!file_) {
+        error_ = name + ": not an audio file that can be read (" + sf_strerror(nullptr) + ")";
+        return;
+    }
+    if (info.channels < 1 || info.samplerate < 1) {
+        sf_close(file_);
+        file_ = nullptr;
+        error_ = name + ": the file holds no audio channel";
+        return;
+    }
+    file_rate_ = info.samplerate;
+    channels_ = info.channels;
+    frames_.resize(kChunkFrames * static_cast<std::size_t>(channels_));
+    mono_.resize(kChunkFrames);
+}
+
+AudioFileReader::~AudioFileReader()
+{
+    if (resampler_) soxr_delete(resampler_);
+    if (file_) sf_close(file_);
+}
+
+bool AudioFileReader::set_output(uint32_t rate, uint16_t bits)
+{
+    if (!file_ || rate == 0 || (bits != 8 && bits != 16)) return false;
+    bits_ = bits;
+    if (rate == rate_) return true;
+    rate_ = rate;
+    if (resampler_) {
+        soxr_delete(resampler_);
+        resampler_ = nullptr;
+    }
+    if (static_cast<uint32_t>(file_rate_) != rate) {
+        soxr_error_t err = nullptr;
+        resampler_ = soxr_create(file_rate_, rate, 1, &err, nullptr, nullptr, nullptr);
+        if (err || !resampler_) return false;
+    }
+    // Room for one chunk's output whatever the ratio, and the resampler's flush.
+    const double ratio = static_cast<double>(rate) / file_rate_;
+    resampled_.resize(static_cast<std::size_t>(std::ceil(kChunkFrames * ratio)) + 1024);
+    out_bytes_.reserve(resampled_.size() * 2);
+    return true;
+}
+
+void AudioFileReader::convert(const float* from, std::size_t count)
+{
+    out_bytes_.clear();
+    out_position_ = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const float x = from[i];
+        if (bits_ == 8) {
+            const long v = std::lround(x * 128.0f) + 128;
+            out_bytes_.push_back(static_cast<uint8_t>(std::clamp(v, 0L, 255L)));
+        } else {
+            const long v = std::clamp(std::lround(x * 32768.0f), -32768L, 32767L);
+            out_bytes_.push_back(static_cast<uint8_t>(v & 0xFF));
+            out_bytes_.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
+        }
+    }
+}
+
+bool AudioFileReader::refill()
+{
+    while (!ended_) {
+        if (pending_ == 0 && !file_done_) {
+            const sf_count_t got = sf_readf_float(file_, frames_.data(), kChunkFrames);
+            if (got <= 0) {
+                file_done_ = true;
+            } else {
+                for (sf_count_t i = 0; i < got; ++i) mono_[i] = frames_[i * channels_];
+                mono_position_ = 0;
+                pending_ = static_cast<std::size_t>(got);
+            }
+        }
+        if (!resampler_) {
+            if (pending_ == 0) {
+                ended_ = file_done_;
+                continue;
+            }
+            convert(mono_.data() + mono_position_, pending_);
+            pending_ = 0;
+            return true;
+        }
+        std::size_t used = 0, made = 0;
+        // A null input tells the resampler the end has come, so that it gives its tail.
+        const float* in = pending_ ? mono_.data() + mono_position_ : nullptr;
+        soxr_process(resampler_, in, pending_, &used, resampled_.data(), resampled_.size(), &made);
+        mono_position_ += used;
+        pending_ -= used;
+        if (made > 0) {
+            convert(resampled_.data(), made);
+            return true;
+        }
+        if (file_done_ && pending_ == 0) ended_ = true;
+    }
+    return false;
+}
+
+std::size_t AudioFileReader::read(uint8_t* to, std::size_t max)
+{
+    std::size_t done = 0;
+    while (done < max) {
+        if (out_position_ == out_bytes_.size() && !refill()) break;
+        const std::size_t n = std::min(max - done, out_bytes_.size() - out_position_);
+        std::memcpy(to + done, out_bytes_.data() + out_position_, n);
+        out_position_ += n;
+        done += n;
+    }
+    return done;
+}
+
+}  // namespace kavolin

@@ -1,0 +1,55 @@
+#pragma once
+// Streams the first channel of any audio file libsndfile reads (or a WAV stream on standard
+// input), converted to a chosen rate and to the samples a sound card would deliver: unsigned
+// 8-bit (128 the zero line) or signed 16-bit little-endian. Memory stays constant.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct sf_private_tag;
+struct soxr;
+
+namespace kavolin {
+
+class AudioFileReader {
+public:
+    // "-" reads standard input. On failure error() says what is wrong with the file.
+    explicit AudioFileReader(const std::string& path);
+    ~AudioFileReader();
+    AudioFileReader(const AudioFileReader&) = delete;
+    AudioFileReader& operator=(const AudioFileReader&) = delete;
+
+    const std::string& error() const { return error_; }
+    bool ok() const { return file_ != nullptr; }
+    int file_rate() const { return file_rate_; }
+
+    // Sets the output; may be called again (the stream goes on from where it was).
+    bool set_output(uint32_t rate, uint16_t bits);
+    // Up to `max` bytes of converted samples; fewer only at the end of the file.
+    std::size_t read(uint8_t* to, std::size_t max);
+    bool at_end() const { return ended_ && pending_ == 0 && out_position_ == out_bytes_.size(); }
+
+private:
+    bool refill();
+    void convert(const float* from, std::size_t count);
+
+    std::string error_;
+    sf_private_tag* file_ = nullptr;
+    soxr* resampler_ = nullptr;
+    int file_rate_ = 0;
+    int channels_ = 1;
+    uint32_t rate_ = 0;
+    uint16_t bits_ = 8;
+    bool file_done_ = false;   // libsndfile has nothing more
+    bool ended_ = false;       // and the resampler has been flushed
+    std::vector<float> frames_;     // interleaved, one chunk
+    std::vector<float> mono_;       // first channel of the chunk
+    std::size_t mono_position_ = 0;
+    std::size_t pending_ = 0;       // mono samples not yet taken by the resampler
+    std::vector<float> resampled_;
+    std::vector<uint8_t> out_bytes_;
+    std::size_t out_position_ = 0;
+};
+
+}  // namespace kavolin

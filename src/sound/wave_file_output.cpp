@@ -1,0 +1,140 @@
+#include "sound/wave_file_output.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <utility>
+
+namespace kavolin {
+
+namespace {
+
+bool to_stdout(const std::string& path) { return path == "-"; }
+
+// Copies the finished spool to standard output; 0 or the errno of the failure.
+int copy_to_stdout(int from)
+{
+    if (lseek(from, 0, SEEK_SET) < 0) return errno;
+    char buffer[65536];
+    for (;;) {
+        ssize_t got = read(from, buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (got == 0) return 0;
+        for (ssize_t done = 0; done < got;) {
+            ssize_t put = write(STDOUT_FILENO, buffer + done, static_cast<std::size_t>(got - done));
+            if (put < 0) {
+                if (errno == EINTR) continue;
+                return errno;
+            }
+            done += put;
+        }
+    }
+}
+
+}  // namespace
+
+WaveFileOutputDevice::WaveFileOutputDevice(std::string path, std::size_t samples_per_poll)
+    : path_(std::move(path)), samples_per_poll_(samples_per_poll ? samples_per_poll : 1)
+{
+}
+
+WaveFileOutputDevice::~WaveFileOutputDevice() { discard(); }
+
+int WaveFileOutputDevice::capabilities(WaveCapabilities& out)
+{
+    out.device_count = 1;
+    out.formats = kFormat11025Mono8 | kFormat22050Mono8;
+    return 0;
+}
+
+void WaveFileOutputDevice::fail(int code)
+{
+    if (error_ == 0) error_ = code ? code : EIO;
+}
+
+void WaveFileOutputDevice::discard()
+{
+    if (file_) sf_close(file_);
+    file_ = nullptr;
+    if (spool_) std::fclose(spool_);
+    else if (fd_ >= 0) ::close(fd_);
+    spool_ = nullptr;
+    fd_ = -1;
+}
+
+int WaveFileOutputDevice::open_stream(const WaveFormat& format)
+{
+    discard();
+    error_ = 0;
+    if (int code = open_file(format)) {
+        discard();
+        fail(code);
+        return code;
+    }
+    return 0;
+}
+
+int WaveFileOutputDevice::open_file(const WaveFormat& format)
+{
+    if (format.bits_per_sample != 8 && format.bits_per_sample != 16) return EINVAL;
+    if (to_stdout(path_)) {
+        // A pipe cannot be rewound to write the final lengths into the header: the stream is
+        // spooled and copied out once it is complete.
+        spool_ = std::tmpfile();
+        if (!spool_) return errno ? errno : EIO;
+        fd_ = fileno(spool_);
+    } else {
+        fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (fd_ < 0) return errno;
+    }
+    SF_INFO info{};
+    info.samplerate = static_cast<int>(format.samples_per_second);
+    info.channels = format.channels;
+    info.format = SF_FORMAT_WAV | (format.bits_per_sample == 8 ? SF_FORMAT_PCM_U8 : SF_FORMAT_PCM_16);
+    errno = 0;
+    file_ = sf_open_fd(fd_, SFM_WRITE, &info, SF_FALSE);
+    if (!file_) return errno ? errno : EIO;
+    frame_bytes_ = static_cast<std::size_t>(format.channels) * (format.bits_per_sample / 8);
+    return 0;
+}
+
+long WaveFileOutputDevice::write_some(const uint8_t* from, std::size_t count)
+{
+    if (!file_ || error_ != 0) return -1;
+    std::size_t n = std::min(count, samples_per_poll_ * frame_bytes_);
+    errno = 0;
+    sf_count_t put = sf_write_raw(file_, from, static_cast<sf_count_t>(n));
+    if (put != static_cast<sf_count_t>(n)) {
+        fail(errno);
+        return -1;
+    }
+    return static_cast<long>(n);
+}
+
+int WaveFileOutputDevice::close_stream()
+{
+    if (!file_) return error_ ? error_ : EBADF;
+    // sf_close writes the final lengths into the header.
+    errno = 0;
+    if (sf_close(file_) != 0) fail(errno);
+    file_ = nullptr;
+    if (error_ == 0 && fsync(fd_) != 0 && errno != EINVAL && errno != EROFS) fail(errno);
+    if (error_ == 0 && spool_) {
+        if (int code = copy_to_stdout(fd_)) fail(code);
+    }
+    if (spool_) {
+        std::fclose(spool_);
+        spool_ = nullptr;
+    } else if (::close(fd_) != 0) {
+        fail(errno);
+    }
+    fd_ = -1;
+    return error_;
+}
+
+}  // namespace kavolin

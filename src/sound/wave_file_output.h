@@ -1,0 +1,50 @@
+#pragma once
+// Playback into a WAV file, or a WAV stream on standard output ("-"), holding exactly what a
+// sound card would have played. The device takes a fixed number of samples per poll, so that
+// blocks finish one after the other as they would on a card and the transmit step paces its
+// encoding the same way. A failed write is kept and returned by close: a short file is never
+// reported as written.
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+#include <sndfile.h>
+
+#include "sound/wave_device.h"
+
+namespace kavolin {
+
+class WaveFileOutputDevice final : public WaveOutputDevice {
+public:
+    // 245 samples is 1/15 of a playback block.
+    explicit WaveFileOutputDevice(std::string path, std::size_t samples_per_poll = 245);
+    ~WaveFileOutputDevice() override;
+    WaveFileOutputDevice(const WaveFileOutputDevice&) = delete;
+    WaveFileOutputDevice& operator=(const WaveFileOutputDevice&) = delete;
+
+    int capabilities(WaveCapabilities& out) override;
+    // The errno of the first failure since the device was opened, 0 when none.
+    int error() const { return error_; }
+    const std::string& path() const { return path_; }
+
+protected:
+    int open_stream(const WaveFormat& format) override;
+    int drop_stream() override { return 0; }
+    int close_stream() override;
+    long write_some(const uint8_t* from, std::size_t count) override;
+
+private:
+    int open_file(const WaveFormat& format);
+    void fail(int code);
+    void discard();
+
+    std::string path_;
+    std::size_t samples_per_poll_;
+    std::size_t frame_bytes_ = 1;
+    int fd_ = -1;                   // the file written, or the temporary file behind a stream
+    std::FILE* spool_ = nullptr;    // the temporary file when writing to standard output
+    SNDFILE* file_ = nullptr;
+    int error_ = 0;
+};
+
+}  // namespace kavolin

@@ -1,0 +1,240 @@
+#include "logbook/log_file.h"
+
+#include <gtest/gtest.h>
+
+#include "log_fixture.h"
+
+namespace kavolin::test {
+namespace {
+
+using LogFile = LogFixture;
+
+const std::string kAltered =
+    "The file LOG_RTTY.LO is altered, so reinitialization of this file and file storage (.ARC) of the old one";
+const std::string kNoMoreRoom = "No more room on the \"log\" file to write a new QSO.";
+
+TEST(LogRecord, FieldsAreCutPaddedAndJoinedAtTheirColumns)
+{
+    QsoFields f = {"14/02/02 11:30:04", "N0CALL", "Hans", "14085", "RTTY", "599", "579", "Y", "Berlin"};
+    f[NAME] = "A name longer than eighteen";
+    std::string r = Make_record(f);
+    ASSERT_EQ(r.size(), 237u);
+    for (int column : {18, 34, 53, 66, 77, 85, 93, 97}) EXPECT_EQ(r[static_cast<size_t>(column - 1)], '|') << column;
+    EXPECT_EQ(r.substr(0, 34), "14/02/02 11:30:04|N0CALL         |");
+    EXPECT_EQ(r.substr(34, 19), "A name longer than|");
+    EXPECT_EQ(r.substr(97), "Berlin" + std::string(134, ' '));
+
+    QsoFields back = Split_record(r);
+    f[NAME] = "A name longer than";
+    EXPECT_EQ(back, f);
+    EXPECT_EQ(Pad_field(3, "abc"), "abc");
+    EXPECT_EQ(Trim_right("  a b  "), "  a b");
+    EXPECT_EQ(Record_offset(1), 5);
+    EXPECT_EQ(Record_offset(3), 5 + 2 * 239);
+}
+
+TEST_F(LogFile, LoadingKeepsDeletedRecordsOutOfThePresentList)
+{
+    std::string deleted = record("DEL");
+    deleted[0] = Deleted_mark;
+    load({record("A"), deleted, record("B")});
+    EXPECT_EQ(s.log.Record_count(), 3);
+    EXPECT_EQ(s.log.Present_list, (std::vector<int32_t>{1, 3}));
+    EXPECT_EQ(s.log.Last_displayed, 2);
+    EXPECT_EQ(s.log.Page_lines, 2);
+    EXPECT_TRUE(read_only(kOwnLogName));
+
+    load({});
+    EXPECT_EQ(s.log.Record_count(), 0);
+    EXPECT_EQ(s.log.Page_lines, 0);
+}
+
+TEST_F(LogFile, ARecordLineOfAnotherLengthEmptiesTheModel)
+{
+    for (size_t length : {236u, 238u}) {
+        load({record("A")});
+        write(kOwnLogName, log_bytes({record("A"), std::string(length, 'x')}));
+        EXPECT_FALSE(Load_log(s)) << length;
+        EXPECT_EQ(s.log.Record_count(), 0);
+        EXPECT_EQ(s.log.Present_count(), 0);
+        EXPECT_EQ(s.log.Last_displayed, 0);
+    }
+    EXPECT_THROW(Load_log((s.log.Log_name = "MISSING.LO", s)), IoFailure);
+}
+
+TEST_F(LogFile, AppendAddsTheRecordToFileAndModelAtTheEndOfAFilteredList)
+{
+    load({record("A"), record("B"), record("C")});
+    s.log.Present_list = {2};  // as a filter would leave it
+    s.log.Current_QSO = {"15/02/02 10:00:00", "N0NEW", "", "", "RTTY", "", "", "Y", ""};
+    ASSERT_TRUE(Append_QSO(s));
+    EXPECT_EQ(read(kOwnLogName), log_bytes({record("A"), record("B"), record("C"), Make_record(s.log.Current_QSO)}));
+    EXPECT_TRUE(read_only(kOwnLogName));
+    EXPECT_EQ(s.log.Present_list, (std::vector<int32_t>{2, 4}));
+    EXPECT_EQ(s.log.Last_displayed, 2);
+    EXPECT_EQ(s.log.Page_lines, 2);
+}
+
+TEST_F(LogFile, AFailedAppendChangesNeitherFileNorModel)
+{
+    load({record("A")});
+    const std::string before = read(kOwnLogName);
+    s.files.write_allowed = [](const std::filesystem::path&) { return false; };
+    s.Langue = kFrench;
+    EXPECT_FALSE(Append_QSO(s));
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{"Problème d'écriture du fichier"});
+    EXPECT_EQ(read(kOwnLogName), before);
+    EXPECT_TRUE(read_only(kOwnLogName));
+    EXPECT_EQ(s.log.Record_count(), 1);
+}
+
+TEST_F(LogFile, TheTableTakesNinetyNineThousandNineHundredNinetyNineRecordsAtLoadAndOneMoreBySaving)
+{
+    const std::string r = record("A");
+    std::vector<std::string> records(kLogCapacity - 1, r);
+    load(records);
+    EXPECT_EQ(s.log.Record_count(), kLogCapacity - 1);
+    ASSERT_TRUE(Append_QSO(s));
+    EXPECT_EQ(s.log.Record_count(), kLogCapacity);
+    EXPECT_FALSE(Append_QSO(s));
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{kNoMoreRoom});
+    EXPECT_EQ(read(kOwnLogName).size(), 5u + 239u * kLogCapacity);
+
+    // The full file is archived at the next start-up.
+    messages.shown.clear();
+    const std::string full = read(kOwnLogName);
+    EXPECT_TRUE(Check_log_file(s));
+    EXPECT_EQ(messages.texts(), (std::vector<std::string>{kNoMoreRoom, kAltered + "."}));
+    EXPECT_EQ(read(kOwnArchiveName), full);
+    EXPECT_EQ(read(kOwnLogName), kLogHeader);
+    EXPECT_EQ(s.log.Record_count(), 0);
+}
+
+struct CheckCase {
+    const char* what;
+    bool present;
+    std::string content;
+    std::vector<std::string> messages;
+    bool archived;       // the old content became the archive
+    bool reinitialised;  // the log is now the header alone
+};
+
+TEST_F(LogFile, TheStartUpCheckHandlesEveryOutcome)
+{
+    const std::string good = log_bytes({record("A"), record("B")});
+    const CheckCase cases[] = {
+        {"missing", false, "", {"No presence of the file LOG_RTTY.LO, so reinitialization of this file."}, false, true},
+        {"four bytes", true, "LOG\r", {"The file LOG_RTTY.LO is incomplete, so reinitialization of this file."}, false, true},
+        {"bad header", true, "Log\r\n" + record("A") + "\r\n", {kAltered}, true, true},
+        {"short record", true, log_bytes({record("A").substr(1)}), {kAltered + "."}, true, true},
+        {"good", true, good, {}, false, false},
+        {"header only", true, std::string(kLogHeader), {}, false, false},
+    };
+    for (const CheckCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(dir / kOwnLogName);
+        std::filesystem::remove(dir / kOwnArchiveName);
+        messages.shown.clear();
+        if (c.present) write(kOwnLogName, c.content);
+        EXPECT_TRUE(Check_log_file(s));
+        EXPECT_EQ(messages.texts(), c.messages);
+        EXPECT_EQ(exists(kOwnArchiveName), c.archived);
+        if (c.archived) {
+            EXPECT_EQ(read(kOwnArchiveName), c.content);
+            EXPECT_TRUE(read_only(kOwnArchiveName));
+        }
+        EXPECT_EQ(read(kOwnLogName), c.reinitialised ? std::string(kLogHeader) : c.content);
+        EXPECT_TRUE(read_only(kOwnLogName));
+        EXPECT_EQ(s.log.Record_count(), c.content == good ? 2 : 0);
+    }
+}
+
+TEST_F(LogFile, SettingAnAlteredLogAsideKeepsTheArchivesAlreadyThere)
+{
+    write(kOwnArchiveName, "first archive");
+    write(std::string(kOwnArchiveName) + ".1", "second archive");
+    write(kOwnLogName, "garbage");
+    EXPECT_TRUE(Check_log_file(s));
+    EXPECT_EQ(read(kOwnArchiveName), "garbage");
+    EXPECT_EQ(read(std::string(kOwnArchiveName) + ".1"), "second archive");
+    EXPECT_EQ(read(std::string(kOwnArchiveName) + ".2"), "first archive");
+    EXPECT_EQ(messages.texts(), (std::vector<std::string>{
+                                    kAltered, "The previous archive LOG_RTTY.AR is kept as LOG_RTTY.AR.2."}));
+}
+
+TEST_F(LogFile, ALogThatCannotBeReadIsKeptNotReinitialised)
+{
+    std::filesystem::create_directory(dir / kOwnLogName);
+    std::filesystem::create_directory(dir / kOwnLogName / "inside");
+    EXPECT_FALSE(Check_log_file(s));
+    EXPECT_TRUE(std::filesystem::exists(dir / kOwnLogName / "inside"));
+    EXPECT_FALSE(exists(kOwnArchiveName));
+    EXPECT_EQ(messages.texts(), (std::vector<std::string>{
+                                    "Error when reading the file LOG_RTTY.LO.",
+                                    "The file LOG_RTTY.LO cannot be read, so it is kept as it is and no log is loaded."}));
+    EXPECT_EQ(s.log.Record_count(), 0);
+}
+
+TEST_F(LogFile, TheSiblingLogIsCheckedButNeverRepaired)
+{
+    const std::string good = log_bytes({record("Z")});
+    struct Case {
+        const char* what;
+        bool present;
+        std::string content;
+        std::string message;
+    } cases[] = {
+        {"missing", false, "",
+         "No presence of the ZEPHANTO log file LOG_ZEP.LO, so use of the normal Log file (LOG_RTTY.LO)."},
+        {"short", true, "LOG",
+         "The ZEPHANTO log file LOG_ZEP.LO is incomplete, so use of the normal Log file (LOG_RTTY.LO)."},
+        {"altered", true, "LOGX\n" + record("Z") + "\r\n",
+         "The ZEPHANTO log file LOG_ZEP.LO is altered, so use of the normal Log file (LOG_RTTY.LO)."},
+        {"bad record", true, log_bytes({"short"}),
+         "The ZEPHANTO log file LOG_ZEP.LO can't be opened, so use of normal Log file (LOG_RTTY.LO)."},
+        {"good", true, good, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.shown.clear();
+        std::filesystem::remove(dir / kSiblingLogName);
+        if (c.present) write(kSiblingLogName, c.content);
+        EXPECT_EQ(Check_sibling_log(s, kSiblingLogName), c.message.empty());
+        EXPECT_EQ(messages.texts(), c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message});
+        if (c.present) {
+            EXPECT_EQ(read(kSiblingLogName), c.content);
+            EXPECT_TRUE(read_only(kSiblingLogName));
+        }
+        EXPECT_FALSE(exists(kSiblingArchiveName));
+    }
+    EXPECT_EQ(s.log.Record_count(), 1);
+}
+
+TEST_F(LogFile, TheSharedLogButtonsSwitchTheLogAndFallBackOnTheOwnOne)
+{
+    write(kOwnLogName, log_bytes({record("OWN")}));
+    Use_log_pair(s, 1);
+    ASSERT_TRUE(Check_log_file(s));
+
+    EXPECT_FALSE(Select_sibling_log(s));  // no sibling file
+    EXPECT_EQ(s.log.Shared_log, 0);
+    EXPECT_EQ(s.log.Log_name, kOwnLogName);
+    EXPECT_EQ(present_calls(), std::vector<std::string>{"OWN"});
+    EXPECT_EQ(Shared_log_byte_to_save(s), 0);
+
+    write(kSiblingLogName, log_bytes({record("ZEP")}));
+    EXPECT_TRUE(Select_sibling_log(s));
+    EXPECT_EQ(s.log.Archive_name, kSiblingArchiveName);
+    EXPECT_EQ(present_calls(), std::vector<std::string>{"ZEP"});
+    EXPECT_EQ(Shared_log_byte_to_save(s), 2);
+    Select_own_log(s);
+    EXPECT_EQ(Shared_log_byte_to_save(s), 0);
+
+    Use_log_pair(s, 2);
+    EXPECT_EQ(s.log.Log_name, kSiblingLogName);
+    Select_own_log(s);
+    EXPECT_EQ(Shared_log_byte_to_save(s), 1);
+}
+
+}  // namespace
+}  // namespace kavolin::test

@@ -1,0 +1,251 @@
+#include "logbook/log_maintenance.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "log_fixture.h"
+#include "logbook/log_view.h"
+
+namespace kavolin::test {
+namespace {
+
+using LogMaintenance = LogFixture;
+
+std::string line_of(const std::string& r) { return r + "\r\n"; }
+
+TEST(CaretLine, TheCaretFindsItsPageLineByRunningLengths)
+{
+    const std::string page = "ab\r\ncde\r\n\r\nf\r\n";
+    struct Case {
+        int32_t caret, line;
+    } cases[] = {{0, 0}, {3, 0}, {4, 1}, {8, 1}, {9, 2}, {11, 3}, {13, 3}, {14, -1}};
+    for (const Case& c : cases) EXPECT_EQ(Caret_line(page, c.caret), c.line) << c.caret;
+}
+
+TEST_F(LogMaintenance, OnlyARecordLineSelectsAContact)
+{
+    load(numbered(25));
+    Move_page(s.log, LogMove::Previous_page);  // entries 6..15
+    EXPECT_EQ(Record_under_line(s.log, 1), 6);
+    EXPECT_EQ(Record_under_line(s.log, 10), 15);
+    for (int32_t line : {0, 11, -1}) EXPECT_EQ(Record_under_line(s.log, line), 0);
+    load({});
+    EXPECT_EQ(Record_under_line(s.log, 1), 0);
+    EXPECT_EQ(Delete_QSO(s, 1), -1);
+}
+
+TEST_F(LogMaintenance, AModificationReachesFileAndTableOnlyWhenSaved)
+{
+    load(numbered(3));
+    const int32_t r = Record_under_line(s.log, 2);
+    Fill_current_QSO(s, r);
+    EXPECT_EQ(s.log.Current_QSO[CALL], "C2");
+    EXPECT_EQ(s.log.Current_QSO[NAME], "Hans");
+    s.log.Current_QSO[NAME] = "Fritz";
+    ASSERT_TRUE(Save_modification(s, r));
+    const std::string changed = record("C2", "14/02/02 11:30:04", "Fritz");
+    EXPECT_EQ(s.log.record(r), changed);
+    EXPECT_EQ(read(kOwnLogName), log_bytes({record("C1"), changed, record("C3")}));
+    EXPECT_TRUE(read_only(kOwnLogName));
+    EXPECT_NE(Show_page(s.log).find(changed), std::string::npos);
+}
+
+TEST_F(LogMaintenance, AFailedRewriteIsReportedAndLeavesFileAndTableAsTheyWere)
+{
+    load(numbered(3));
+    const std::string before = read(kOwnLogName);
+    s.files.write_allowed = [](const std::filesystem::path&) { return false; };
+    Fill_current_QSO(s, 2);
+    s.log.Current_QSO[NAME] = "Fritz";
+    EXPECT_FALSE(Save_modification(s, 2));
+    EXPECT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(read(kOwnLogName), before);
+    EXPECT_EQ(s.log.record(2), record("C2"));
+    EXPECT_TRUE(read_only(kOwnLogName));
+
+    // A record the file no longer holds (shortened behind our back) is refused, not appended.
+    s.files.write_allowed = nullptr;
+    write(kOwnLogName, log_bytes({record("C1")}));
+    EXPECT_FALSE(Rewrite_record(s, 3, line_of(record("C3"))));
+    EXPECT_EQ(read(kOwnLogName), log_bytes({record("C1")}));
+    EXPECT_EQ(Delete_QSO(s, 3), -1);
+    EXPECT_EQ(s.log.Present_count(), 3);
+}
+
+struct DeleteCase {
+    const char* what;
+    int records;
+    int move_back;  // previous-page moves before the deletion
+    int32_t line;
+    std::vector<std::string> page_after;
+    int32_t caret_after;
+};
+
+TEST_F(LogMaintenance, DeletingAContactKeepsThePageFullWhereItCan)
+{
+    auto range = [](int a, int b) {
+        std::vector<std::string> v;
+        for (int i = a; i <= b; ++i) v.push_back("C" + std::to_string(i));
+        return v;
+    };
+    std::vector<std::string> full_page_followed = range(6, 15);  // one page back from 16..25
+    full_page_followed.erase(full_page_followed.begin() + 2);    // C8 goes
+    full_page_followed.push_back("C16");
+    std::vector<std::string> end_of_eleven = range(1, 11);
+    end_of_eleven.erase(end_of_eleven.begin() + 4);  // C5, line 4 of the page 2..11
+    const DeleteCase cases[] = {
+        {"third line of a full page with contacts after it", 25, 1, 3, full_page_followed, 3},
+        {"a line of the last page of eleven", 11, 0, 4, end_of_eleven, 4},
+        {"the only contact", 1, 0, 1, {}, 0},
+        {"the last line of a short page", 3, 0, 3, {"C1", "C2"}, 2},
+    };
+    for (const DeleteCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        load(numbered(c.records));
+        for (int i = 0; i < c.move_back; ++i) Move_page(s.log, LogMove::Previous_page);
+        const int32_t last_before = s.log.Last_displayed;
+        const int32_t r = Record_under_line(s.log, c.line);
+        EXPECT_EQ(Delete_QSO(s, c.line), c.caret_after);
+        std::vector<std::string> page;
+        for (int32_t q = s.log.Last_displayed - s.log.Page_lines + 1; q <= s.log.Last_displayed; ++q)
+            page.push_back(Split_record(s.log.record(s.log.Present_list[q - 1]))[CALL]);
+        EXPECT_EQ(page, c.page_after);
+        EXPECT_EQ(s.log.Present_count(), c.records - 1);
+        EXPECT_EQ(s.log.Page_lines, std::min(c.records - 1, 10));
+        if (c.records == 25) {
+            EXPECT_EQ(s.log.Last_displayed, last_before);
+        }
+        EXPECT_EQ(s.log.record(r)[0], Deleted_mark);
+        const std::string file = read(kOwnLogName);
+        EXPECT_EQ(file.size(), 5u + 239u * c.records);
+        EXPECT_EQ(file.substr(Record_offset(r), 11), std::string(10, '\x01') + record("x")[10]);
+        EXPECT_TRUE(read_only(kOwnLogName));
+    }
+}
+
+TEST_F(LogMaintenance, DeletingAllTouchesOnlyThePresentListAfterOK)
+{
+    std::vector<std::string> log = {record("A", "14/02/02 10:00:00"), record("B", "15/02/02 10:00:00"),
+                                    record("C", "14/02/02 12:00:00")};
+    load(log);
+    Date_filter(s.log, DateTest::Egal, "14", "02", "02");
+    messages.confirm_answer = false;
+    s.Langue = kFrench;
+    EXPECT_FALSE(Delete_all(s));
+    EXPECT_EQ(messages.shown.back().text, "Suppression de tous les enregistrements présents?");
+    EXPECT_EQ(read(kOwnLogName), log_bytes(log));
+
+    messages.confirm_answer = true;
+    ASSERT_TRUE(Delete_all(s));
+    EXPECT_EQ(s.log.Present_count(), 0);
+    EXPECT_EQ(s.log.Last_displayed, 0);
+    std::string marked = log_bytes(log);
+    marked[static_cast<size_t>(Record_offset(1))] = '\x01';
+    marked[static_cast<size_t>(Record_offset(3))] = '\x01';
+    EXPECT_EQ(read(kOwnLogName), marked);
+    ASSERT_TRUE(Tout(s));
+    EXPECT_EQ(present_calls(), std::vector<std::string>{"B"});
+
+    messages.shown.clear();
+    Call_filter(s.log, "none");
+    EXPECT_FALSE(Delete_all(s));
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{"Rien à supprimer"});
+}
+
+TEST_F(LogMaintenance, CompressionDropsDeletedRecordsAndRenumbers)
+{
+    load(numbered(5));
+    for (int32_t line : {1, 2, 3}) Delete_QSO(s, line == 1 ? 1 : 2);  // C1, C3, C4 go
+    Call_filter(s.log, "C5");  // compression ignores the filter
+    ASSERT_TRUE(Compress_log(s));
+    EXPECT_EQ(read(kOwnLogName), log_bytes({record("C2"), record("C5")}));
+    EXPECT_EQ(read(kOwnLogName).size(), 5u + 2 * 239u);
+    EXPECT_TRUE(read_only(kOwnLogName));
+    EXPECT_EQ(s.log.Present_list, (std::vector<int32_t>{1, 2}));
+    EXPECT_FALSE(exists(std::string(kOwnLogName) + ".NEW"));
+}
+
+TEST_F(LogMaintenance, AFailedCompressionLeavesTheLogAndTheModelWhole)
+{
+    std::vector<std::string> records = numbered(10000);  // several chunks of writing
+    load(records);
+    Delete_QSO(s, 1);
+    const std::string before = read(kOwnLogName);
+    int blocks = 0;
+    s.files.write_allowed = [&](const std::filesystem::path&) { return ++blocks < 20; };
+    EXPECT_FALSE(Compress_log(s));
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{"Problem to write file"});
+    EXPECT_EQ(read(kOwnLogName), before);
+    EXPECT_TRUE(read_only(kOwnLogName));
+    EXPECT_EQ(s.log.Record_count(), 10000);
+    EXPECT_FALSE(exists(std::string(kOwnLogName) + ".NEW"));
+
+    s.files.write_allowed = nullptr;  // a repeated compression writes them all
+    ASSERT_TRUE(Compress_log(s));
+    EXPECT_EQ(s.log.Record_count(), 9999);
+}
+
+TEST_F(LogMaintenance, ACompressionKilledHalfWayLosesNoRecord)
+{
+    load(numbered(10000));
+    Delete_QSO(s, 10);
+    const std::string before = read(kOwnLogName);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        int blocks = 0;
+        s.files.write_allowed = [&](const std::filesystem::path&) {
+            if (++blocks == 20) raise(SIGKILL);  // about 1.2 MB into the new log
+            return true;
+        };
+        Compress_log(s);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(read(kOwnLogName), before);
+    EXPECT_GT(read(std::string(kOwnLogName) + ".NEW").size(), 1000000u);  // it was writing
+
+    ASSERT_TRUE(Check_log_file(s));
+    EXPECT_EQ(s.log.Record_count(), 10000);
+    EXPECT_EQ(s.log.Present_count(), 9999);
+    ASSERT_TRUE(Compress_log(s));  // the leftover is no obstacle
+    EXPECT_EQ(s.log.Record_count(), 9999);
+    EXPECT_FALSE(exists(std::string(kOwnLogName) + ".NEW"));
+}
+
+TEST_F(LogMaintenance, ArchivingReplacesTheArchiveWithThePresentRecords)
+{
+    load(numbered(4));
+    Delete_QSO(s, 2);
+    write(kOwnArchiveName, "old archive");
+    Set_read_only(s, kOwnArchiveName);
+    const std::string log_before = read(kOwnLogName);
+    ASSERT_TRUE(Archive_log(s));
+    EXPECT_EQ(read(kOwnArchiveName), log_bytes({record("C1"), record("C3"), record("C4")}));
+    EXPECT_TRUE(read_only(kOwnArchiveName));
+    EXPECT_EQ(read(kOwnLogName), log_before);
+    EXPECT_EQ(s.log.Record_count(), 4);
+
+    s.files.write_allowed = [](const std::filesystem::path&) { return false; };
+    const std::string archive = read(kOwnArchiveName);
+    EXPECT_FALSE(Archive_log(s));
+    EXPECT_EQ(read(kOwnArchiveName), archive);
+}
+
+TEST_F(LogMaintenance, ALogThatCannotBeReplacedIsReportedAsNotCreated)
+{
+    load(numbered(2));
+    std::filesystem::create_directory(dir / (std::string(kOwnLogName) + ".NEW"));
+    std::filesystem::create_directory(dir / (std::string(kOwnLogName) + ".NEW") / "x");
+    EXPECT_FALSE(Compress_log(s));
+    EXPECT_EQ(messages.texts(), (std::vector<std::string>{"Impossible to open the file LOG_RTTY.LO in writing mode.",
+                                                          "Problem to create"}));
+    EXPECT_EQ(read(kOwnLogName), log_bytes(numbered(2)));
+}
+
+}  // namespace
+}  // namespace kavolin::test

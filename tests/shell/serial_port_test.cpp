@@ -1,0 +1,223 @@
+#include "shell/serial_port.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "shell/language.h"
+#include "shell/station.h"
+#include "support/fakes.h"
+#include "support/temp_dir.h"
+
+namespace kavolin {
+namespace {
+
+using History = std::vector<std::string>;
+
+// Records the system calls in order; the answers are the test's.
+class RecordingSerialSystem final : public SerialSystem {
+public:
+    int open_device(const std::string& path) override
+    {
+        history.push_back("open " + path);
+        return open_answer;
+    }
+    bool take_exclusive(int) override
+    {
+        history.push_back("exclusive");
+        return exclusive_answer;
+    }
+    bool read_settings(int) override
+    {
+        history.push_back("settings");
+        return settings_answer;
+    }
+    void set_line(int, int line, bool raised) override
+    {
+        history.push_back(std::string(line == TIOCM_DTR ? "DTR" : "RTS") + (raised ? "+" : "-"));
+    }
+    void close_device(int) override { history.push_back("close"); }
+
+    History history;
+    int open_answer = 7;
+    bool exclusive_answer = true;
+    bool settings_answer = true;
+};
+
+// Sets or clears an environment variable for the test's length.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name)
+    {
+        if (const char* v = std::getenv(name)) old_ = v, had_ = true;
+        value ? setenv(name, value, 1) : unsetenv(name);
+    }
+    ~ScopedEnv() { had_ ? setenv(name_, old_.c_str(), 1) : unsetenv(name_); }
+
+private:
+    const char* name_;
+    std::string old_;
+    bool had_ = false;
+};
+
+struct SerialPortTest : ::testing::Test {
+    RecordingSerialSystem system;  // outlives the station, whose port closes through it
+    test::RecordingMessages messages;
+    test::ManualClock clock;
+    Station s{messages, clock};
+    ScopedEnv no_com2{"KAVOLIN_COM2", nullptr};
+
+    void SetUp() override
+    {
+        s.serial_port.use_system(system);
+        s.Langue = kEnglish;
+    }
+};
+
+TEST(SerialDevicePath, ComNIsTtySNMinusOneUnlessTheEnvironmentNamesAnother)
+{
+    ScopedEnv com1("KAVOLIN_COM1", "/dev/ttyUSB0");
+    ScopedEnv com8("KAVOLIN_COM8", nullptr);
+    ScopedEnv com3("KAVOLIN_COM3", "");
+    EXPECT_EQ(serial_device_path(1), "/dev/ttyUSB0");
+    EXPECT_EQ(serial_device_path(3), "/dev/ttyS2");  // an empty variable names nothing
+    EXPECT_EQ(serial_device_path(8), "/dev/ttyS7");
+}
+
+// Linux raises both lines on open: they are lowered at once, and again before every close, so
+// the transmitter is keyed only by the keying itself.
+TEST_F(SerialPortTest, TheLinesAreLoweredAfterEveryOpenAndBeforeEveryClose)
+{
+    ASSERT_TRUE(Ouvre_port(s, 2));
+    s.serial_port.set_dtr(true);
+    s.serial_port.set_rts(true);
+    s.serial_port.set_dtr(false);
+    s.serial_port.set_rts(false);
+    Ferme_port(s);
+    EXPECT_EQ(system.history, (History{"open /dev/ttyS1", "exclusive", "DTR-", "RTS-", "settings", "DTR+", "RTS+",
+                                       "DTR-", "RTS-", "DTR-", "RTS-", "close"}));
+    EXPECT_FALSE(s.serial_port.is_open());
+}
+
+TEST_F(SerialPortTest, OpeningAgainClosesTheHeldPortFirst)
+{
+    ASSERT_TRUE(Ouvre_port(s, 2));
+    system.history.clear();
+    ASSERT_TRUE(Ouvre_port(s, 2));
+    EXPECT_EQ(system.history,
+              (History{"DTR-", "RTS-", "close", "open /dev/ttyS1", "exclusive", "DTR-", "RTS-", "settings"}));
+}
+
+TEST_F(SerialPortTest, APortHeldByAnotherProgramIsLetGoWithoutTouchingItsLines)
+{
+    system.exclusive_answer = false;
+    EXPECT_FALSE(Ouvre_port(s, 2));
+    EXPECT_FALSE(s.serial_port.is_open());
+    s.serial_port.set_dtr(true);  // keying on no port does nothing
+    EXPECT_EQ(system.history, (History{"open /dev/ttyS1", "exclusive", "close"}));
+}
+
+TEST_F(SerialPortTest, UnreadableSettingsFailTheOpenButTheHandleStaysUntilTheNextOpen)
+{
+    system.settings_answer = false;
+    EXPECT_FALSE(Ouvre_port(s, 2));
+    EXPECT_TRUE(s.serial_port.is_open());
+    system.settings_answer = true;
+    system.history.clear();
+    EXPECT_TRUE(Ouvre_port(s, 2));
+    EXPECT_EQ(system.history.front(), "DTR-");
+}
+
+TEST_F(SerialPortTest, CheckTexts)
+{
+    struct Case {
+        uint8_t langue;
+        bool in_use;
+        int open_answer;
+        const char* status;
+    } cases[] = {
+        {kEnglish, false, 7, "No selected serial port."},
+        {kFrench, false, 7, "Pas de port série sélectionné."},
+        {kEnglish, true, 7, "Success when opening the serial port COM 2."},
+        {kFrench, true, 7, "Réussite de l'ouverture du port série COM 2."},
+        {kEnglish, true, -1, "Failure when opening the serial port COM 2. May be, is'nt it the mouse?"},
+        {kFrench, true, -1, "Echec de l'ouverture du port série COM 2. Serait-ce la souris?"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        system.history.clear();
+        system.open_answer = c.open_answer;
+        s.Langue = c.langue;
+        EXPECT_EQ(Verification_port_serie(s, c.in_use, 2), c.status);
+        EXPECT_FALSE(s.serial_port.is_open());
+        if (!c.in_use) EXPECT_TRUE(system.history.empty());
+        if (c.in_use && c.open_answer >= 0) EXPECT_EQ(system.history.back(), "close");
+    }
+}
+
+TEST_F(SerialPortTest, TheLaunchShowsAMessageWhenThePortCannotBeOpened)
+{
+    EXPECT_TRUE(Ouvre_port_lancement(s, false, 2));
+    EXPECT_TRUE(system.history.empty());
+    system.open_answer = -1;
+    EXPECT_FALSE(Ouvre_port_lancement(s, true, 2));
+    s.Langue = kFrench;
+    EXPECT_FALSE(Ouvre_port_lancement(s, true, 2));
+    EXPECT_EQ(messages.texts(),
+              (History{"The selected serial port (COM 2) cannot be opened. May be, is'nt it the mouse?",
+                       "Le port série sélectionné (COM 2) ne peut être ouvert. Serait-ce la souris?"}));
+    system.open_answer = 7;
+    EXPECT_TRUE(Ouvre_port_lancement(s, true, 2));
+    EXPECT_TRUE(s.serial_port.is_open());
+}
+
+// The real system calls on a pseudo-terminal, which stands in for a serial device.
+class PseudoTerminalTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        master_ = posix_openpt(O_RDWR | O_NOCTTY);
+        ASSERT_GE(master_, 0);
+        ASSERT_EQ(grantpt(master_), 0);
+        ASSERT_EQ(unlockpt(master_), 0);
+        path_ = ptsname(master_);
+    }
+    void TearDown() override { ::close(master_); }
+
+    int master_ = -1;
+    std::string path_;
+};
+
+TEST_F(PseudoTerminalTest, APortHeldByOneOpenerCannotBeOpenedByAnother)
+{
+    ScopedEnv com3("KAVOLIN_COM3", path_.c_str());
+    SerialPort first, second;
+    ASSERT_TRUE(first.open(3));
+    EXPECT_FALSE(second.open(3));
+    first.close();
+    EXPECT_TRUE(second.open(3));
+}
+
+TEST_F(PseudoTerminalTest, ADeviceThatIsMissingOrNotATerminalDoesNotOpen)
+{
+    test::TempDir dir;
+    std::ofstream(dir / "plain") << "x";
+    const std::string plain = (dir / "plain").string(), missing = (dir / "missing").string();
+    SerialPort port;
+    {
+        ScopedEnv com4("KAVOLIN_COM4", plain.c_str());
+        EXPECT_FALSE(port.open(4));
+    }
+    {
+        ScopedEnv com4("KAVOLIN_COM4", missing.c_str());
+        EXPECT_FALSE(port.open(4));
+        EXPECT_FALSE(std::filesystem::exists(missing));  // existing devices only
+    }
+}
+
+}  // namespace
+}  // namespace kavolin

@@ -1,0 +1,115 @@
+// The ALSA devices on PCMs of ALSA's file plugin, defined in a temporary HOME: the real code
+// path without a sound card.
+#include "sound/alsa_wave_device.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+
+#include "shell/language.h"
+#include "shell/station.h"
+#include "sound/wave.h"
+#include "support/fakes.h"
+#include "support/alsa_home.h"
+
+namespace kavolin {
+namespace {
+
+std::vector<uint8_t> pattern(std::size_t n, unsigned seed)
+{
+    std::vector<uint8_t> v(n);
+    for (std::size_t i = 0; i < n; ++i) v[i] = static_cast<uint8_t>((i * 7 + seed * 31 + i / 251) & 0xFF);
+    return v;
+}
+
+class AlsaDeviceTest : public ::testing::Test {
+protected:
+    void SetUp() override { s.Langue = kEnglish; }
+    void write_input(const std::vector<uint8_t>& bytes) { home_.write_input(bytes); }
+
+    test::AlsaFileHome home_;
+    test::RecordingMessages messages;
+    test::ManualClock clock;
+    Station s{messages, clock};
+};
+
+TEST_F(AlsaDeviceTest, CapabilitiesComeFromAnOpenAndAParameterTest)
+{
+    write_input(pattern(100, 0));
+    WaveCapabilities caps{};
+    AlsaCaptureDevice capture("kvcap");
+    EXPECT_EQ(capture.capabilities(caps), 0);
+    EXPECT_EQ(caps.device_count, 1u);
+    EXPECT_EQ(caps.formats, kFormat11025Mono8 | kFormat22050Mono8);
+
+    AlsaPlaybackDevice missing("kavolin_no_such_pcm");
+    caps = {7, 7};
+    EXPECT_EQ(missing.capabilities(caps), 0);  // no device is an answer, not a failed query
+    EXPECT_EQ(caps.device_count, 0u);
+}
+
+TEST_F(AlsaDeviceTest, APcmNameThatDoesNotExistFailsWithItsCode)
+{
+    AlsaCaptureDevice capture("kavolin_no_such_pcm");
+    AlsaPlaybackDevice playback("kavolin_no_such_pcm");
+    s.capture = &capture;
+    s.playback = &playback;
+    EXPECT_EQ(Ouvre_entree(s, true, 22050, false), 1);
+    s.Langue = kFrench;
+    EXPECT_EQ(Ouvre_sortie_son(s, true, 11025), 1);
+    EXPECT_EQ(messages.texts(), (std::vector<std::string>{"Error in opening sound input n°:" + std::to_string(ENOENT),
+                                                          "Erreur ouverture sortie son n°:" + std::to_string(ENOENT)}));
+}
+
+TEST_F(AlsaDeviceTest, CaptureFillsBothBuffersInOrder)
+{
+    const auto input = pattern(3 * 7350, 1);
+    write_input(input);
+    AlsaCaptureDevice capture("kvcap");
+    s.capture = &capture;
+    s.params.rate = 22050;
+    s.params.Taille_bloc = 7350;
+    Ouvre_capture(s);
+    ASSERT_TRUE(messages.shown.empty()) << messages.shown[0].text;
+    // The file plugin hands data over as soon as asked; a bounded number of polls suffices.
+    for (int i = 0; i < 100000 && Octets_enregistres(s, 2) < 7350; ++i) {
+    }
+    ASSERT_EQ(Octets_enregistres(s, 1), 7350u);
+    ASSERT_EQ(Octets_enregistres(s, 2), 7350u);
+    EXPECT_TRUE(std::equal(input.begin(), input.begin() + 7350, s.wave.input[0]->data.begin()));
+    EXPECT_TRUE(std::equal(input.begin() + 7350, input.begin() + 14700, s.wave.input[1]->data.begin()));
+    Ferme_capture(s);
+    EXPECT_TRUE(messages.shown.empty()) << messages.shown[0].text;
+}
+
+TEST_F(AlsaDeviceTest, PlaybackWritesBothBuffersInOrder)
+{
+    AlsaPlaybackDevice playback("kvplay");
+    s.playback = &playback;
+    ASSERT_EQ(Ouvre_sortie_son(s, true, 11025), 0);
+    std::vector<uint8_t> expected;
+    for (int k = 1; k <= 2; ++k) {
+        ASSERT_EQ(Alloue_sortie(s, k, 3675), 0);
+        s.wave.output[k - 1]->data = pattern(3675, static_cast<unsigned>(k));
+        expected.insert(expected.end(), s.wave.output[k - 1]->data.begin(), s.wave.output[k - 1]->data.end());
+        ASSERT_EQ(Prepare_sortie(s, k), 0);
+    }
+    ASSERT_EQ(Ecrit_sortie(s, 1), 0);
+    ASSERT_EQ(Ecrit_sortie(s, 2), 0);
+    for (int i = 0; i < 100000 && !(Bloc_joue(s, 1) && Bloc_joue(s, 2)); ++i) {
+    }
+    ASSERT_TRUE(Bloc_joue(s, 1));
+    ASSERT_TRUE(Bloc_joue(s, 2));
+    EXPECT_EQ(Supprime_sortie(s, 1), 0);
+    EXPECT_EQ(Supprime_sortie(s, 2), 0);
+    EXPECT_EQ(Ferme_sortie_son(s), 0);
+    EXPECT_TRUE(messages.shown.empty()) << messages.shown[0].text;
+    auto out = home_.output();
+    ASSERT_GE(out.size(), expected.size());
+    out.resize(expected.size());
+    EXPECT_EQ(out, expected);
+}
+
+}  // namespace
+}  // namespace kavolin

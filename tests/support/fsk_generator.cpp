@@ -1,0 +1,117 @@
+#include "support/fsk_generator.h"
+
+#include <sndfile.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace kavolin::test {
+
+namespace {
+
+constexpr std::size_t kBufferFrames = 4096;
+
+// The expected alphabet written out independently of the decoder's tables: position = code.
+constexpr char kLetters[] = "\x01" "E\nA SIU\rDRJNFCKTZLWHYPQOBG\x02MXV\x03";
+constexpr char kFigures[] = "\x01" "3\n- '87\r$4*,!:(5+)2#6019?&\x02./=\x03";
+
+}  // namespace
+
+FskWriter::FskWriter(const std::filesystem::path& path, int rate, int format, FskTones tones, int channels)
+    : rate_(rate), channels_(channels), tones_(tones)
+{
+    SF_INFO info{};
+    info.samplerate = rate;
+    info.channels = channels;
+    info.format = format;
+    file_ = sf_open(path.c_str(), SFM_WRITE, &info);
+    buffer_.reserve(kBufferFrames * static_cast<std::size_t>(channels));
+}
+
+FskWriter::~FskWriter() { close(); }
+
+void FskWriter::emit(double value)
+{
+    for (int c = 0; c < channels_; ++c) buffer_.push_back(c == 0 ? value : value / 2);
+    if (buffer_.size() >= kBufferFrames * static_cast<std::size_t>(channels_)) {
+        const sf_count_t frames = static_cast<sf_count_t>(buffer_.size() / channels_);
+        if (sf_writef_double(file_, buffer_.data(), frames) != frames) failed_ = true;
+        buffer_.clear();
+    }
+}
+
+void FskWriter::tone(double hz, double seconds)
+{
+    if (!file_) return;
+    elapsed_ += seconds;
+    // Element edges fall on the nearest sample of exact time, so durations never drift.
+    const int64_t end = std::llround(elapsed_ * rate_);
+    const double step = 2 * std::numbers::pi * hz / rate_;
+    for (; written_ < end; ++written_) {
+        emit(tones_.amplitude * std::sin(phase_));
+        phase_ = std::fmod(phase_ + step, 2 * std::numbers::pi);
+    }
+}
+
+void FskWriter::silence(double seconds)
+{
+    if (!file_) return;
+    elapsed_ += seconds;
+    const int64_t end = std::llround(elapsed_ * rate_);
+    for (; written_ < end; ++written_) emit(0.0);
+}
+
+void FskWriter::character(uint8_t code)
+{
+    tone(tones_.space_hz, tones_.bit_seconds);
+    for (int b = 0; b < 5; ++b) tone((code >> b) & 1 ? tones_.mark_hz : tones_.space_hz, tones_.bit_seconds);
+    tone(tones_.mark_hz, tones_.bit_seconds * tones_.stop_bits);
+}
+
+void FskWriter::characters(const std::vector<uint8_t>& codes)
+{
+    for (uint8_t c : codes) character(c);
+}
+
+bool FskWriter::close()
+{
+    if (!file_) return false;
+    if (!buffer_.empty()) {
+        const sf_count_t frames = static_cast<sf_count_t>(buffer_.size() / channels_);
+        if (sf_writef_double(file_, buffer_.data(), frames) != frames) failed_ = true;
+        buffer_.clear();
+    }
+    if (sf_close(file_) != 0) failed_ = true;
+    file_ = nullptr;
+    return !failed_;
+}
+
+std::vector<uint8_t> ita2_codes(const std::string& text)
+{
+    std::vector<uint8_t> out{31};
+    bool letters = true;
+    auto find = [](const char* column, char ch) -> int {
+        for (int i = 0; i < 32; ++i)
+            if (column[i] == ch) return i;
+        return -1;
+    };
+    for (char ch : text) {
+        if (ch == ' ' || ch == '\r') {
+            out.push_back(ch == ' ' ? 4 : 8);
+            if (ch == '\r') out.push_back(2);
+            continue;
+        }
+        if (int c = find(kLetters, ch); c > 0) {
+            if (!letters) out.push_back(31);
+            letters = true;
+            out.push_back(static_cast<uint8_t>(c));
+        } else if (int f = find(kFigures, ch); f > 0) {
+            if (letters) out.push_back(27);
+            letters = false;
+            out.push_back(static_cast<uint8_t>(f));
+        }
+    }
+    return out;
+}
+
+}  // namespace kavolin::test

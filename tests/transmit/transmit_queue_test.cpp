@@ -1,0 +1,145 @@
+#include "transmit/transmit_queue.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "receive/baudot.h"
+#include "shell/station.h"
+#include "support/fakes.h"
+
+namespace kavolin {
+namespace {
+
+using test::ManualClock;
+using test::RecordingMessages;
+
+class QueueTest : public ::testing::Test {
+protected:
+    std::string queue() const { return s.tx_queue.Texte_a_emettre; }
+    RecordingMessages messages;
+    ManualClock clock;
+    Station s{messages, clock};
+};
+
+TEST(TransmitFilter, AcceptsWhatCanBeSentAndMakesLettersUpperCase)
+{
+    struct Case {
+        uint8_t in;
+        bool accepted;
+        uint8_t out;
+    } cases[] = {
+        {'a', true, 'A'}, {'z', true, 'Z'}, {'Q', true, 'Q'}, {'0', true, '0'}, {'9', true, '9'},
+        {13, true, 13}, {' ', true, ' '}, {'*', true, '*'}, {'=', true, '='}, {'\'', true, '\''},
+        {174, true, 174},  // the end marker
+        {10, false, 10},   // LF only ever follows a queued CR
+        {'%', false, '%'}, {'{', false, '{'}, {'<', false, '<'}, {'>', false, '>'},
+        {';', false, ';'}, {'"', false, '"'}, {'@', false, '@'}, {0, false, 0}, {0xE9, false, 0xE9},
+    };
+    for (const Case& c : cases) {
+        FilteredCharacter f = Filtre_emission(c.in);
+        EXPECT_EQ(f.accepted, c.accepted) << int(c.in);
+        if (c.accepted) {
+            EXPECT_EQ(f.c, c.out) << int(c.in);
+        }
+    }
+    for (const char* signs = "!#$&'()*+,-./:=?"; *signs; ++signs)
+        EXPECT_TRUE(Filtre_emission(static_cast<uint8_t>(*signs)).accepted) << *signs;
+}
+
+TEST_F(QueueTest, ShiftEntriesGoInFrontOfACaseChangeOnly)
+{
+    struct Case {
+        uint8_t start;  // Lettres_chiffres before
+        const char* typed;
+        const char* queued;
+        uint8_t after;
+    } cases[] = {
+        {kLetters, "CQ DE 73", "CQ DE %73", kFigures},
+        {kLetters, "73 DE", "%73 {DE", kLetters},  // the space goes out in figures case
+        {kLetters, "1 2X", "%1 2{X", kLetters},
+        {kLetters, "cq", "CQ", kLetters},
+        {kFigures, "\r", "\r\n", kFigures},         // no LTRS for a line end
+        {kLetters, "AB\r\nC", "AB\r\nC", kLetters}, // the editor's own LF is not queued twice
+        {kLetters, "A\xAE", "A%\xAE", kFigures},    // FIGS in front of the end marker
+        {kFigures, "1\xAE", "1\xAE", kFigures},
+        {kLetters, "a%<;b", "AB", kLetters},
+    };
+    for (const Case& c : cases) {
+        s.tx_queue.Texte_a_emettre.clear();
+        s.Lettres_chiffres = c.start;
+        Ajoute_texte(s, c.typed);
+        EXPECT_EQ(queue(), c.queued) << c.typed;
+        EXPECT_EQ(s.Lettres_chiffres, c.after) << c.typed;
+        EXPECT_EQ(s.tx_queue.Position_file, queue().size()) << c.typed;
+    }
+}
+
+TEST_F(QueueTest, KeysGivenToTheEditor)
+{
+    EXPECT_EQ(Ajoute_caractere(s, 'a'), 'A');
+    EXPECT_EQ(Ajoute_caractere(s, '%'), 0);
+    EXPECT_EQ(Ajoute_caractere(s, '<'), 0);
+    EXPECT_EQ(Ajoute_caractere(s, ';'), 0);
+    EXPECT_EQ(Ajoute_caractere(s, 13), 10);  // the editor shows a line break
+    EXPECT_EQ(Ajoute_caractere(s, '7'), '7');
+    EXPECT_EQ(queue(), "A\r\n%7");
+}
+
+TEST_F(QueueTest, RoomLimitsKeepTheShiftStateWhenRefusing)
+{
+    s.tx_queue.Texte_a_emettre.assign(kQueueRoom - 1, 'E');
+    EXPECT_EQ(Ajoute_caractere(s, '5'), 0);  // FIGS and 5 need two places
+    EXPECT_EQ(s.Lettres_chiffres, kLetters);
+    EXPECT_EQ(queue().size(), kQueueRoom - 1);
+    EXPECT_EQ(Ajoute_caractere(s, 'T'), 'T');  // the 40010th entry
+    EXPECT_EQ(queue().size(), kQueueRoom);
+    EXPECT_EQ(Ajoute_caractere(s, 'T'), 0);
+    EXPECT_EQ(Ajoute_caractere(s, ' '), 0);
+    EXPECT_EQ(s.tx_queue.Position_file, kQueueRoom);
+}
+
+TEST_F(QueueTest, ACarriageReturnStaysWhenItsLineFeedFindsNoRoom)
+{
+    s.tx_queue.Texte_a_emettre.assign(kQueueRoom - 1, 'E');
+    EXPECT_EQ(Ajoute_caractere(s, 13), 0);
+    EXPECT_EQ(queue().size(), kQueueRoom);
+    EXPECT_EQ(queue().back(), '\r');
+}
+
+TEST_F(QueueTest, AddingTextCountsWhatFoundNoRoom)
+{
+    s.tx_queue.Texte_a_emettre.assign(kQueueRoom - 2, 'E');
+    // A and B fit; the % is filtered, not out of room; 1 and C find none.
+    EXPECT_EQ(Ajoute_texte(s, "AB%1C"), 2u);
+    EXPECT_EQ(queue().substr(kQueueRoom - 2), "AB");
+    EXPECT_EQ(Ajoute_texte(s, "xyz%"), 3u);
+}
+
+TEST_F(QueueTest, BackspaceTakesBackOnlyWhatIsStillQueued)
+{
+    Ajoute_texte(s, "AB");
+    EXPECT_TRUE(Retire_dernier(s));
+    EXPECT_EQ(queue(), "A");
+    EXPECT_TRUE(Retire_dernier(s));
+    EXPECT_FALSE(Retire_dernier(s));
+    EXPECT_EQ(s.tx_queue.Position_file, 0);
+
+    Ajoute_texte(s, "A\r");
+    EXPECT_TRUE(Retire_dernier(s));
+    EXPECT_EQ(queue(), "A\r");  // the LF of the pair goes first
+    EXPECT_TRUE(Retire_dernier(s));
+    EXPECT_EQ(queue(), "A");
+}
+
+TEST_F(QueueTest, EntriesComeOutInOrderThenTheEmptyValue)
+{
+    Ajoute_texte(s, "E1");
+    std::string out;
+    for (uint8_t e; (e = Prochaine_entree(s)) != kNoEntry;) out += static_cast<char>(e);
+    EXPECT_EQ(out, "E%1");
+    EXPECT_EQ(Prochaine_entree(s), kNoEntry);
+}
+
+}  // namespace
+}  // namespace kavolin
