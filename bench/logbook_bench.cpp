@@ -47,6 +47,7 @@ struct BenchLog {
             bytes += "\r\n";
         }
         std::ofstream(directory / kOwnLogName, std::ios::binary) << bytes;
+        std::ofstream(directory / "ORIGINAL.LO", std::ios::binary) << bytes;  // compression puts it back
     }
     ~BenchLog() { std::filesystem::remove_all(directory); }
 
@@ -114,7 +115,6 @@ void BM_Compression(benchmark::State& state)
     LoadedStation l;
     const auto original = bench_log().directory / kOwnLogName;
     const auto copy = bench_log().directory / "ORIGINAL.LO";
-    std::filesystem::copy_file(original, copy, std::filesystem::copy_options::overwrite_existing);
     for (auto _ : state) {
         state.PauseTiming();
         std::filesystem::permissions(original, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);

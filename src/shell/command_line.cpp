@@ -13,6 +13,8 @@ int run_decode_command(const CommandContext&, const CommandArgs&);
 int run_encode_command(const CommandContext&, const CommandArgs&);
 int run_log_command(const CommandContext&, const CommandArgs&);
 int run_check_command(const CommandContext&, const CommandArgs&);
+int run_receive_command(const CommandContext&, const CommandArgs&);
+int run_transmit_command(const CommandContext&, const CommandArgs&);
 
 namespace {
 
@@ -21,6 +23,10 @@ const Command kCommands[] = {
     {"log", run_log_command, "log check | log export-text NAME | log export-adif NAME"},
     {"decode", run_decode_command, "decode [--speed 45|50|75|100] [--reverse] [--mark HZ --space HZ] [--tune HZ] FILE|-"},
     {"encode", run_encode_command, "encode [--reverse] [--mark HZ --space HZ] [-o OUT.wav] [TEXT ...]"},
+    {"receive", run_receive_command,
+     "receive [--capture DEVICE] [--playback DEVICE] [--speed 45|50|75|100] [--reverse] [--mark HZ --space HZ]"},
+    {"transmit", run_transmit_command,
+     "transmit [--playback DEVICE] [--capture DEVICE] [--port 1..8] [--reverse] [--mark HZ --space HZ] [TEXT ...]"},
 };
 
 void print_help(std::FILE* to)
@@ -45,6 +51,19 @@ bool parse_number(const std::string& text, long min, long max, long& out)
     long v = std::strtol(text.c_str(), &end, 10);
     if (errno != 0 || *end != '\0' || v < min || v > max) return false;
     out = v;
+    return true;
+}
+
+bool check_tone_pair(long mark, long space, const char* usage)
+{
+    if ((mark == 0) != (space == 0)) {
+        print_usage_error("--mark and --space go together", usage);
+        return false;
+    }
+    if (mark != 0 && mark == space) {
+        print_usage_error("the mark and space frequencies must differ", usage);
+        return false;
+    }
     return true;
 }
 

@@ -27,5 +27,7 @@ int run_command_line(int argc, char** argv);
 // Parsing helpers shared by the commands. Each prints its own message on failure.
 void print_usage_error(const std::string& problem, const char* usage);
 bool parse_number(const std::string& text, long min, long max, long& out);
+// --mark and --space (Hz, 0 = not given): both or neither, and different.
+bool check_tone_pair(long mark, long space, const char* usage);
 
 }  // namespace kavolin

@@ -9,10 +9,9 @@
 #include <iterator>
 #include <string>
 
-#include "receive/baudot.h"
 #include "shell/command_line.h"
-#include "shell/cp1252.h"
 #include "shell/language.h"
+#include "shell/live_station.h"
 #include "shell/messages.h"
 #include "shell/station.h"
 #include "sound/wave.h"
@@ -26,8 +25,9 @@ namespace kavolin {
 namespace {
 
 constexpr const char* kUsage = "encode [--reverse] [--mark HZ --space HZ] [-o OUT.wav] [TEXT ...]";
-constexpr long kLowestTone = 100;    // Hz
-constexpr long kHighestTone = 5000;  // Hz, below half the 11025 Hz playback rate
+// Tones the spectrum can show, so that the receiver can be tuned to what is sent.
+constexpr long kLowestTone = 200;    // Hz
+constexpr long kHighestTone = 2500;  // Hz
 
 // The editor the transmission starts from holds the text to send.
 class EncodeView final : public RxTxView {
@@ -57,19 +57,6 @@ protected:
     int close_stream() override { return 0; }
     long read_some(uint8_t*, std::size_t) override { return 0; }
 };
-
-// Terminal text to editor text: Windows-1252, every line ending as the editor's CR LF.
-std::string editor_text_from(const std::string& utf8)
-{
-    std::string in = utf8_to_cp1252(utf8);
-    std::string out;
-    out.reserve(in.size() + in.size() / 16);
-    for (std::size_t i = 0; i < in.size(); ++i) {
-        if (in[i] == '\n' && (i == 0 || in[i - 1] != '\r')) out += '\r';
-        out += in[i];
-    }
-    return out;
-}
 
 struct EncodeOptions {
     bool reversed = false;
@@ -159,7 +146,7 @@ int run_encode_command(const CommandContext& context, const CommandArgs& args)
     std::signal(SIGXFSZ, SIG_IGN);
     StderrMessages messages;
     SystemClock clock;
-    const std::string text = editor_text_from(o.text);
+    const std::string text = editor_text_from_terminal(o.text);
     if (!fits_in_queue(messages, clock, text)) {
         std::fprintf(stderr, "kavolin: the text needs more than %zu transmit queue entries; send it in parts\n",
                      kQueueRoom);

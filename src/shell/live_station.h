@@ -40,6 +40,17 @@ void wait_for_tick();
 // Terminal text to editor text: Windows-1252, every line ending as the editor's CR LF.
 std::string editor_text_from_terminal(const std::string& utf8);
 
+// The editor a transmission starts from, holding the text to send.
+class EditorTextView final : public RxTxView {
+public:
+    explicit EditorTextView(std::string text) : text_(std::move(text)) {}
+    std::string editor_text() override { return text_; }
+    void clear_editor() override { text_.clear(); }
+
+private:
+    std::string text_;
+};
+
 // The reception window's panes on a terminal: decoded text on standard output, the
 // "Pb PC" lamp on standard error.
 class LiveReceiveView final : public RxTxView {

@@ -2,6 +2,7 @@
 
 #include <alsa/asoundlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <mutex>
 
@@ -14,6 +15,14 @@ namespace {
 constexpr unsigned kCaptureBufferUs = 2000000;
 constexpr unsigned kPlaybackBufferUs = 750000;
 constexpr unsigned kPeriodsPerBuffer = 8;
+// Frames handed over per poll at most: 1/15 of a playback block. A card paces the blocks by
+// playing them; a PCM that swallows everything at once (a file, a null sink) would otherwise
+// finish a block before the transmit step could encode what goes into the next one.
+constexpr snd_pcm_uframes_t kPlaybackFramesPerPoll = 245;
+// Capture never runs ahead of the clock by more than this: a PCM without a clock of its own
+// (a file) then records at a card's pace, while a real card, whose clock may run a little
+// fast, is never held back.
+constexpr uint64_t kCaptureLeadPercent = 101;
 
 int code_of(int alsa_result) { return alsa_result < 0 ? -alsa_result : 0; }
 
@@ -112,10 +121,16 @@ int AlsaCaptureDevice::capabilities(WaveCapabilities& out) { return probe(name_,
 
 int AlsaCaptureDevice::open_stream(const WaveFormat& format)
 {
+    rate_ = format.samples_per_second;
     return open_pcm(name_, SND_PCM_STREAM_CAPTURE, format, kCaptureBufferUs, pcm_, frame_bytes_);
 }
 
-int AlsaCaptureDevice::start_stream() { return code_of(snd_pcm_start(pcm_)); }
+int AlsaCaptureDevice::start_stream()
+{
+    started_ = std::chrono::steady_clock::now();
+    delivered_ = 0;
+    return code_of(snd_pcm_start(pcm_));
+}
 
 int AlsaCaptureDevice::stop_stream() { return code_of(snd_pcm_drop(pcm_)); }
 
@@ -128,7 +143,13 @@ int AlsaCaptureDevice::close_stream()
 
 long AlsaCaptureDevice::read_some(uint8_t* to, std::size_t max)
 {
-    const auto frames = static_cast<snd_pcm_uframes_t>(max / frame_bytes_);
+    using namespace std::chrono;
+    const auto elapsed_us = static_cast<uint64_t>(duration_cast<microseconds>(steady_clock::now() - started_).count());
+    // A third of a second in hand from the start, as a card's first block would be.
+    const uint64_t allowed = uint64_t{rate_} * elapsed_us * kCaptureLeadPercent / 100 / 1000000 + rate_ / 3;
+    if (allowed <= delivered_) return 0;
+    const auto frames =
+        static_cast<snd_pcm_uframes_t>(std::min<uint64_t>(max / frame_bytes_, allowed - delivered_));
     if (frames == 0) return 0;
     snd_pcm_sframes_t got = snd_pcm_readi(pcm_, to, frames);
     if (got == -EAGAIN) return 0;
@@ -137,6 +158,7 @@ long AlsaCaptureDevice::read_some(uint8_t* to, std::size_t max)
         return 0;
     }
     if (got < 0) return got;
+    delivered_ += static_cast<uint64_t>(got);
     return static_cast<long>(static_cast<std::size_t>(got) * frame_bytes_);
 }
 
@@ -168,7 +190,7 @@ int AlsaPlaybackDevice::close_stream()
 
 long AlsaPlaybackDevice::write_some(const uint8_t* from, std::size_t count)
 {
-    const auto frames = static_cast<snd_pcm_uframes_t>(count / frame_bytes_);
+    const auto frames = std::min(static_cast<snd_pcm_uframes_t>(count / frame_bytes_), kPlaybackFramesPerPoll);
     if (frames == 0) return 0;
     snd_pcm_sframes_t took = snd_pcm_writei(pcm_, from, frames);
     if (took == -EAGAIN) return 0;

@@ -2,6 +2,7 @@
 // ALSA PCM devices for the wave layer: any PCM name ("default", "plughw:1,0", "pulse", ...),
 // opened non-blocking so that a poll never waits, in the format the layer asks for, converted
 // by the plug layer where the hardware lacks it.
+#include <chrono>
 #include <string>
 
 #include "sound/wave_device.h"
@@ -27,6 +28,9 @@ private:
     std::string name_;
     _snd_pcm* pcm_ = nullptr;
     std::size_t frame_bytes_ = 1;
+    uint32_t rate_ = 0;  // frames per second
+    std::chrono::steady_clock::time_point started_{};
+    uint64_t delivered_ = 0;  // frames since the start
 };
 
 class AlsaPlaybackDevice final : public WaveOutputDevice {

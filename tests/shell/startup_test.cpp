@@ -65,6 +65,19 @@ TEST_F(StartupTest, FirstStartInAnEmptyDirectory)
     EXPECT_TRUE(messages.shown.empty());
 }
 
+TEST(Startup, NoSoundCardEndsBeforeAnyFile)
+{
+    test::RecordingMessages messages;
+    SystemClock clock;  // the delay calibration needs a clock that moves
+    test::TempDir dir;
+    Station s{messages, clock};
+    s.directory = dir.path();
+    EXPECT_FALSE(start_up(s));
+    EXPECT_TRUE(fs::is_empty(dir.path()));
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{"Fonctionnement impossible car il n'y a pas de carte son."})
+        << "no language is known yet";
+}
+
 TEST_F(StartupTest, MessagesFollowTheLoadedLanguageAndTheSharedLogByte)
 {
     std::string record = Standard_record();

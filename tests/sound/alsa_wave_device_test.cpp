@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
 #include <string>
 
 #include "shell/language.h"
@@ -72,9 +74,9 @@ TEST_F(AlsaDeviceTest, CaptureFillsBothBuffersInOrder)
     s.params.Taille_bloc = 7350;
     Ouvre_capture(s);
     ASSERT_TRUE(messages.shown.empty()) << messages.shown[0].text;
-    // The file plugin hands data over as soon as asked; a bounded number of polls suffices.
-    for (int i = 0; i < 100000 && Octets_enregistres(s, 2) < 7350; ++i) {
-    }
+    // The device records at a card's pace: the second block comes a third of a second later.
+    for (int i = 0; i < 5000 && Octets_enregistres(s, 2) < 7350; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_EQ(Octets_enregistres(s, 1), 7350u);
     ASSERT_EQ(Octets_enregistres(s, 2), 7350u);
     EXPECT_TRUE(std::equal(input.begin(), input.begin() + 7350, s.wave.input[0]->data.begin()));

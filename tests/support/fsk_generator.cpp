@@ -2,6 +2,7 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -28,10 +29,19 @@ FskWriter::FskWriter(const std::filesystem::path& path, int rate, int format, Fs
     buffer_.reserve(kBufferFrames * static_cast<std::size_t>(channels));
 }
 
+FskWriter::FskWriter(std::vector<uint8_t>& samples, int rate, FskTones tones)
+    : memory_(&samples), rate_(rate), channels_(1), tones_(tones)
+{
+}
+
 FskWriter::~FskWriter() { close(); }
 
 void FskWriter::emit(double value)
 {
+    if (memory_) {
+        memory_->push_back(static_cast<uint8_t>(std::clamp(std::lround(value * 128) + 128, 0L, 255L)));
+        return;
+    }
     for (int c = 0; c < channels_; ++c) buffer_.push_back(c == 0 ? value : value / 2);
     if (buffer_.size() >= kBufferFrames * static_cast<std::size_t>(channels_)) {
         const sf_count_t frames = static_cast<sf_count_t>(buffer_.size() / channels_);
@@ -42,7 +52,7 @@ void FskWriter::emit(double value)
 
 void FskWriter::tone(double hz, double seconds)
 {
-    if (!file_) return;
+    if (!ok()) return;
     elapsed_ += seconds;
     // Element edges fall on the nearest sample of exact time, so durations never drift.
     const int64_t end = std::llround(elapsed_ * rate_);
@@ -55,7 +65,7 @@ void FskWriter::tone(double hz, double seconds)
 
 void FskWriter::silence(double seconds)
 {
-    if (!file_) return;
+    if (!ok()) return;
     elapsed_ += seconds;
     const int64_t end = std::llround(elapsed_ * rate_);
     for (; written_ < end; ++written_) emit(0.0);
@@ -75,6 +85,7 @@ void FskWriter::characters(const std::vector<uint8_t>& codes)
 
 bool FskWriter::close()
 {
+    if (memory_) return true;
     if (!file_) return false;
     if (!buffer_.empty()) {
         const sf_count_t frames = static_cast<sf_count_t>(buffer_.size() / channels_);

@@ -24,11 +24,13 @@ public:
     // every channel, with the later channels at half amplitude so that a reader that mixes or
     // picks the wrong channel shows.
     FskWriter(const std::filesystem::path& path, int rate, int format, FskTones tones, int channels = 1);
+    // Into memory instead, as unsigned 8-bit samples the way a sound card delivers them.
+    FskWriter(std::vector<uint8_t>& samples, int rate, FskTones tones);
     ~FskWriter();
     FskWriter(const FskWriter&) = delete;
     FskWriter& operator=(const FskWriter&) = delete;
 
-    bool ok() const { return file_ != nullptr; }
+    bool ok() const { return file_ != nullptr || memory_ != nullptr; }
     const FskTones& tones() const { return tones_; }
     void set_tones(const FskTones& t) { tones_ = t; }
 
@@ -45,6 +47,7 @@ private:
     void emit(double value);
 
     sf_private_tag* file_ = nullptr;
+    std::vector<uint8_t>* memory_ = nullptr;
     int rate_;
     int channels_;
     FskTones tones_;

@@ -121,14 +121,17 @@ TEST_F(ModeSwitchTest, StartingTransmissionFromReception)
     EXPECT_FALSE(view.spectrum_enabled);
     EXPECT_EQ(view.captions.bold, 0);
     EXPECT_EQ(view.editor, "CQ") << "the editor keeps its text";
-    EXPECT_EQ(s.transcript.Transcript, "\r\n\r\n\xC9\r\n");
-    // Both entries are already encoded: the queue is empty and the step waits for a block.
+    EXPECT_EQ(s.Lettres_chiffres, 1);
+    // The first step ran until a block could be refilled: the text is in block 1 already.
+    EXPECT_EQ(s.transcript.Transcript, "\r\n\r\n\xC9\r\nCQ");
     EXPECT_TRUE(queue().empty());
-    EXPECT_EQ(s.tone.Echantillons_emission.size(), 2u * 1815u);
+    EXPECT_EQ(s.tone.Bloc_vide_1, 0);
 
+    const std::size_t played = playback.taken.size();
     Demande_emission(s);  // the Transmission button while transmitting changes nothing
     EXPECT_EQ(s.En_emission, 1);
-    EXPECT_EQ(s.tone.Echantillons_emission.size(), 2u * 1815u);
+    EXPECT_EQ(playback.taken.size(), played);
+    EXPECT_EQ(playback.opens, 1);
 }
 
 TEST_F(ModeSwitchTest, ReceptionIsRefusedUntilEverythingHasBeenPlayed)
@@ -182,13 +185,21 @@ TEST_F(ModeSwitchTest, TheEndMarkerDuringASequenceOnlyEndsTheSequence)
     s.Envoi_en_cours = 1;
     view.stop_sending_visible = true;
     Ajoute_texte(s, "E\xAE");
-    ASSERT_GE(run_until_drained(), 0);
+    for (int steps = 0; s.Envoi_en_cours == 1 && steps < 100; ++steps) {
+        s.Bloc_traite = 0;
+        Pas_emission(s);
+    }
     EXPECT_EQ(s.Envoi_en_cours, 0);
     EXPECT_FALSE(view.stop_sending_visible);
-    // The marker stays queued and takes the station back at the next step.
-    s.Bloc_traite = 0;
-    Pas_emission(s);
+    EXPECT_EQ(s.En_emission, 1);
+    EXPECT_EQ(queue(), "\xAE") << "the marker stays queued";
+    // and takes the station back once the E and the FIGS have been heard.
+    for (int steps = 0; s.En_emission == 1 && steps < 100; ++steps) {
+        s.Bloc_traite = 0;
+        Pas_emission(s);
+    }
     EXPECT_EQ(s.En_reception, 1);
+    EXPECT_EQ(view.transmitted, "E");
 }
 
 TEST_F(ModeSwitchTest, StopEndsASequenceFirstThenTheDrainedTransmission)

@@ -115,7 +115,9 @@ TEST_F(ToneTest, WithNothingQueuedTheMarkToneRunsOnWithoutAPhaseJump)
     ASSERT_GT(playback.taken.size(), 5 * kBlock);
     EXPECT_EQ(played(), steady_tone(1275, playback.taken.size()));
     for (auto& [lamp, colour] : view.lamp_history) {
-        if (lamp == Lamp::TransmitActive) EXPECT_EQ(colour, Colour::ButtonFace);
+        if (lamp == Lamp::TransmitActive) {
+            EXPECT_EQ(colour, Colour::ButtonFace);
+        }
     }
 }
 

@@ -1,0 +1,111 @@
+#include "sound/wave_file_output.h"
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+#include <sys/resource.h>
+
+#include <cerrno>
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.h"
+
+namespace kavolin {
+namespace {
+
+// Plays `blocks` buffers of `block` bytes through the device as the wave layer does.
+int play(WaveFileOutputDevice& d, std::size_t blocks, std::size_t block, std::vector<uint8_t>& sent)
+{
+    if (int r = d.open(WaveFormat::pcm(8, 11025, 1))) return r;
+    WaveHeader h;
+    h.data.resize(block);
+    for (std::size_t b = 0; b < blocks; ++b) {
+        for (std::size_t i = 0; i < block; ++i) h.data[i] = static_cast<uint8_t>((b * 7 + i) & 0xFF);
+        sent.insert(sent.end(), h.data.begin(), h.data.end());
+        d.prepare(h);
+        d.write(h);
+        for (int polls = 0; !h.done && polls < 1000 && d.error() == 0; ++polls) d.poll();
+        if (!h.done) break;
+        d.unprepare(h);
+    }
+    d.reset();
+    d.unprepare(h);
+    return d.close();
+}
+
+TEST(WaveFileOutput, WritesAnUnsigned8BitMonoWavOfExactlyWhatWasPlayed)
+{
+    test::TempDir dir;
+    const std::string path = (dir / "out.wav").string();
+    WaveFileOutputDevice d(path);
+    std::vector<uint8_t> sent;
+    ASSERT_EQ(play(d, 3, 3675, sent), 0);
+
+    SF_INFO info{};
+    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(info.samplerate, 11025);
+    EXPECT_EQ(info.channels, 1);
+    EXPECT_EQ(info.format, SF_FORMAT_WAV | SF_FORMAT_PCM_U8);
+    EXPECT_EQ(info.frames, 3 * 3675);
+    std::vector<uint8_t> back(sent.size() + 1);
+    EXPECT_EQ(sf_read_raw(f, back.data(), static_cast<sf_count_t>(back.size())), static_cast<sf_count_t>(sent.size()));
+    back.resize(sent.size());
+    EXPECT_EQ(back, sent);
+    sf_close(f);
+}
+
+TEST(WaveFileOutput, TakesAShareOfABlockAtEachPoll)
+{
+    test::TempDir dir;
+    WaveFileOutputDevice d((dir / "out.wav").string(), 245);
+    ASSERT_EQ(d.open(WaveFormat::pcm(8, 11025, 1)), 0);
+    WaveHeader h;
+    h.data.assign(3675, 128);
+    d.prepare(h);
+    d.write(h);  // the first share goes at once
+    int polls = 0;
+    for (; !h.done; ++polls) d.poll();
+    EXPECT_EQ(polls, 14);
+    d.unprepare(h);
+    EXPECT_EQ(d.close(), 0);
+}
+
+TEST(WaveFileOutput, AFailureToOpenGivesTheSystemError)
+{
+    test::TempDir dir;
+    struct Case {
+        std::string path;
+        int code;
+    } cases[] = {
+        {(dir / "missing" / "out.wav").string(), ENOENT},
+        {"/dev/full", ENOSPC},  // the header cannot be written
+    };
+    for (const Case& c : cases) {
+        WaveFileOutputDevice d(c.path);
+        EXPECT_EQ(d.open(WaveFormat::pcm(8, 11025, 1)), c.code) << c.path;
+        EXPECT_EQ(d.error(), c.code) << c.path;
+    }
+}
+
+TEST(WaveFileOutput, AWriteFailureHalfWayIsReportedByClose)
+{
+    test::TempDir dir;
+    // A 16 KiB file size limit stands for a disk that fills up during the recording.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = 16384;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    WaveFileOutputDevice d((dir / "out.wav").string());
+    std::vector<uint8_t> sent;
+    const int closed = play(d, 10, 3675, sent);
+    setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_EQ(closed, EFBIG);
+    EXPECT_EQ(d.error(), EFBIG);
+}
+
+}  // namespace
+}  // namespace kavolin
