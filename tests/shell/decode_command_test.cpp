@@ -63,6 +63,8 @@ struct SpeedCase {
     double mark, space;  // normal sense
 };
 
+void PrintTo(const SpeedCase& c, std::ostream* os) { *os << c.speed << " baud"; }
+
 const SpeedCase kSpeeds[] = {
     {"45", 0.022, 1275, 1445},
     {"50", 0.020, 1275, 1700},

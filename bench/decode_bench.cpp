@@ -1,0 +1,131 @@
+// `kavolin decode` on long recordings: speed in multiples of real time, and the peak resident
+// memory of a whole hour (the file is streamed, so it must not grow with the length).
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sndfile.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "shell/command_line.h"
+#include "support/fsk_generator.h"
+
+namespace {
+
+using namespace kavolin;
+
+struct Recording {
+    int rate;
+    int format;
+    int minutes;
+};
+
+// The recordings are large (an hour at 48 kHz is 346 MB): made once per run, removed at exit.
+struct Made : std::map<std::string, std::filesystem::path> {
+    ~Made()
+    {
+        std::error_code ec;
+        for (auto& [name, path] : *this) std::filesystem::remove(path, ec);
+    }
+};
+
+// Traffic at 45 baud, with every letter and figure, a short idle between the lines.
+const std::filesystem::path& recording(const Recording& r)
+{
+    static Made made;
+    const std::string name = "kavolin-decode-bench-" + std::to_string(r.rate) + "-" + std::to_string(r.format) + "-" +
+                             std::to_string(r.minutes) + ".wav";
+    auto [it, fresh] = made.emplace(name, std::filesystem::temp_directory_path() / name);
+    if (fresh) {
+        test::FskWriter w(it->second, r.rate, r.format, test::FskTones{});
+        const auto codes = test::ita2_codes("CQ CQ DE F6XYZ F6XYZ K\rTHE QUICK BROWN FOX 1234567890 -?:()./=+\r");
+        const double line_seconds = static_cast<double>(codes.size()) * 7.5 * 0.022 + 0.5;
+        for (double t = 0; t < r.minutes * 60.0; t += line_seconds) {
+            w.mark(0.5);
+            w.characters(codes);
+        }
+        w.close();
+    }
+    return it->second;
+}
+
+int decode(const std::filesystem::path& file)
+{
+    std::string a0 = "kavolin", a1 = "decode", a2 = file.string();
+    char* argv[] = {a0.data(), a1.data(), a2.data(), nullptr};
+    return run_command_line(3, argv);
+}
+
+// Decoded text goes to standard output; away with it while timing.
+struct QuietStdout {
+    QuietStdout()
+    {
+        std::fflush(stdout);
+        saved = dup(STDOUT_FILENO);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        close(null);
+    }
+    ~QuietStdout()
+    {
+        std::fflush(stdout);
+        dup2(saved, STDOUT_FILENO);
+        close(saved);
+    }
+    int saved;
+};
+
+void BM_DecodeTenMinutes(benchmark::State& state)
+{
+    const Recording r{static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), 10};
+    const auto& file = recording(r);
+    {
+        QuietStdout quiet;
+        for (auto _ : state) benchmark::DoNotOptimize(decode(file));
+    }
+    // Seconds of audio per second of decoding: the multiple of real time.
+    state.counters["x_real_time"] =
+        benchmark::Counter(r.minutes * 60.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_DecodeTenMinutes)
+    ->ArgsProduct({{22050}, {SF_FORMAT_WAV | SF_FORMAT_PCM_U8}})
+    ->ArgsProduct({{48000}, {SF_FORMAT_WAV | SF_FORMAT_PCM_16}})
+    ->ArgNames({"rate", "format"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The decode runs in a child so that its peak resident set is its own.
+void BM_PeakMemorySixtyMinutes(benchmark::State& state)
+{
+    const Recording r{static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), 60};
+    const auto& file = recording(r);
+    double peak_mb = 0;
+    for (auto _ : state) {
+        std::fflush(nullptr);
+        const pid_t child = fork();
+        if (child == 0) {
+            QuietStdout quiet;
+            _exit(decode(file));
+        }
+        int status = 0;
+        rusage usage{};
+        wait4(child, &status, 0, &usage);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("decode failed");
+        peak_mb = static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+    }
+    state.counters["peak_rss_MB"] = peak_mb;
+}
+BENCHMARK(BM_PeakMemorySixtyMinutes)
+    ->ArgsProduct({{22050}, {SF_FORMAT_WAV | SF_FORMAT_PCM_U8}})
+    ->ArgsProduct({{48000}, {SF_FORMAT_WAV | SF_FORMAT_PCM_16}})
+    ->ArgNames({"rate", "format"})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+}  // namespace
