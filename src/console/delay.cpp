@@ -1,5 +1,6 @@
 #include "console/delay.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "shell/station.h"
@@ -66,7 +67,8 @@ void Attente_ms(Station& s, uint16_t ms)
 
 void Son_haut_parleur(Station& s, uint32_t hz, uint32_t ms)
 {
-    s.speaker->tone(static_cast<uint16_t>(hz), static_cast<uint16_t>(ms & 0xFFFF));
+    // Beyond the speaker's 16 bits a pitch stays the highest, rather than wrapping to a low one.
+    s.speaker->tone(static_cast<uint16_t>(std::min<uint32_t>(hz, UINT16_MAX)), static_cast<uint16_t>(ms & 0xFFFF));
 }
 
 void Arret_haut_parleur(Station& s) { s.speaker->stop(); }

@@ -46,8 +46,8 @@ const std::string& log_field(const LogAreaFields& f, std::size_t which)
     }
 }
 
-// A '>' closes a tag only within this many characters after its '<'.
-constexpr std::size_t kLookAhead = 11;
+// A '>' closes a tag only within this many characters after its '<': room for the longest name.
+constexpr std::size_t kLookAhead = kLongestTagName + 1;
 constexpr std::string_view kEndTag = "TX TO RX";
 
 }  // namespace

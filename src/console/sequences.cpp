@@ -173,18 +173,22 @@ SequenceEditorContent open_sequence_editor(Station& s)
     return c;
 }
 
+// Held to the editor's own limits: a longer file would be found altered and emptied at the next
+// start.
 void Sauvegarde_du_texte(Station& s, const std::string& text)
 {
     const std::size_t n = current_sequence(s);
-    Write_whole_file(s, text_file(s, n), text);
-    s.sequences.texts[n - 1] = text;
+    const std::string kept = text.substr(0, kSequenceTextMax);
+    Write_whole_file(s, text_file(s, n), kept);
+    s.sequences.texts[n - 1] = kept;
 }
 
 void Sauve_nom(Station& s, const std::string& name)
 {
     const std::size_t n = current_sequence(s);
-    Write_whole_file(s, name_file(s, n), name);
-    s.sequences.names[n - 1] = name;
+    const std::string kept = name.substr(0, kSequenceNameMax);
+    Write_whole_file(s, name_file(s, n), kept);
+    s.sequences.names[n - 1] = kept;
 }
 
 std::string tag_button_insertion(const char* button, std::size_t text_length)

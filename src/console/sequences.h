@@ -54,8 +54,9 @@ struct SequenceEditorContent {
     std::string text;     // Memo1, Windows-1252, read from the text file
 };
 SequenceEditorContent open_sequence_editor(Station& s);
-// Record the text / the name: written to its file and made the sequence's copy in memory,
-// which keeps the new value even when the write failed (the file helpers report it).
+// Record the text / the name, cut to 5000 and 6 bytes: written to its file and made the
+// sequence's copy in memory, which keeps the new value even when the write failed (the file
+// helpers report it).
 void Sauvegarde_du_texte(Station& s, const std::string& text);
 void Sauve_nom(Station& s, const std::string& name);
 // What a tag button inserts into Memo1 ("" when the text is already too long). SPACE and

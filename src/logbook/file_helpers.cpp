@@ -80,13 +80,23 @@ void closing_after_writing_failed(Station& s, unsigned code)
                             "Erreur lors de fermeture de fichier en écriture n°") + n);
 }
 
-void opening_for_writing_failed(Station& s, const std::string& name)
+}  // namespace
+
+void Report_open_for_writing_failed(Station& s, const std::string& name)
 {
     s.messages.error(s.Langue == kEnglish ? "Impossible to open the file " + shown(name) + " in writing mode."
                                           : "Impossible d'ouvrir le fichier " + shown(name) + " en écriture.");
 }
 
-}  // namespace
+void Report_problem_to_create(Station& s)
+{
+    s.messages.error(choose(s.Langue, "Problem to create", "Problème à la création"));
+}
+
+void Report_problem_to_write(Station& s)
+{
+    s.messages.error(choose(s.Langue, "Problem to write file", "Problème d'écriture du fichier"));
+}
 
 IoFailure::IoFailure(std::string file_name, int error_number)
     : std::runtime_error(file_name + ": " + std::strerror(error_number)),
@@ -154,7 +164,7 @@ int Write_whole_file(Station& s, const std::string& name, std::string_view text)
     if (File_exists(s, name)) Clear_read_only(s, name);
     int fd = open_for_writing(p, O_CREAT | O_TRUNC);
     if (fd < 0) {
-        opening_for_writing_failed(s, name);
+        Report_open_for_writing_failed(s, name);
         return 1;
     }
     int failed = 0;
@@ -181,7 +191,7 @@ int Write_file_buffered_open(Station& s, BufferedWrite& block, const std::string
     block.no_room = false;
     block.fd = open_for_writing(Data_path(s, name), O_CREAT | O_TRUNC);
     if (block.fd < 0) {
-        opening_for_writing_failed(s, name);
+        Report_open_for_writing_failed(s, name);
         return 1;
     }
     return 0;

@@ -43,6 +43,11 @@ private:
 // "Input/output error CODE on the file NAME." in the station's language.
 void Report_io_failure(Station& s, const IoFailure& failure);
 
+// The messages the writers of the log book and the exports share.
+void Report_open_for_writing_failed(Station& s, const std::string& name);
+void Report_problem_to_create(Station& s);
+void Report_problem_to_write(Station& s);
+
 // The path a data file name stands for.
 std::filesystem::path Data_path(const Station& s, const std::string& name);
 

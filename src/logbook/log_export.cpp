@@ -38,7 +38,7 @@ bool export_present(Station& s, const std::string& file, std::string_view header
         return false;
     }
     if (Write_whole_file(s, file, header) != 0) {
-        s.messages.error(choose(s.Langue, "Problem to create", "Problème à la création"));
+        Report_problem_to_create(s);
         return false;
     }
     std::string chunk;
@@ -48,7 +48,7 @@ bool export_present(Station& s, const std::string& file, std::string_view header
             chunk.clear();
             return true;
         }
-        s.messages.error(choose(s.Langue, "Problem to write file", "Problème d'écriture du fichier"));
+        Report_problem_to_write(s);
         return false;
     };
     for (int32_t r : s.log.Present_list) {

@@ -1,6 +1,7 @@
 #include "logbook/log_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -128,6 +129,7 @@ std::string Make_record(const QsoFields& fields)
         if (i) record += '|';
         record += Pad_field(kFieldWidth[i], fields[i].substr(0, static_cast<size_t>(kFieldWidth[i])));
     }
+    std::replace_if(record.begin(), record.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
     return record;
 }
 
@@ -192,6 +194,36 @@ bool Load_log(Station& s)
     return true;
 }
 
+bool Reload_log(Station& s)
+{
+    try {
+        return Load_log(s);
+    } catch (const IoFailure& f) {
+        s.log.clear();
+        Report_io_failure(s, f);
+        return false;
+    }
+}
+
+bool Log_matches_table(const Station& s)
+{
+    struct stat st {};
+    return ::stat(Data_path(s, s.log.Log_name).c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           st.st_size == Record_offset(s.log.Record_count() + 1);
+}
+
+bool Check_log_matches_table(Station& s)
+{
+    if (Log_matches_table(s)) return true;
+    const std::string n = shown(s.log.Log_name);
+    s.messages.error(s.Langue == kEnglish
+                         ? "The file " + n + " does not match the log book shown, so it is left as it is. " +
+                               "Display all the records again first."
+                         : "Le fichier " + n + " ne correspond pas au carnet affiché, il est donc laissé tel quel. " +
+                               "Affichez d'abord de nouveau tous les enregistrements.");
+    return false;
+}
+
 bool Append_QSO(Station& s)
 {
     LogBook& log = s.log;
@@ -200,13 +232,15 @@ bool Append_QSO(Station& s)
         return false;
     }
     std::string record = Make_record(log.Current_QSO);
+    const bool matched = Log_matches_table(s);
     Clear_read_only(s, log.Log_name);
     bool written = Append_text(s, log.Log_name, record + "\r\n");
     Set_read_only(s, log.Log_name);
     if (!written) {
-        s.messages.error(choose(s.Langue, "Problem to write file", "Problème d'écriture du fichier"));
+        Report_problem_to_write(s);
         return false;
     }
+    if (!matched) return Reload_log(s);
     log.Log_table.push_back(std::move(record));
     log.Present_list.push_back(log.Record_count());
     Show_last_page(log);
@@ -292,13 +326,7 @@ bool Check_sibling_log(Station& s, const std::string& name)
         return false;
     }
     s.log.Log_name = name;
-    bool ok = false;
-    try {
-        ok = Load_log(s);
-    } catch (const IoFailure& f) {
-        s.log.clear();
-        Report_io_failure(s, f);
-    }
+    const bool ok = Reload_log(s);
     if (!ok)
         s.messages.error(english ? "The ZEPHANTO log file " + n + " can't be opened, so use of normal Log file (LOG_RTTY.LO)."
                                  : "Le fichier log ZEPHANTO " + n +

@@ -59,7 +59,8 @@ struct LogBook {
 // Appends blanks up to the width; the text is already cut to it.
 std::string Pad_field(int32_t width, std::string text);
 std::string Trim_right(std::string_view text);
-// The 237-character record of the fields, each cut to its width and padded.
+// The 237-character record of the fields, each cut to its width and padded. A CR or LF (a word
+// picked across a line end) becomes a blank: it would split the record's line in the file.
 std::string Make_record(const QsoFields& fields);
 // The nine fields of a record, by their columns, without trailing blanks.
 QsoFields Split_record(std::string_view record);
@@ -72,9 +73,19 @@ void Show_last_page(LogBook& log);
 // is not 237 characters long, or when the file holds the whole capacity (after the "No more room"
 // message). Throws IoFailure when the file cannot be read.
 bool Load_log(Station& s);
+// Load_log with a read failure reported instead of thrown; false leaves the model empty.
+bool Reload_log(Station& s);
+
+// True when the file named by Log_name holds exactly the records of Log_table, as far as its
+// length tells. A model left empty by a failed load, or records the sibling program appended,
+// make it false: writing the table back or a record by its number would then destroy records.
+bool Log_matches_table(const Station& s);
+// Log_matches_table, with its message when false.
+bool Check_log_matches_table(Station& s);
 
 // Makes a record of Current_QSO and appends it to the file and to the model; reports its own
-// failures ("No more room ...", "Problem to write file"). True when the record was added.
+// failures ("No more room ...", "Problem to write file"). True when the record was added. When
+// the file did not match the model before, the model is reloaded so that numbers stay true.
 bool Append_QSO(Station& s);
 
 // Start-up check of the file named by Log_name: a missing or incomplete file is re-initialised,

@@ -4,7 +4,6 @@
 
 #include "logbook/file_helpers.h"
 #include "logbook/log_file.h"
-#include "shell/cp1252.h"
 #include "shell/language.h"
 #include "shell/station.h"
 
@@ -16,14 +15,11 @@ constexpr size_t kReplacementChunk = 1 << 20;  // bytes gathered before each wri
 
 void report(Station& s, const std::string& name, int err) { Report_io_failure(s, IoFailure(name, err)); }
 
-void problem_to_create(Station& s) { s.messages.error(choose(s.Langue, "Problem to create", "Problème à la création")); }
-void problem_to_write(Station& s)
-{
-    s.messages.error(choose(s.Langue, "Problem to write file", "Problème d'écriture du fichier"));
-}
-
+// Record numbers are byte positions: they are only good for the file the table was read from.
 bool mark_in_place(Station& s, const std::vector<InPlacePiece>& pieces, size_t& written)
 {
+    written = 0;
+    if (!Check_log_matches_table(s)) return false;
     const std::string& name = s.log.Log_name;
     Clear_read_only(s, name);
     int err = Write_in_place(s, name, pieces, written);
@@ -35,12 +31,12 @@ bool mark_in_place(Station& s, const std::vector<InPlacePiece>& pieces, size_t& 
 // The header and every present record of Log_table as a new file in place of `name`.
 bool write_present_records(Station& s, const std::string& name)
 {
+    // A table that is not the log's whole content would replace it, or the archive, with less.
+    if (!Check_log_matches_table(s)) return false;
     FileReplacement out(s, name);
     if (!out.open()) {
-        const std::string n = cp1252_to_utf8(name);
-        s.messages.error(s.Langue == kEnglish ? "Impossible to open the file " + n + " in writing mode."
-                                              : "Impossible d'ouvrir le fichier " + n + " en écriture.");
-        problem_to_create(s);
+        Report_open_for_writing_failed(s, name);
+        Report_problem_to_create(s);
         return false;
     }
     std::string chunk(kLogHeader);
@@ -55,7 +51,7 @@ bool write_present_records(Station& s, const std::string& name)
         }
     }
     if (out.error() == 0 && out.write(chunk) && out.commit(true)) return true;
-    problem_to_write(s);
+    Report_problem_to_write(s);
     return false;
 }
 
@@ -152,15 +148,7 @@ bool Delete_all(Station& s)
 
 bool Compress_log(Station& s)
 {
-    if (!write_present_records(s, s.log.Log_name)) return false;
-    try {
-        Load_log(s);
-    } catch (const IoFailure& f) {
-        s.log.clear();
-        Report_io_failure(s, f);
-        return false;
-    }
-    return true;
+    return write_present_records(s, s.log.Log_name) && Reload_log(s);
 }
 
 bool Archive_log(Station& s) { return write_present_records(s, s.log.Archive_name); }

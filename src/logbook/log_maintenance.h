@@ -2,7 +2,9 @@
 // The log book window's commands that change the log: the record under a page line, its
 // modification and deletion in place, deleting every present record, compression, archiving.
 // Each reports its own failures through s.messages; the window shows Show_page and
-// Show_counters afterwards and the progress texts (log_view.h) around the long ones.
+// Show_counters afterwards and the progress texts (log_view.h) around the long ones. Every one
+// that writes is refused, after its message, while the file does not hold exactly the records of
+// Log_table (Log_matches_table).
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "logbook/file_helpers.h"
 #include "logbook/log_file.h"
 #include "shell/language.h"
 #include "shell/station.h"
@@ -127,16 +126,7 @@ void Call_filter(LogBook& log, std::string_view edit1)
     });
 }
 
-bool Tout(Station& s)
-{
-    try {
-        return Load_log(s);
-    } catch (const IoFailure& f) {
-        s.log.clear();
-        Report_io_failure(s, f);
-        return false;
-    }
-}
+bool Tout(Station& s) { return Reload_log(s); }
 
 const char* Progress_text(uint8_t langue, LogProgress p)
 {

@@ -10,6 +10,9 @@ namespace {
 void append_once(Station& s, uint8_t c)
 {
     TranscriptState& t = s.transcript;
+    // Sized once, so that the decoder's characters never reallocate it.
+    if (t.Transcript.capacity() <= static_cast<size_t>(kTranscriptLimit))
+        t.Transcript.reserve(static_cast<size_t>(kTranscriptLimit) + 1);
     if (t.Transcript_length < kTranscriptLimit) {
         if (c != 0) t.Transcript += static_cast<char>(c);
     } else if (t.Transcript_length == kTranscriptLimit) {

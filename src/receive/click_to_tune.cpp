@@ -15,7 +15,7 @@ int32_t tone_search_half_width(uint16_t speed)
     case 45: return 17;
     case 75: return 28;
     case 100: return 37;
-    default: return 19;  // 50, and a stored speed of 8, which shares the 425 Hz shift
+    default: return 19;  // 50; reception never runs at another speed
     }
 }
 

@@ -88,7 +88,7 @@ bool Bit_arret(Station& s)
     return valid;
 }
 
-void Decode_code(Station& s, uint8_t code)
+void decode_character(Station& s, uint8_t code)
 {
     if (code == kCodeLetters) {
         s.Lettres_chiffres = kLetters;
@@ -151,7 +151,7 @@ void Pas_decodage(Station& s)
             if (mark) m.code = static_cast<uint8_t>(m.code + weight);
         }
         m.state = 0;
-        if (Bit_arret(s)) Decode_code(s, m.code);
+        if (Bit_arret(s)) decode_character(s, m.code);
         Service_leds(s);
         return;
     }

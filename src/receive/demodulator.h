@@ -25,6 +25,6 @@ bool Bit_depart(Station& s);
 void Bit_donnee(Station& s, bool& mark, bool& space);
 bool Bit_arret(Station& s);
 // A code whose stop bit held: shift codes switch the shift, others show their character.
-void Decode_code(Station& s, uint8_t code);
+void decode_character(Station& s, uint8_t code);
 
 }  // namespace kavolin

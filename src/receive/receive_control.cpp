@@ -40,7 +40,7 @@ void start_engine(Station& s)
     reset_demodulator(s);
     s.running = 1;
     s.Bloc_traite = 0;
-    Vide_echantillons(s);
+    clear_sample_string(s);
     Ouvre_capture(s);
     s.view->refresh();
     Traite_reception(s);
@@ -75,6 +75,31 @@ void sense_button(Station& s, uint8_t reversed)
                 Affiche_frequences(s);
             }
             Relance_reception(s);
+        }
+    }
+    s.view->focus(Control::Editor);
+}
+
+void press_speed_button(Station& s, uint16_t speed)
+{
+    if (speed == 45) {
+        // Transmission runs at 45 already; with nothing active the stored speed stays.
+        if (s.En_reception == 1) {
+            s.params.speed = 45;
+            s.params.tuned = 0;
+            Parametres_vitesse(s);
+            Relance_reception(s);
+        }
+    } else {
+        s.params.speed = speed;
+        if (s.En_reception == 1) {
+            if (speed != 100) s.params.tuned = 0;  // 100 baud keeps tuned frequencies
+            Parametres_vitesse(s);
+            Relance_reception(s);
+        }
+        if (s.En_emission == 1) {
+            s.view->focus(Control::Speed45);
+            s.params.speed = 45;
         }
     }
     s.view->focus(Control::Editor);
@@ -119,7 +144,7 @@ void Demarre_reception(Station& s)
     s.En_reception = 1;
     s.En_emission = 0;
     Legendes_reception(s);
-    Reinitialise_leds(s);
+    reset_leds(s);
     s.view->paint_lamp(Lamp::Overload, Colour::ButtonFace);
     s.view->paint_lamp(Lamp::TransmitActive, Colour::ButtonFace);
     s.view->set_spectrum_enabled(true);
@@ -150,7 +175,7 @@ void Prepare_reception(Station& s)
     s.En_reception = 1;
     s.En_emission = 0;
     Legendes_reception(s);
-    Reinitialise_leds(s);
+    reset_leds(s);
     s.view->paint_lamp(Lamp::Overload, Colour::ButtonFace);
     s.view->focus(Control::ReceivePane);
     s.view->focus(Control::TransmitPane);
@@ -175,39 +200,14 @@ void Relance_reception(Station& s)
     Init_detecteur(s);
     reset_demodulator(s);
     s.params.Taille_bloc = s.params.rate / 3;
-    Vide_echantillons(s);
+    clear_sample_string(s);
     Ouvre_capture(s);
 }
 
-void Bouton_vitesse(Station& s, uint16_t speed)
-{
-    if (speed == 45) {
-        // Transmission runs at 45 already; with nothing active the stored speed stays.
-        if (s.En_reception == 1) {
-            s.params.speed = 45;
-            s.params.tuned = 0;
-            Parametres_vitesse(s);
-            Relance_reception(s);
-        }
-    } else {
-        s.params.speed = speed;
-        if (s.En_reception == 1) {
-            if (speed != 100) s.params.tuned = 0;  // 100 baud keeps tuned frequencies
-            Parametres_vitesse(s);
-            Relance_reception(s);
-        }
-        if (s.En_emission == 1) {
-            s.view->focus(Control::Speed45);
-            s.params.speed = 45;
-        }
-    }
-    s.view->focus(Control::Editor);
-}
-
-void Vitesse_45MouseUP(Station& s) { Bouton_vitesse(s, 45); }
-void Vitesse_50MouseUP(Station& s) { Bouton_vitesse(s, 50); }
-void Vitesse_75MouseUP(Station& s) { Bouton_vitesse(s, 75); }
-void Vitesse_100MouseUP(Station& s) { Bouton_vitesse(s, 100); }
+void Vitesse_45MouseUP(Station& s) { press_speed_button(s, 45); }
+void Vitesse_50MouseUP(Station& s) { press_speed_button(s, 50); }
+void Vitesse_75MouseUP(Station& s) { press_speed_button(s, 75); }
+void Vitesse_100MouseUP(Station& s) { press_speed_button(s, 100); }
 void RadioButton9MouseUP(Station& s) { sense_button(s, 0); }
 void RadioButton10MouseUP(Station& s) { sense_button(s, 1); }
 

@@ -13,8 +13,7 @@ void Prepare_reception(Station& s);
 // Restart after a change of speed, sense or tuning; only while reception is active.
 void Relance_reception(Station& s);
 
-// The speed buttons (OnMouseUp of RadioButton1..4) with the speed they stand for: 45, 50, 75, 100.
-void Bouton_vitesse(Station& s, uint16_t speed);
+// The speed buttons (OnMouseUp of RadioButton1..4).
 void Vitesse_45MouseUP(Station& s);
 void Vitesse_50MouseUP(Station& s);
 void Vitesse_75MouseUP(Station& s);

@@ -182,7 +182,7 @@ void Affiche_recu(Station& s, uint8_t ch)
     s.view->received_character(ch);
 }
 
-void Vide_echantillons(Station& s)
+void clear_sample_string(Station& s)
 {
     ReceiveDriver& r = s.receiver;
     r.samples.clear();
@@ -192,7 +192,7 @@ void Vide_echantillons(Station& s)
     if (r.pane.capacity() < kPaneLimit + 2) r.pane.reserve(kPaneLimit + 2);
 }
 
-void Reinitialise_leds(Station& s)
+void reset_leds(Station& s)
 {
     ReceiveDriver& r = s.receiver;
     const uint32_t now = s.clock.milliseconds();

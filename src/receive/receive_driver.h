@@ -65,8 +65,8 @@ void Affiche_recu(Station& s, uint8_t ch);
 
 // The driver's part of a start of reception: an empty string of samples with room reserved,
 // read position 1, sample count 0.
-void Vide_echantillons(Station& s);
+void clear_sample_string(Station& s);
 // The lamp part of a start of reception: queue empty, both lamps' states 0, stamps now.
-void Reinitialise_leds(Station& s);
+void reset_leds(Station& s);
 
 }  // namespace kavolin

@@ -44,6 +44,13 @@ void build_grid(SpectrumState& sp)
     }
 }
 
+// A block fills the input and a press reads bins up to 966: both need the arrays even when
+// no reception set-up has built them yet.
+void ensure_fourier(Station& s)
+{
+    if (s.fourier.L == 0) setup_fourier(s.fourier, kSpectrumPoints);
+}
+
 int32_t display_value(const FourierState& f, int32_t bin)
 {
     return std::min(f.magnitude[bin] / 10, 1000);
@@ -166,7 +173,7 @@ void Initialise_spectre(Station& s, int width, int height, int text_height)
 void Spectre_bloc(Station& s, const uint8_t* block)
 {
     if (s.params.rate <= 0) return;
-    if (s.fourier.L == 0) setup_fourier(s.fourier, kSpectrumPoints);
+    ensure_fourier(s);
     SpectrumState& sp = s.spectrum;
     sp.paint = {};
     decimate(s, block);
@@ -184,6 +191,7 @@ void Spectre_bloc(Station& s, const uint8_t* block)
 void Appui_spectre(Station& s, int x)
 {
     if (s.En_emission) return;  // the image is disabled while transmitting
+    ensure_fourier(s);
     s.spectrum.paint = {};
     press(s, x);
     s.view->spectrum_changed();

@@ -57,7 +57,9 @@ void update(Correlator& c, int32_t x)
     c.C += c.cos[i] * diff;
     const int32_t sv = std::abs(c.S) / c.N;
     const int32_t cv = std::abs(c.C) / c.N;
-    c.E = (sv * sv + cv * cv) / 48;
+    // A full-scale input shaped against the filter can carry the sum of squares past 2^31;
+    // divided by 48 it always fits again.
+    c.E = static_cast<int32_t>((int64_t{sv} * sv + int64_t{cv} * cv) / 48);
     c.delay[i] = x;
     c.index = i == c.last_index ? 0 : i + 1;
 }

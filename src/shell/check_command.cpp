@@ -2,6 +2,8 @@
 #include <string>
 
 #include "shell/command_line.h"
+#include "shell/command_options.h"
+#include "shell/command_station.h"
 #include "shell/configuration.h"
 #include "shell/language.h"
 #include "shell/startup.h"
@@ -10,8 +12,6 @@
 namespace kavolin {
 
 namespace {
-
-constexpr const char* kCheckUsage = "check";
 
 std::string without_access_key(const char* caption)
 {
@@ -47,13 +47,12 @@ std::string settings_summary(const Station& s)
 int run_check_command(const CommandContext& context, const CommandArgs& args)
 {
     if (!args.empty()) {
-        print_usage_error("check takes no argument", kCheckUsage);
+        print_usage_error("check takes no argument", command_usage("check"));
         return 2;
     }
-    StderrMessages messages;
-    SystemClock clock;
-    Station s(messages, clock);
-    s.directory = context.directory;
+    // The language is the configuration's, known only once its file has been read.
+    CommandStation command(context, 0);
+    Station& s = command.station;
     const int status = start_up_files(s);
     std::fputs(settings_summary(s).c_str(), stdout);
     return status == 0 ? 0 : 1;

@@ -1,70 +1,43 @@
 #include "shell/command_line.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <iterator>
+
+#include "shell/command_options.h"
 
 namespace kavolin {
 
-// Each command lives in its own file.
-int run_decode_command(const CommandContext&, const CommandArgs&);
-int run_encode_command(const CommandContext&, const CommandArgs&);
-int run_log_command(const CommandContext&, const CommandArgs&);
-int run_check_command(const CommandContext&, const CommandArgs&);
-int run_receive_command(const CommandContext&, const CommandArgs&);
-int run_transmit_command(const CommandContext&, const CommandArgs&);
-
 namespace {
 
+// In the order a newcomer meets them.
 const Command kCommands[] = {
-    {"check", run_check_command, "check"},
-    {"log", run_log_command, "log check | log export-text NAME | log export-adif NAME"},
     {"decode", run_decode_command, "decode [--speed 45|50|75|100] [--reverse] [--mark HZ --space HZ] [--tune HZ] FILE|-"},
     {"encode", run_encode_command, "encode [--reverse] [--mark HZ --space HZ] [-o OUT.wav] [TEXT ...]"},
     {"receive", run_receive_command,
      "receive [--capture DEVICE] [--playback DEVICE] [--speed 45|50|75|100] [--reverse] [--mark HZ --space HZ]"},
     {"transmit", run_transmit_command,
      "transmit [--playback DEVICE] [--capture DEVICE] [--port 1..8] [--reverse] [--mark HZ --space HZ] [TEXT ...]"},
+    {"log", run_log_command, "log check\nlog export-text NAME\nlog export-adif NAME"},
+    {"check", run_check_command, "check"},
 };
+
+constexpr const char* kGlobalUsage = "[--dir DIR] [COMMAND ...]";
 
 void print_help(std::FILE* to)
 {
-    std::fprintf(to, "usage: kavolin [--dir DIR] [COMMAND ...]\n"
-                     "  without a command, the windowed program starts\n");
-    for (const Command& c : kCommands) std::fprintf(to, "  kavolin %s\n", c.usage);
+    std::fprintf(to, "usage: kavolin %s\n"
+                     "  without a command, the windowed program starts\n",
+                 kGlobalUsage);
+    for (const Command& c : kCommands) print_usage(to, c.usage, "  ", "  ");
 }
 
 }  // namespace
 
-void print_usage_error(const std::string& problem, const char* usage)
+const char* command_usage(const std::string& name)
 {
-    std::fprintf(stderr, "kavolin: %s\nusage: kavolin %s\n", problem.c_str(), usage);
-}
-
-bool parse_number(const std::string& text, long min, long max, long& out)
-{
-    if (text.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    long v = std::strtol(text.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || v < min || v > max) return false;
-    out = v;
-    return true;
-}
-
-bool check_tone_pair(long mark, long space, const char* usage)
-{
-    if ((mark == 0) != (space == 0)) {
-        print_usage_error("--mark and --space go together", usage);
-        return false;
-    }
-    if (mark != 0 && mark == space) {
-        print_usage_error("the mark and space frequencies must differ", usage);
-        return false;
-    }
-    return true;
+    for (const Command& c : kCommands)
+        if (name == c.name) return c.usage;
+    return kGlobalUsage;
 }
 
 int run_command_line(int argc, char** argv)
@@ -72,21 +45,24 @@ int run_command_line(int argc, char** argv)
     CommandContext context;
     int i = 1;
     for (; i < argc; ++i) {
-        std::string a = argv[i];
+        const std::string a = argv[i];
         if (a == "--dir") {
             if (i + 1 >= argc) {
-                std::fprintf(stderr, "kavolin: --dir needs a directory\n");
+                print_usage_error("--dir needs a directory", kGlobalUsage);
                 return 2;
             }
             context.directory = argv[++i];
             std::error_code ec;
             if (!std::filesystem::is_directory(context.directory, ec)) {
-                std::fprintf(stderr, "kavolin: %s: no such directory\n", argv[i]);
+                print_usage_error(std::string(argv[i]) + ": no such directory", kGlobalUsage);
                 return 2;
             }
         } else if (a == "--help" || a == "-h") {
             print_help(stdout);
             return 0;
+        } else if (a.size() > 1 && a[0] == '-') {
+            print_usage_error("unknown option '" + a + "'", kGlobalUsage);
+            return 2;
         } else {
             break;
         }

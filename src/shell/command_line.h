@@ -1,5 +1,6 @@
 #pragma once
 // The command line: `kavolin [--dir DIR] COMMAND ...` on the same engine as the windows.
+// Exit statuses: 0 success, 1 a file or device failed, 2 a wrong command line.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -17,17 +18,22 @@ using CommandFunction = int (*)(const CommandContext&, const CommandArgs&);
 struct Command {
     const char* name;
     CommandFunction run;
-    const char* usage;  // one line, after "kavolin "
+    const char* usage;  // after "kavolin ", one line per form
 };
+
+// Each command lives in its own file, src/shell/NAME_command.cpp.
+int run_decode_command(const CommandContext&, const CommandArgs&);
+int run_encode_command(const CommandContext&, const CommandArgs&);
+int run_receive_command(const CommandContext&, const CommandArgs&);
+int run_transmit_command(const CommandContext&, const CommandArgs&);
+int run_log_command(const CommandContext&, const CommandArgs&);
+int run_check_command(const CommandContext&, const CommandArgs&);
+
+// The usage the command table gives the command `name`, shown by --help and by its errors.
+const char* command_usage(const std::string& name);
 
 // Runs the command the arguments name. Returns -1 when they name none: the caller then starts
 // the windowed program.
 int run_command_line(int argc, char** argv);
-
-// Parsing helpers shared by the commands. Each prints its own message on failure.
-void print_usage_error(const std::string& problem, const char* usage);
-bool parse_number(const std::string& text, long min, long max, long& out);
-// --mark and --space (Hz, 0 = not given): both or neither, and different.
-bool check_tone_pair(long mark, long space, const char* usage);
 
 }  // namespace kavolin

@@ -1,5 +1,7 @@
 #include "shell/configuration.h"
 
+#include <algorithm>
+
 #include "logbook/file_helpers.h"
 #include "shell/serial_port.h"
 #include "shell/station.h"
@@ -91,12 +93,13 @@ MixerSettings current_mixer_settings(const ConfigurationState& c)
     m.speaker_gain = c.speaker_gain;
     m.recording_left = c.recording_left;
     m.recording_right = c.recording_right;
+    m.wave_output = c.wave_output_percent;
     return m;
 }
 
 void apply_mixer_settings(Station& s)
 {
-    if (s.config.mixer) s.config.mixer->apply(s, current_mixer_settings(s.config));
+    if (s.config.software_mixer && s.config.mixer) s.config.mixer->apply(s, current_mixer_settings(s.config));
 }
 
 void apply_language(Station& s)
@@ -171,8 +174,8 @@ void apply_speaker_out(Station& s)
 void apply_speed(Station& s)
 {
     mark_menu(s, Menu::Speed);
-    // 8, which only an old file can hold, goes on unchanged: the receive chain keeps its bit
-    // duration for a speed it does not know.
+    // 8, which only an old file can hold, goes on unchanged: what to make of it is the receive
+    // chain's business.
     s.params.speed = s.config.byte(kSpeedByte);
 }
 
@@ -200,9 +203,11 @@ void apply_all(Station& s)
     apply_font_size(s);
 }
 
-void choose_menu_entry(Station& s, Menu m, uint8_t value)
+bool choose_menu_entry(Station& s, Menu m, uint8_t value)
 {
     const MenuDefinition& d = menu_definition(m);
+    if (std::none_of(d.entries.begin(), d.entries.end(), [&](const MenuEntry& e) { return e.value == value; }))
+        return false;
     set_byte(s.config, d.byte, value);
     switch (m) {
     case Menu::Speed: apply_speed(s); break;
@@ -219,15 +224,14 @@ void choose_menu_entry(Station& s, Menu m, uint8_t value)
     case Menu::FontSize: apply_font_size(s); break;
     }
     write_configuration(s);
+    return true;
 }
 
 bool choose_menu_entry(Station& s, const char* entry_name)
 {
     Menu m{};
     const MenuEntry* e = find_menu_entry(entry_name, &m);
-    if (!e) return false;
-    choose_menu_entry(s, m, e->value);
-    return true;
+    return e && choose_menu_entry(s, m, e->value);
 }
 
 int font_points(const ConfigurationState& c)

@@ -37,15 +37,17 @@ bool legal_value(std::size_t byte, uint8_t value);
 bool record_is_valid(std::string_view record);
 
 // What the settings hand to the mixer layer (the microphone flag, both speaker master channels,
-// the two gains, both recording levels), all in percent.
+// the two gains, both recording levels, the wave output level), all in percent.
 struct MixerSettings {
     bool microphone = false;
     uint8_t speaker_master_left = 0, speaker_master_right = 0;
     uint8_t recording_gain = 0, speaker_gain = 0;
     uint8_t recording_left = 0, recording_right = 0;
+    uint8_t wave_output = 0;
 };
 
-// The mixer layer plugs in here; with none, the settings are kept but reach no card.
+// The mixer layer plugs in here; with none, the settings are kept but reach no card. It is
+// called only under software adjustment: with user adjustment the card is the operator's.
 class MixerControl {
 public:
     virtual ~MixerControl() = default;
@@ -103,13 +105,14 @@ void apply_speed(Station& s);
 void apply_serial_port(Station& s);
 void apply_font_size(Station& s);
 void apply_all(Station& s);
-// The mixer dispatcher's call with the settings in force.
+// The mixer dispatcher's call with the settings in force; nothing under user adjustment.
 void apply_mixer_settings(Station& s);
 MixerSettings current_mixer_settings(const ConfigurationState& c);
 
 // A menu entry clicked: store its value, apply, and write the record at once. The serial port
-// entries COM1..COM8 run the port check between the two.
-void choose_menu_entry(Station& s, Menu m, uint8_t value);
+// entries COM1..COM8 run the port check between the two. A value no entry of that menu stores
+// is refused (false): on disk it would cost every setting at the next start.
+bool choose_menu_entry(Station& s, Menu m, uint8_t value);
 // The same by the entry's control name ("COM3", "DIV16"); false for an unknown name.
 bool choose_menu_entry(Station& s, const char* entry_name);
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "shell/cp1252.h"
+#include "shell/command_options.h"
 #include "shell/station.h"
 
 namespace kavolin {
@@ -25,24 +25,14 @@ std::string from_environment(const char* variable)
 
 }  // namespace
 
-bool take_device_option(const std::vector<std::string>& args, std::size_t& i, LiveDevices& d, std::string& error)
+LiveDevices open_live_devices(const CommandOptions& o)
 {
-    const std::string& a = args[i];
-    if (a != "--capture" && a != "--playback") return false;
-    if (i + 1 >= args.size() || args[i + 1].empty()) {
-        error = a + " needs a device name";
-        return true;
-    }
-    (a == "--capture" ? d.capture_name : d.playback_name) = args[++i];
-    return true;
-}
-
-void open_live_devices(LiveDevices& d, bool capture_named, bool playback_named)
-{
-    if (!capture_named) d.capture_name = from_environment("KAVOLIN_CAPTURE");
-    if (!playback_named) d.playback_name = from_environment("KAVOLIN_PLAYBACK");
+    LiveDevices d;
+    d.capture_name = o.capture_name.empty() ? from_environment("KAVOLIN_CAPTURE") : o.capture_name;
+    d.playback_name = o.playback_name.empty() ? from_environment("KAVOLIN_PLAYBACK") : o.playback_name;
     d.capture = make_capture_device(d.capture_name);
     d.playback = make_playback_device(d.playback_name);
+    return d;
 }
 
 void attach(Station& s, LiveDevices& d)
@@ -64,18 +54,6 @@ void catch_interrupt()
 bool interrupted() { return interrupt_flag != 0; }
 
 void wait_for_tick() { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
-
-std::string editor_text_from_terminal(const std::string& utf8)
-{
-    std::string in = utf8_to_cp1252(utf8);
-    std::string out;
-    out.reserve(in.size() + in.size() / 16);
-    for (std::size_t i = 0; i < in.size(); ++i) {
-        if (in[i] == '\n' && (i == 0 || in[i - 1] != '\r')) out += '\r';
-        out += in[i];
-    }
-    return out;
-}
 
 void LiveReceiveView::paint_lamp(Lamp lamp, Colour colour)
 {

@@ -6,6 +6,8 @@
 #include "logbook/log_file.h"
 #include "logbook/log_view.h"
 #include "shell/command_line.h"
+#include "shell/command_options.h"
+#include "shell/command_station.h"
 #include "shell/configuration.h"
 #include "shell/cp1252.h"
 #include "shell/language.h"
@@ -14,8 +16,6 @@
 namespace kavolin {
 
 namespace {
-
-constexpr const char* kUsage = "log check | log export-text NAME | log export-adif NAME";
 
 // The log pair and language the configuration names; the own log in English without one.
 void choose_from_configuration(Station& s)
@@ -55,20 +55,18 @@ int run_log_command(const CommandContext& context, const CommandArgs& args)
     const bool text = args.size() == 2 && args[0] == "export-text";
     const bool adif = args.size() == 2 && args[0] == "export-adif";
     if (!check && !text && !adif) {
-        print_usage_error(args.empty() ? "log needs a subcommand" : "bad log arguments", kUsage);
+        print_usage_error(args.empty() ? "log needs a subcommand" : "bad log arguments", command_usage("log"));
         return 2;
     }
-    StderrMessages messages(false);
-    SystemClock clock;
-    Station s(messages, clock);
-    s.directory = context.directory;
+    CommandStation command(context);
+    Station& s = command.station;
     choose_from_configuration(s);
     if (check) return Check_log_file(s) ? 0 : 1;
 
     if (!load_for_export(s)) return 1;
     const std::string name = utf8_to_cp1252(args[1]);
     if (!(text ? Export_text(s, name) : Export_ADIF(s, name))) return 1;
-    messages.information(Progress_text(s.Langue, LogProgress::Exported));
+    s.messages.information(Progress_text(s.Langue, LogProgress::Exported));
     return 0;
 }
 

@@ -106,6 +106,15 @@ bool recover(snd_pcm_t* pcm, long result)
 
 }  // namespace
 
+uint64_t capture_allowance(uint32_t rate, uint64_t elapsed_us)
+{
+    // Frames due by the clock first, then the lead, so that the products stay far below 64 bits
+    // however long the capture runs. A third of a second is in hand from the start, as a
+    // card's first block would be.
+    const uint64_t due = uint64_t{rate} * elapsed_us / 1000000;
+    return due * kCaptureLeadPercent / 100 + rate / 3;
+}
+
 void quiet_alsa_library()
 {
     static std::once_flag once;
@@ -145,8 +154,7 @@ long AlsaCaptureDevice::read_some(uint8_t* to, std::size_t max)
 {
     using namespace std::chrono;
     const auto elapsed_us = static_cast<uint64_t>(duration_cast<microseconds>(steady_clock::now() - started_).count());
-    // A third of a second in hand from the start, as a card's first block would be.
-    const uint64_t allowed = uint64_t{rate_} * elapsed_us * kCaptureLeadPercent / 100 / 1000000 + rate_ / 3;
+    const uint64_t allowed = capture_allowance(rate_, elapsed_us);
     if (allowed <= delivered_) return 0;
     const auto frames =
         static_cast<snd_pcm_uframes_t>(std::min<uint64_t>(max / frame_bytes_, allowed - delivered_));

@@ -3,6 +3,7 @@
 // opened non-blocking so that a poll never waits, in the format the layer asks for, converted
 // by the plug layer where the hardware lacks it.
 #include <chrono>
+#include <cstdint>
 #include <string>
 
 #include "sound/wave_device.h"
@@ -51,6 +52,10 @@ private:
     _snd_pcm* pcm_ = nullptr;
     std::size_t frame_bytes_ = 1;
 };
+
+// Frames a capture at `rate` may have delivered `elapsed_us` after its start: a PCM without a
+// clock of its own (a file) then records at a card's pace.
+uint64_t capture_allowance(uint32_t rate, uint64_t elapsed_us);
 
 // Keeps the library's own error lines off standard error: every failure is reported with its
 // code by whoever called.

@@ -15,6 +15,11 @@ namespace kavolin {
 namespace {
 
 constexpr std::size_t kChunkFrames = 4096;
+// The resampler's output per call. Fixed, not scaled by the ratio: a header claiming a rate
+// of a few Hz would otherwise ask for hundreds of megabytes. The resampler takes only as
+// much input as this room allows and keeps the rest.
+constexpr std::size_t kResampledFrames = 16384;
+static_assert(kResampledFrames >= kChunkFrames, "the output bytes also hold a chunk taken unresampled");
 
 }  // namespace
 
@@ -71,9 +76,7 @@ bool AudioFileReader::set_output(uint32_t rate, uint16_t bits)
         resampler_ = soxr_create(file_rate_, rate, 1, &err, nullptr, nullptr, nullptr);
         if (err || !resampler_) return false;
     }
-    // Room for one chunk's output whatever the ratio, and the resampler's flush.
-    const double ratio = static_cast<double>(rate) / file_rate_;
-    resampled_.resize(static_cast<std::size_t>(std::ceil(kChunkFrames * ratio)) + 1024);
+    resampled_.resize(kResampledFrames);
     out_bytes_.reserve(resampled_.size() * 2);
     return true;
 }

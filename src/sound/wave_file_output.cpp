@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +13,27 @@ namespace kavolin {
 namespace {
 
 bool to_stdout(const std::string& path) { return path == "-"; }
+
+// A regular file (or none yet) is written beside its name and put in its place once complete,
+// so that a failed recording never costs the one it would have replaced. Devices, pipes and
+// links are written where they are.
+bool write_beside(const std::string& path)
+{
+    struct stat st {};
+    if (path.empty()) return false;
+    if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT;
+    return S_ISREG(st.st_mode);
+}
+
+// The mode a new file gets from open(0666), or the mode of the file replaced.
+mode_t mode_for(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) return st.st_mode & 07777;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
 
 // Copies the finished spool to standard output; 0 or the errno of the failure.
 int copy_to_stdout(int from)
@@ -65,6 +87,8 @@ void WaveFileOutputDevice::discard()
     else if (fd_ >= 0) ::close(fd_);
     spool_ = nullptr;
     fd_ = -1;
+    if (!partial_.empty()) ::unlink(partial_.c_str());
+    partial_.clear();
 }
 
 int WaveFileOutputDevice::open_stream(const WaveFormat& format)
@@ -89,7 +113,18 @@ int WaveFileOutputDevice::open_file(const WaveFormat& format)
         if (!spool_) return errno ? errno : EIO;
         fd_ = fileno(spool_);
     } else {
-        fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (write_beside(path_)) {
+            // A file its owner made read-only is refused, as writing it in place would be.
+            if (::access(path_.c_str(), F_OK) == 0 && ::access(path_.c_str(), W_OK) != 0) return errno;
+            std::string name = path_ + ".XXXXXX";
+            fd_ = ::mkostemp(name.data(), O_CLOEXEC);
+            // A directory that takes no new file still lets an existing one be written in place.
+            if (fd_ >= 0) {
+                partial_ = name;
+                if (::fchmod(fd_, mode_for(path_)) != 0) return errno;
+            }
+        }
+        if (fd_ < 0) fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
         if (fd_ < 0) return errno;
     }
     SF_INFO info{};
@@ -134,6 +169,11 @@ int WaveFileOutputDevice::close_stream()
         fail(errno);
     }
     fd_ = -1;
+    if (!partial_.empty()) {
+        if (error_ == 0 && ::rename(partial_.c_str(), path_.c_str()) != 0) fail(errno);
+        if (error_ != 0) ::unlink(partial_.c_str());
+        partial_.clear();
+    }
     return error_;
 }
 

@@ -3,7 +3,7 @@
 // sound card would have played. The device takes a fixed number of samples per poll, so that
 // blocks finish one after the other as they would on a card and the transmit step paces its
 // encoding the same way. A failed write is kept and returned by close: a short file is never
-// reported as written.
+// reported as written, and an earlier file of the same name is left as it was.
 #include <cstddef>
 #include <cstdio>
 #include <string>
@@ -43,6 +43,7 @@ private:
     std::size_t frame_bytes_ = 1;
     int fd_ = -1;                   // the file written, or the temporary file behind a stream
     std::FILE* spool_ = nullptr;    // the temporary file when writing to standard output
+    std::string partial_;           // the file being written in place of path_, until complete
     SNDFILE* file_ = nullptr;
     int error_ = 0;
 };

@@ -5,6 +5,7 @@
 #include "receive/baudot.h"
 #include "receive/fft.h"
 #include "receive/receive_control.h"
+#include "receive/spectrum.h"
 #include "shell/language.h"
 #include "shell/station.h"
 #include "transmit/keying.h"
@@ -31,7 +32,6 @@ constexpr uint16_t kTransmitSpeed = 45;     // baud
 constexpr uint16_t kTransmitBit = 220;      // tenths of a millisecond
 constexpr uint16_t kDefaultMark = 1275;     // Hz, normal sense
 constexpr uint16_t kDefaultSpace = 1445;    // Hz, normal sense
-constexpr uint16_t kFourierPoints = 2048;
 
 void apply(Station& s, const CaptionSet& set) { s.view->set_mode_captions(captions_for(set, s.Langue)); }
 
@@ -39,13 +39,6 @@ void default_frequencies_45(Station& s)
 {
     s.params.mark = s.params.reversed ? kDefaultSpace : kDefaultMark;
     s.params.space = s.params.reversed ? kDefaultMark : kDefaultSpace;
-}
-
-void stop_sending(Station& s)
-{
-    empty_transmit_queue(s);
-    s.view->set_stop_sending_visible(false);
-    s.Envoi_en_cours = 0;
 }
 
 // The common end of every return to reception once the output is closed.
@@ -68,6 +61,14 @@ ModeCaptions captions_for(const CaptionSet& set, uint8_t langue)
 void Legendes_emission(Station& s) { apply(s, kLegendesEmission); }
 void Legendes_arret(Station& s) { apply(s, kLegendesArret); }
 void Legendes_reception(Station& s) { apply(s, kLegendesReception); }
+
+void end_sending(Station& s)
+{
+    empty_transmit_queue(s);
+    s.view->set_stop_sending_visible(false);
+    s.Envoi_en_cours = 0;
+    s.tx_queue.sending_character = 0;
+}
 
 bool transmission_drained(const Station& s)
 {
@@ -137,7 +138,7 @@ void Debut_emission(Station& s)
 void Demande_reception(Station& s)
 {
     if (s.En_emission == 1 && s.Envoi_en_cours == 1) {
-        stop_sending(s);
+        end_sending(s);
         Legendes_emission(s);
     } else if (s.En_emission == 1 && !transmission_drained(s)) {
         // Not remembered: the operator asks again once the text has gone out.
@@ -170,7 +171,7 @@ void end_of_transmission(Station& s)
     s.view->focus(Control::Editor);
     s.view->clear_editor();
     Demarre_reception(s);
-    Initialise_fourier(s, kFourierPoints);
+    Initialise_fourier(s, kSpectrumPoints);
 }
 
 void Arret_sans_retour_au_menu(Station& s)
@@ -181,7 +182,7 @@ void Arret_sans_retour_au_menu(Station& s)
         s.En_reception = 0;
         PTT_arret(s);
     } else if (s.En_emission == 1 && s.Envoi_en_cours == 1) {
-        stop_sending(s);
+        end_sending(s);
         Legendes_emission(s);
         s.view->focus(Control::Editor);
     } else if (s.En_emission == 1 && !transmission_drained(s)) {
@@ -206,7 +207,7 @@ void Arret_total(Station& s)
         PTT_arret(s);
     }
     if (s.En_emission == 1) {
-        stop_sending(s);
+        end_sending(s);
         Fin_emission(s);
         s.tone.Echantillons_emission.clear();
         s.running = 0;

@@ -27,6 +27,9 @@ void Legendes_emission(Station& s);
 void Legendes_arret(Station& s);
 void Legendes_reception(Station& s);
 
+// Stops the sequence, macro, date/time or file being sent: what it left queued is dropped.
+void end_sending(Station& s);
+
 // Everything queued has been played: no samples waiting and both blocks hold only idle tone.
 bool transmission_drained(const Station& s);
 

@@ -8,6 +8,7 @@
 #include "shell/language.h"
 #include "shell/station.h"
 #include "transmit/baudot_encoder.h"
+#include "transmit/mode_switch.h"
 #include "transmit/transmit_queue.h"
 
 namespace kavolin {
@@ -31,12 +32,8 @@ void abandon_output(Station& s)
     t.Echantillons_emission.clear();
     t.Bloc_vide_1 = 1;
     t.Bloc_vide_2 = 1;
+    if (s.Envoi_en_cours == 1) end_sending(s);
     empty_transmit_queue(s);
-    if (s.Envoi_en_cours == 1) {
-        s.Envoi_en_cours = 0;
-        s.tx_queue.sending_character = 0;
-        s.view->set_stop_sending_visible(false);
-    }
     s.view->paint_lamp(Lamp::TransmitActive, Colour::ButtonFace);
 }
 
@@ -68,7 +65,9 @@ void build_sine_table(Station& s)
 uint8_t Echantillon_suivant(Station& s)
 {
     ToneSynthesis& t = s.tone;
-    t.Phase_emission += t.Frequence_emission * kFullTurn / kTransmitRate;
+    // Wide product and whole turns dropped: a tone at or above the playback rate would
+    // otherwise overflow or step the phase past the end of the table.
+    t.Phase_emission += static_cast<int32_t>(int64_t{t.Frequence_emission} * kFullTurn / kTransmitRate % kFullTurn);
     if (t.Phase_emission > kFullTurn) t.Phase_emission -= kFullTurn;
     return static_cast<uint8_t>(t.Table_sinus[static_cast<std::size_t>(t.Phase_emission / 1000)] & 0xFF);
 }

@@ -8,9 +8,6 @@ namespace kavolin {
 
 struct Station;
 
-constexpr int32_t kTransmitBlock = 3675;     // samples per output block: rate div 3
-constexpr int32_t kTransmitThreshold = 1837; // Seuil_emission: rate div 6
-
 struct ToneSynthesis {
     std::array<int32_t, 361> Table_sinus{};  // one entry per degree, 0..254 around 127
     int32_t Phase_emission = 0;              // thousandths of a degree, 0..360000

@@ -68,7 +68,7 @@ TEST_F(DelayTest, AWaitRunsMillisecondsTimesLoopsPlusOnePasses)
     }
 }
 
-TEST_F(DelayTest, TheToneGoesToTheSpeakerWithTheLowSixteenBitsOfTheDuration)
+TEST_F(DelayTest, TheToneReachesTheSpeakerWithinItsSixteenBits)
 {
     test::ManualClock clock;
     Station s(messages, clock);
@@ -76,8 +76,10 @@ TEST_F(DelayTest, TheToneGoesToTheSpeakerWithTheLowSixteenBitsOfTheDuration)
     s.speaker = &speaker;
     Son_haut_parleur(s, 1000, 300);
     Son_haut_parleur(s, 1000, 65536 + 20);
+    Son_haut_parleur(s, 65536 + 1000, 20);  // a pitch too high for 16 bits must not come out as 1000 Hz
     Arret_haut_parleur(s);
-    EXPECT_EQ(speaker.tones, (std::vector<test::RecordingSpeaker::Tone>{{1000, 300}, {1000, 20}}));
+    EXPECT_EQ(speaker.tones,
+              (std::vector<test::RecordingSpeaker::Tone>{{1000, 300}, {1000, 20}, {UINT16_MAX, 20}}));
     EXPECT_EQ(speaker.stops, 1);
 }
 

@@ -30,6 +30,12 @@ protected:
         for (int i = 1; i <= count; ++i) t += "L" + std::to_string(i) + "\r\n";
         return t;
     }
+    static std::string full_lines(int count)
+    {
+        std::string t;
+        for (int i = 0; i < count; ++i) t += std::string(255, static_cast<char>('A' + i)) + "\r\n";
+        return t;
+    }
 };
 
 TEST_F(PersonalDataTest, MissingFileIsCreatedEmpty)
@@ -62,6 +68,8 @@ TEST_F(PersonalDataTest, AcceptanceOfTheFile)
         {lines(14) + long_line + "\r\n", false, "a fifteenth line still respects the limit"},
         {lines(14) + long_line, true, "text after the last pair is not a line"},
         {lines(13) + std::string(3600, 'y') + "\r\n", false, "more than 3598 bytes"},
+        {full_lines(14), true, "fourteen lines of 255 characters are 3598 bytes"},
+        {full_lines(14) + "y", false, "3599 bytes, though every line is within the limit"},
     };
     for (const Case& c : cases) {
         messages.shown.clear();

@@ -190,6 +190,17 @@ TEST_F(SequencesTest, SequenceEditorReadsAndRecords)
     EXPECT_EQ(file("N13.SER"), "QRZ");
     EXPECT_EQ(s.sequences.texts[4], "QRZ?");
 
+    // Longer than the limits of the next start's check, which would empty them.
+    Sauvegarde_du_texte(s, std::string(5001, 'R'));
+    Sauve_nom(s, "CQCQCQC");
+    EXPECT_EQ(file("F13.SER"), std::string(5000, 'R'));
+    EXPECT_EQ(s.sequences.names[4], "CQCQCQ");
+    messages.shown.clear();
+    Verifie_sequences(s);
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(s.sequences.names[4], "CQCQCQ");
+    EXPECT_EQ(s.sequences.texts[4].size(), 5000u);
+
     s.files.write_allowed = [](const std::filesystem::path&) { return false; };
     messages.shown.clear();
     Sauvegarde_du_texte(s, "73");

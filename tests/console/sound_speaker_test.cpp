@@ -9,6 +9,16 @@
 namespace kavolin {
 namespace {
 
+using namespace std::chrono_literals;
+
+// Time that moves only when the tone sleeps: how long the tone waited, without waiting.
+class SteppedToneTime final : public ToneTime {
+public:
+    Point now() override { return t; }
+    void sleep_until(Point when) override { t = std::max(t, when); }
+    Point t{};
+};
+
 TEST(SoundCardSpeaker, PlaysASineOfTheAskedPitchAndLength)
 {
     test::AlsaFileHome home;
@@ -25,13 +35,27 @@ TEST(SoundCardSpeaker, PlaysASineOfTheAskedPitchAndLength)
     EXPECT_LT(*std::min_element(tone.begin(), tone.end()), 56);
 }
 
-TEST(SoundCardSpeaker, WithoutADeviceTheToneIsASilentWait)
+// The file PCM swallows the whole tone at once; the missing one plays nothing; a pitch the rate
+// cannot carry is not played. Each still lasts the asked duration, no more than its grace longer.
+TEST(SoundCardSpeaker, EveryToneLastsItsDuration)
 {
     test::AlsaFileHome home;
-    SoundCardSpeaker speaker("kavolin_no_such_pcm");
-    speaker.tone(1000, 5);
-    speaker.stop();
-    EXPECT_FALSE(std::filesystem::exists(home.path() / "out.raw"));
+    struct Case {
+        const char* device;
+        uint16_t hz;
+        bool sounds;
+    } cases[] = {{"kvplay", 1000, true}, {"kavolin_no_such_pcm", 1000, false}, {"kvplay", 12000, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.device) + " " + std::to_string(c.hz));
+        std::filesystem::remove(home.path() / "out.raw");
+        SteppedToneTime time;
+        SoundCardSpeaker speaker(c.device, time);
+        speaker.tone(c.hz, 300);
+        EXPECT_GE(time.t - ToneTime::Point{}, 300ms);
+        EXPECT_LE(time.t - ToneTime::Point{}, 800ms);
+        EXPECT_EQ(std::filesystem::exists(home.path() / "out.raw"), c.sounds);
+        speaker.stop();
+    }
 }
 
 }  // namespace

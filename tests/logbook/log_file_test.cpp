@@ -75,6 +75,29 @@ TEST_F(LogFile, AppendAddsTheRecordToFileAndModelAtTheEndOfAFilteredList)
     EXPECT_EQ(s.log.Page_lines, 2);
 }
 
+TEST_F(LogFile, AWordPickedAcrossALineEndKeepsTheRecordOnOneLine)
+{
+    load({record("A")});
+    s.log.Current_QSO = {"15/02/02 10:00:00", "N0NEW", "Han\r\ns", "", "RTTY", "", "", "Y", "line\rend\n"};
+    ASSERT_TRUE(Append_QSO(s));
+    ASSERT_TRUE(Load_log(s));
+    ASSERT_EQ(s.log.Record_count(), 2);
+    EXPECT_EQ(Split_record(s.log.record(2))[NAME], "Han  s");
+    EXPECT_EQ(Split_record(s.log.record(2))[QTH_NOTE], "line end");
+}
+
+TEST_F(LogFile, ASaveAfterTheSiblingAppendedReloadsSoThatNumbersStayTrue)
+{
+    load({record("A"), record("B")});
+    Clear_read_only(s, kOwnLogName);
+    std::ofstream(dir / kOwnLogName, std::ios::binary | std::ios::app) << record("ZEP") << "\r\n";
+    s.log.Current_QSO = {"15/02/02 10:00:00", "N0NEW", "", "", "RTTY", "", "", "Y", ""};
+    ASSERT_TRUE(Append_QSO(s));
+    EXPECT_EQ(present_calls(), (std::vector<std::string>{"A", "B", "ZEP", "N0NEW"}));
+    EXPECT_EQ(s.log.Last_displayed, 4);
+    EXPECT_TRUE(Log_matches_table(s));
+}
+
 TEST_F(LogFile, AFailedAppendChangesNeitherFileNorModel)
 {
     load({record("A")});

@@ -236,6 +236,59 @@ TEST_F(LogMaintenance, ArchivingReplacesTheArchiveWithThePresentRecords)
     EXPECT_EQ(read(kOwnArchiveName), archive);
 }
 
+TEST_F(LogMaintenance, ATableThatIsNotTheWholeFileNeverOverwritesIt)
+{
+    const std::string changed =
+        "The file LOG_RTTY.LO does not match the log book shown, so it is left as it is. Display all the records "
+        "again first.";
+    enum Stale { BrokenLine, SiblingAppended, Unreadable };
+    const struct Case {
+        const char* what;
+        Stale stale;
+    } cases[] = {
+        {"a reload that met a broken line", BrokenLine},
+        {"records the sibling appended", SiblingAppended},
+        {"a log that cannot be read, kept by the check", Unreadable},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dir / kOwnLogName);
+        load(numbered(3));
+        write(kOwnArchiveName, "old archive");
+        switch (c.stale) {
+        case BrokenLine:
+            Clear_read_only(s, kOwnLogName);
+            write(kOwnLogName, log_bytes({record("C1"), record("C2"), "broken"}));
+            EXPECT_FALSE(Tout(s));
+            break;
+        case SiblingAppended:
+            Clear_read_only(s, kOwnLogName);
+            std::ofstream(dir / kOwnLogName, std::ios::binary | std::ios::app) << record("ZEP") << "\r\n";
+            break;
+        case Unreadable:
+            std::filesystem::remove(dir / kOwnLogName);
+            std::filesystem::create_directory(dir / kOwnLogName);
+            EXPECT_FALSE(Check_log_file(s));
+            break;
+        }
+        const bool readable = std::filesystem::is_regular_file(dir / kOwnLogName);
+        const std::string before = readable ? read(kOwnLogName) : "";
+        messages.shown.clear();
+        EXPECT_FALSE(Compress_log(s));
+        EXPECT_FALSE(Archive_log(s));
+        if (s.log.Page_lines > 0) {
+            EXPECT_FALSE(Rewrite_record(s, 1, line_of(record("X"))));
+            EXPECT_EQ(Delete_QSO(s, 1), -1);
+            EXPECT_FALSE(Delete_all(s));
+        }
+        EXPECT_EQ(messages.texts().front(), changed);
+        if (readable) {
+            EXPECT_EQ(read(kOwnLogName), before);
+        }
+        EXPECT_EQ(read(kOwnArchiveName), "old archive");
+    }
+}
+
 TEST_F(LogMaintenance, ALogThatCannotBeReplacedIsReportedAsNotCreated)
 {
     load(numbered(2));

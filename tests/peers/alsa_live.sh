@@ -32,6 +32,18 @@ for _ in $(seq 50); do [ -s "$work/pty" ] && break; sleep 0.1; done
 KAVOLIN_COM1=$(cat "$work/pty") live transmit --port 1 "$text" || fail "transmit ended with $?"
 cmp "$work/enc.raw" "$work/out.raw" || fail "transmit wrote other samples than encode"
 
+# Ctrl-C cuts a transmission short: the command returns 130 itself, not killed by the signal.
+# The null PCM plays as fast as it is fed, so the text is long enough to last well past 1 s.
+long=$(printf 'RYRY CQ %.0s' $(seq 3000))
+KAVOLIN_COM1=$(cat "$work/pty") HOME=$work KAVOLIN_CAPTURE=kvcap KAVOLIN_PLAYBACK=kvplay python3 - "$bin" "$long" <<'PY' ||
+import signal, subprocess, sys, time
+p = subprocess.Popen([sys.argv[1], "transmit", "--port", "1", sys.argv[2]])
+time.sleep(1)
+p.send_signal(signal.SIGINT)
+sys.exit(0 if p.wait(timeout=10) == 130 else 1)
+PY
+    fail "transmit did not end with status 130 after Ctrl-C"
+
 # A port that cannot be opened stops the transmission before any sound.
 rm -f "$work/out.raw"
 if KAVOLIN_COM2=$work/no-such-port live transmit --port 2 "$text" 2>"$work/err"; then fail "transmit on a missing port succeeded"; fi

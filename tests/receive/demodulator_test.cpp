@@ -147,7 +147,7 @@ TEST_F(DemodulatorTest, ShiftRulesOfTheDecoder)
         s.receiver.pane.clear();
         s.transcript = {};
         s.Lettres_chiffres = c.shift;
-        for (uint8_t code : c.codes) Decode_code(s, code);
+        for (uint8_t code : c.codes) decode_character(s, code);
         EXPECT_EQ(s.receiver.pane, c.pane) << c.what;
     }
 }
@@ -156,7 +156,7 @@ TEST_F(DemodulatorTest, DecodedCharactersReachTheTranscriptAndTheBellSounds)
 {
     s.transcript.Passage_state = Passage::Reception;
     s.Lettres_chiffres = kFigures;
-    for (uint8_t code : {11, 8, 2, 31, 3}) Decode_code(s, code);
+    for (uint8_t code : {11, 8, 2, 31, 3}) decode_character(s, code);
     EXPECT_EQ(s.transcript.Transcript, "*\r\nA");
     EXPECT_EQ(view.received, "*\rA");
     ASSERT_EQ(speaker.tones.size(), 1u);

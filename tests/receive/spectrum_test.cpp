@@ -11,6 +11,7 @@
 
 #include "receive/click_to_tune.h"
 #include "receive/fft.h"
+#include "receive_fixture.h"
 #include "shell/station.h"
 #include "support/fakes.h"
 #include "support/recording_view.h"
@@ -234,6 +235,20 @@ TEST_F(SpectrumTest, PressTunesToThePairOfPeaks)
     }
 }
 
+TEST_F(SpectrumTest, PressBeforeAnySetUpStillKeepsTheShift)
+{
+    // A station whose transform was never set up has no bins yet: the press must not read past them.
+    Station fresh(messages, clock);
+    fresh.view = &view;
+    fresh.params.speed = 45;
+    fresh.params.mark = 1275;
+    fresh.params.space = 1445;
+    Appui_spectre(fresh, 200);
+    EXPECT_EQ(fresh.params.tuned, 1);
+    EXPECT_EQ(fresh.params.space - fresh.params.mark, 170);
+    EXPECT_EQ(view.frequencies, frequency_label(fresh.params));
+}
+
 TEST_F(SpectrumTest, PressIsIgnoredWhileTransmitting)
 {
     feed({{bin_hz(790), 50}, {bin_hz(853), 35}}, 3);
@@ -259,6 +274,30 @@ TEST_F(SpectrumTest, ImageSizeIsKeptWithinTheCurveRoom)
         Appui_spectre(s, c.kept_width);
         EXPECT_EQ(s.spectrum.curve_points, c.kept_width);
     }
+}
+
+using SpectrumReceptionTest = test::ReceiveFixture;
+
+TEST_F(SpectrumReceptionTest, PressWhileReceivingRestartsOnTheNewPair)
+{
+    start(45);
+    for (int b = 0; b < 3; ++b) {
+        arrive(tone_block({{bin_hz(790), 50}, {bin_hz(853), 35}}, b * 7350));
+        for (int tick = 0; tick < 100 && s.receiver.blocks_taken < static_cast<uint32_t>(b + 1); ++tick) Timer(s);
+    }
+    ASSERT_EQ(s.receiver.blocks_taken, 3u);
+    const int opens = capture.opens, closes = capture.closes;
+
+    Appui_spectre(s, spectrum_column(s, 2126));
+    EXPECT_EQ(s.params.mark, 2125);
+    EXPECT_EQ(s.params.space, 2295);
+    // The restart closes and reopens capture, empties the string and rebuilds the detector
+    // around the new pair rather than the old one.
+    EXPECT_EQ(capture.closes, closes + 1);
+    EXPECT_EQ(capture.opens, opens + 1);
+    EXPECT_EQ(s.receiver.sample_count, 0);
+    EXPECT_EQ(s.detector.centre, (2125 + 2295) / 2);
+    EXPECT_EQ(s.params.tuned, 1);
 }
 
 // Tone estimation on magnitudes laid out by hand.

@@ -119,6 +119,18 @@ TEST_F(ToneDetectorTest, EachTonesCorrelatorAnswersOnlyItsOwnTone)
     }
 }
 
+TEST_F(ToneDetectorTest, LargestCorrelationsDoNotWrapTheEnergy)
+{
+    // Both components near the bound a full-scale input can reach: their squares sum past 2^31.
+    set_up(50);
+    Correlator& m = s.detector.mark;
+    m.S = 35000 * m.N;
+    m.C = -35000 * m.N;
+    const int32_t index = m.index;
+    while (m.index == index) feed(128);  // silence: the sums stay as they are
+    EXPECT_EQ(m.E, 51041666);  // (35000^2 + 35000^2) / 48
+}
+
 TEST_F(ToneDetectorTest, CounterWrapStillClocksEachCorrelatorOnce)
 {
     set_up(45);

@@ -226,6 +226,8 @@ TEST_F(ConfigurationTest, RecordingLevelsFollowTheInput)
 
 TEST_F(ConfigurationTest, SpeakerOutLevels)
 {
+    RecordingMixer mixer;
+    s.config.mixer = &mixer;
     load_configuration(s);
     struct Case {
         const char* entry;
@@ -236,7 +238,27 @@ TEST_F(ConfigurationTest, SpeakerOutLevels)
         choose_menu_entry(s, c.entry);
         EXPECT_EQ(s.config.speaker_master_percent, c.master) << c.entry;
         EXPECT_EQ(s.config.wave_output_percent, c.wave) << c.entry;
+        EXPECT_EQ(mixer.applied.back().speaker_master_right, c.master) << c.entry;
+        EXPECT_EQ(mixer.applied.back().wave_output, c.wave) << c.entry << ": the card plays the tones at this level";
     }
+}
+
+TEST_F(ConfigurationTest, AValueNoEntryStoresIsRefused)
+{
+    load_configuration(s);
+    const std::string before = file();
+    struct Case {
+        Menu menu;
+        uint8_t value;
+    };
+    for (Case c : {Case{Menu::SpeakerOut, 7}, Case{Menu::SerialPort, 7}, Case{Menu::Speed, 8},
+                   Case{Menu::FontSize, 0}}) {
+        EXPECT_FALSE(choose_menu_entry(s, c.menu, c.value)) << int(c.value);
+        EXPECT_EQ(s.config.record, before);
+    }
+    EXPECT_EQ(file(), before);
+    EXPECT_FALSE(choose_menu_entry(s, "COM9"));
+    EXPECT_TRUE(choose_menu_entry(s, Menu::SpeakerOut, 8));
 }
 
 TEST_F(ConfigurationTest, UserAdjustmentHidesTheMixerMenusAndKeepsTheirBytes)
@@ -252,13 +274,20 @@ TEST_F(ConfigurationTest, UserAdjustmentHidesTheMixerMenusAndKeepsTheirBytes)
     EXPECT_TRUE(s.config.arrangement.Controle_mixer);
     EXPECT_EQ(static_cast<uint8_t>(file()[kInputLevelByte]), 40);
 
+    // The card is the operator's now, whatever else changes the settings.
     const int probes = mixer.probes;
     mixer.applied.clear();
+    choose_menu_entry(s, "x0_8");
+    choose_menu_entry(s, "English1");
+    EXPECT_TRUE(mixer.applied.empty());
+    EXPECT_EQ(mixer.probes, probes);
+    EXPECT_EQ(static_cast<uint8_t>(file()[kInputLevelByte]), 80);
+
     choose_menu_entry(s, "Software_adjustment");
     EXPECT_EQ(mixer.probes, probes + 1);
     EXPECT_TRUE(s.config.arrangement.mixer_menus);
     ASSERT_EQ(mixer.applied.size(), 3u) << "sound input, input level and speaker out again";
-    EXPECT_EQ(mixer.applied.back().recording_left, 40);
+    EXPECT_EQ(mixer.applied.back().recording_left, 80);
     EXPECT_EQ(mixer.applied.back().speaker_master_left, 16);
 }
 

@@ -154,8 +154,11 @@ TEST_F(SerialPortTest, CheckTexts)
         s.Langue = c.langue;
         EXPECT_EQ(Verification_port_serie(s, c.in_use, 2), c.status);
         EXPECT_FALSE(s.serial_port.is_open());
-        if (!c.in_use) EXPECT_TRUE(system.history.empty());
-        if (c.in_use && c.open_answer >= 0) EXPECT_EQ(system.history.back(), "close");
+        if (!c.in_use) {
+            EXPECT_TRUE(system.history.empty());
+        } else if (c.open_answer >= 0) {
+            EXPECT_EQ(system.history.back(), "close");
+        }
     }
 }
 

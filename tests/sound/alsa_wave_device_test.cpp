@@ -36,6 +36,25 @@ protected:
     Station s{messages, clock};
 };
 
+// The pacing of a capture: a block in hand at the start, then the clock and 1 % lead. A long run
+// must not overflow into a small allowance, which would stop the capture for good.
+TEST(CaptureAllowance, ABlockInHandThenTheClockWithItsLead)
+{
+    constexpr uint64_t kDay = 86400ull * 1000000;
+    struct Case {
+        uint64_t elapsed_us;
+        uint64_t frames;
+    } cases[] = {
+        {0, 7350},
+        {1000000, 22050 + 220 + 7350},
+        {200 * kDay, 22050ull * 86400 * 200 * 101 / 100 + 7350},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.elapsed_us);
+        EXPECT_EQ(capture_allowance(22050, c.elapsed_us), c.frames);
+    }
+}
+
 TEST_F(AlsaDeviceTest, CapabilitiesComeFromAnOpenAndAParameterTest)
 {
     write_input(pattern(100, 0));

@@ -93,6 +93,21 @@ TEST(WaveFileDeviceTest, ResamplesTheFirstChannelOfAStereoFile)
     EXPECT_NEAR(*lo, 128 - 0.8 * 128, 3);
 }
 
+TEST(WaveFileDeviceTest, ExtremeRateRatioStillGivesTheWholeDuration)
+{
+    // At 2 Hz every input frame becomes 11025 output samples, far more than one resampler call
+    // gives out: the rest must come from later calls, not be lost.
+    TempDir dir;
+    write_constant(dir / "slow.wav", 2, SF_FORMAT_WAV | SF_FORMAT_PCM_16, std::vector<double>(10, 0.5), 1);
+    WaveFileDevice device((dir / "slow.wav").string());
+    device.set_idle(0);
+    device.pace_on_demand([] { return true; });
+    Capture c(device);
+    const auto all = c.drain();
+    EXPECT_NEAR(static_cast<double>(all.size()), 5 * 22050, 22050 * 0.02);
+    EXPECT_NEAR(all[all.size() / 2], 192, 2);
+}
+
 TEST(WaveFileDeviceTest, OnDemandWaitsForTheGateAndRealTimeForTheClock)
 {
     TempDir dir;

@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -89,9 +94,21 @@ TEST(WaveFileOutput, AFailureToOpenGivesTheSystemError)
     }
 }
 
-TEST(WaveFileOutput, AWriteFailureHalfWayIsReportedByClose)
+// What the directory holds, name and contents, after a recording.
+std::map<std::string, std::string> listing(const test::TempDir& dir)
+{
+    std::map<std::string, std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+        std::ifstream in(e.path(), std::ios::binary);
+        out[e.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return out;
+}
+
+TEST(WaveFileOutput, AWriteFailureHalfWayIsReportedByCloseAndKeepsTheEarlierFile)
 {
     test::TempDir dir;
+    std::ofstream(dir / "out.wav") << "earlier recording";
     // A 16 KiB file size limit stands for a disk that fills up during the recording.
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit old{};
@@ -105,6 +122,40 @@ TEST(WaveFileOutput, AWriteFailureHalfWayIsReportedByClose)
     setrlimit(RLIMIT_FSIZE, &old);
     EXPECT_EQ(closed, EFBIG);
     EXPECT_EQ(d.error(), EFBIG);
+    EXPECT_EQ(listing(dir), (std::map<std::string, std::string>{{"out.wav", "earlier recording"}}));
+}
+
+TEST(WaveFileOutput, ACompleteRecordingReplacesTheEarlierFileAndKeepsItsMode)
+{
+    test::TempDir dir;
+    const auto path = dir / "out.wav";
+    std::ofstream(path) << "earlier recording";
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                                           std::filesystem::perms::group_read);
+    {
+        WaveFileOutputDevice d(path.string());
+        std::vector<uint8_t> sent;
+        ASSERT_EQ(play(d, 1, 3675, sent), 0);
+    }
+    const auto files = listing(dir);
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files.begin()->second.substr(0, 4), "RIFF");
+    EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                  std::filesystem::perms::group_read);
+
+    // A recording abandoned before its close leaves nothing behind.
+    {
+        WaveFileOutputDevice d((dir / "other.wav").string());
+        ASSERT_EQ(d.open(WaveFormat::pcm(8, 11025, 1)), 0);
+    }
+    EXPECT_EQ(listing(dir).size(), 1u);
+
+    if (geteuid() != 0) {  // the superuser writes read-only files anyway
+        std::filesystem::permissions(path, std::filesystem::perms::owner_read);
+        WaveFileOutputDevice d(path.string());
+        EXPECT_EQ(d.open(WaveFormat::pcm(8, 11025, 1)), EACCES);
+    }
 }
 
 }  // namespace

@@ -67,6 +67,8 @@ TEST_F(ToneTest, PhaseStepsAndTheWrapAtExactlyAFullTurn)
         {1275, 360000 - 41632, 360000},     // exactly a full turn is left as it is
         {1275, 360000 - 41631, 1},          // above it, one turn comes off
         {1445, 359999, 47182},
+        {20000, 0, 293061},                 // above the playback rate: whole turns are dropped
+        {11025, 200000, 200000},
     };
     for (const Case& c : cases) {
         s.tone.Frequence_emission = c.hz;

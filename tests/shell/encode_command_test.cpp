@@ -1,73 +1,35 @@
 // `kavolin encode` as the operator runs it, and what `kavolin decode` makes of its recordings.
 #include <gtest/gtest.h>
 #include <sndfile.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
-#include "support/temp_dir.h"
+#include "program_run.h"
 
-namespace kavolin {
+namespace kavolin::test {
 namespace {
 
-struct Outcome {
-    int status;
-    std::string out, err;
-};
-
-std::string slurp(const std::filesystem::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string quoted(const std::string& s)
-{
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-class EncodeCommand : public ::testing::Test {
-protected:
-    // Runs `sh -c script` with $K the program; the exit status of the script.
-    Outcome sh(const std::string& script)
-    {
-        const char* bin = std::getenv("KAVOLIN_BIN");
-        if (!bin) ADD_FAILURE() << "KAVOLIN_BIN is not set";
-        const std::string line = "K=" + quoted(bin ? bin : "kavolin") + "; cd " + quoted(dir.path().string()) +
-                                 "; (" + script + ") >" + quoted((dir / "stdout").string()) + " 2>" +
-                                 quoted((dir / "stderr").string());
-        const int raw = std::system(("sh -c " + quoted(line)).c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(dir / "stdout"), slurp(dir / "stderr")};
-    }
-
-    test::TempDir dir;
-};
+using EncodeCommand = ProgramRun;
 
 TEST_F(EncodeCommand, BadInputIsRefusedWithAMessage)
 {
     struct Case {
         const char* args;
         const char* message;
+        int status;
     } cases[] = {
-        {"--bogus AB", "unknown option '--bogus'"},
-        {"--mark 1275 --space 1275 AB", "must differ"},
-        {"--mark 1275 AB", "--mark and --space go together"},
-        {"--mark 9000 --space 1445 AB", "--mark wants a frequency"},
-        {"-o", "-o needs a file name"},
-        {"-o missing/out.wav AB", "missing/out.wav: No such file or directory"},
-        {"-o /dev/full AB", "No space left on device"},
+        {"--bogus AB", "unknown option '--bogus'", 2},
+        {"--mark 1275 --space 1275 AB", "must differ", 2},
+        {"--mark 1275 AB", "--mark and --space go together", 2},
+        {"--mark 9000 --space 1445 AB", "--mark wants a frequency", 2},
+        {"-o", "-o needs a file name", 2},
+        {"-o missing/out.wav AB", "missing/out.wav: No such file or directory", 1},
+        {"-o /dev/full AB", "No space left on device", 1},
     };
     for (const Case& c : cases) {
         Outcome r = sh(std::string("$K encode ") + c.args + " >/dev/null");
-        EXPECT_NE(r.status, 0) << c.args;
+        EXPECT_EQ(r.status, c.status) << c.args;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << ": " << r.err;
     }
 }
@@ -128,7 +90,11 @@ TEST_F(EncodeCommand, DecodeGivesBackEveryCharacter)
     Outcome r = sh("$K encode -o args.wav 'cq;de' '<ab>' \"x@y\" && $K decode args.wav");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "CQDE AB XY");
+    // After "--" a word that looks like an option is text.
+    r = sh("$K encode -o dash.wav -- -RY- && $K decode dash.wav");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "-RY-");
 }
 
 }  // namespace
-}  // namespace kavolin
+}  // namespace kavolin::test

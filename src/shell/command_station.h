@@ -1,0 +1,28 @@
+#pragma once
+// The station a command runs on: boxes on standard error, the system clock, the --dir folder.
+#include <cstdint>
+
+#include "shell/clock.h"
+#include "shell/command_line.h"
+#include "shell/language.h"
+#include "shell/messages.h"
+#include "shell/station.h"
+
+namespace kavolin {
+
+struct CommandStation {
+    // `langue` 0 leaves the language to the configuration, as at start-up.
+    explicit CommandStation(const CommandContext& context, uint8_t langue = kEnglish) : station(messages, clock)
+    {
+        station.directory = context.directory;
+        station.Langue = langue;
+    }
+    CommandStation(const CommandStation&) = delete;
+    CommandStation& operator=(const CommandStation&) = delete;
+
+    StderrMessages messages;
+    SystemClock clock;
+    Station station;
+};
+
+}  // namespace kavolin
