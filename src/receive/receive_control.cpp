@@ -33,7 +33,7 @@ void reset_demodulator(Station& s)
     s.demodulator.end_of_advance = 0;
 }
 
-// Steps 10 to 15 of the start: detector, demodulator, flags, sample string, capture, first run.
+// What the start and the set-up share: detector, demodulator, flags, sample string, capture, first run.
 void start_engine(Station& s)
 {
     Init_detecteur(s);

@@ -1,5 +1,4 @@
 // `kavolin encode`: one transmission, run as the station runs it, into a WAV file.
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -34,13 +33,6 @@ protected:
     int close_stream() override { return 0; }
     long read_some(uint8_t*, std::size_t) override { return 0; }
 };
-
-// A failed output leaves no partial recording behind; devices and special files stay untouched.
-void remove_partial(const std::string& path)
-{
-    struct stat st {};
-    if (path != "-" && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.c_str());
-}
 
 }  // namespace
 
@@ -81,7 +73,6 @@ int run_encode_command(const CommandContext& context, const CommandArgs& args)
     // A playback the wave layer gave up on has had its message; the file is still incomplete.
     std::fprintf(stderr, "kavolin: %s: %s\n", output == "-" ? "standard output" : output.c_str(),
                  code != 0 ? std::strerror(code) : "the recording could not be completed");
-    remove_partial(output);
     return 1;
 }
 

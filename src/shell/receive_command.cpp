@@ -39,7 +39,7 @@ int run_receive_command(const CommandContext& context, const CommandArgs& args)
     CommandStation command(context);
     Station& s = command.station;
     attach(s, devices);
-    SoundCardSpeaker speaker;
+    SoundCardSpeaker speaker(devices.playback_name);
     s.speaker = &speaker;
     LiveReceiveView view;
     s.view = &view;

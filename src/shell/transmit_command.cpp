@@ -41,7 +41,7 @@ int run_transmit_command(const CommandContext& context, const CommandArgs& args)
     if (!text) return 2;
     LiveDevices devices = open_live_devices(o);
     attach(s, devices);
-    SoundCardSpeaker speaker;
+    SoundCardSpeaker speaker(devices.playback_name);
     s.speaker = &speaker;
     EditorTextView view(*text);
     s.view = &view;

@@ -89,6 +89,14 @@ void WaveFileOutputDevice::discard()
     fd_ = -1;
     if (!partial_.empty()) ::unlink(partial_.c_str());
     partial_.clear();
+    remove_truncated();
+}
+
+void WaveFileOutputDevice::remove_truncated()
+{
+    // Its earlier content went with the truncation; what is left is only a partial recording.
+    if (truncated_in_place_) ::unlink(path_.c_str());
+    truncated_in_place_ = false;
 }
 
 int WaveFileOutputDevice::open_stream(const WaveFormat& format)
@@ -124,8 +132,12 @@ int WaveFileOutputDevice::open_file(const WaveFormat& format)
                 if (::fchmod(fd_, mode_for(path_)) != 0) return errno;
             }
         }
-        if (fd_ < 0) fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        if (fd_ < 0) return errno;
+        if (fd_ < 0) {
+            fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+            if (fd_ < 0) return errno;
+            struct stat st {};
+            truncated_in_place_ = ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
+        }
     }
     SF_INFO info{};
     info.samplerate = static_cast<int>(format.samples_per_second);
@@ -174,6 +186,8 @@ int WaveFileOutputDevice::close_stream()
         if (error_ != 0) ::unlink(partial_.c_str());
         partial_.clear();
     }
+    if (error_ != 0) remove_truncated();
+    truncated_in_place_ = false;
     return error_;
 }
 

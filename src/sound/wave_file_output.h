@@ -37,6 +37,7 @@ private:
     int open_file(const WaveFormat& format);
     void fail(int code);
     void discard();
+    void remove_truncated();
 
     std::string path_;
     std::size_t samples_per_poll_;
@@ -44,6 +45,7 @@ private:
     int fd_ = -1;                   // the file written, or the temporary file behind a stream
     std::FILE* spool_ = nullptr;    // the temporary file when writing to standard output
     std::string partial_;           // the file being written in place of path_, until complete
+    bool truncated_in_place_ = false;  // path_ itself is being written: no earlier file to keep
     SNDFILE* file_ = nullptr;
     int error_ = 0;
 };

@@ -8,6 +8,7 @@
 #include "log_fixture.h"
 #include "logbook/log_export.h"
 #include "shell/configuration.h"
+#include "support/program_paths.h"
 
 namespace kavolin::test {
 namespace {
@@ -21,8 +22,7 @@ protected:
     Run run(const std::string& arguments, std::string directory = "")
     {
         if (directory.empty()) directory = dir.path().string();
-        const char* bin = std::getenv("KAVOLIN_BIN");
-        std::string command = std::string(bin ? bin : "kavolin") + " --dir '" + directory + "' log " +
+        std::string command = kavolin_binary() + " --dir '" + directory + "' log " +
                               arguments + " 2>&1";
         Run r{-1, ""};
         FILE* p = popen(command.c_str(), "r");

@@ -170,10 +170,7 @@ TEST_F(CommandLine, HelpListsEveryCommandAndEveryFormOfIt)
 
 TEST_F(CommandLine, TheReadmeShowsTheUsageLinesTheProgramHas)
 {
-    // This file sits in tests/shell/ of the source tree.
-    const char* source = std::getenv("KAVOLIN_SOURCE_DIR");
-    const std::filesystem::path root =
-        source ? std::filesystem::path(source) : std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
+    const std::filesystem::path root = source_directory();
     const std::string readme = slurp(root / "README.md");
     ASSERT_FALSE(readme.empty()) << root;
     // With or without the global option in front.

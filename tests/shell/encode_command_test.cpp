@@ -42,6 +42,13 @@ TEST_F(EncodeCommand, AFullDiskIsAFailureAndLeavesNoRecording)
     EXPECT_NE(r.err.find("out.wav: File too large"), std::string::npos) << r.err;
     EXPECT_FALSE(std::filesystem::exists(dir / "out.wav"));
 
+    // A failed recording over an earlier one leaves that one as it was.
+    ASSERT_EQ(sh("$K encode -o out.wav RY").status, 0);
+    const std::string earlier = slurp(dir / "out.wav");
+    r = sh("ulimit -f 16; $K encode -o out.wav THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG");
+    EXPECT_NE(r.status, 0);
+    EXPECT_EQ(slurp(dir / "out.wav"), earlier);
+
     r = sh("$K encode ABC >/dev/full");
     EXPECT_NE(r.status, 0);
     EXPECT_NE(r.err.find("standard output: No space left on device"), std::string::npos) << r.err;

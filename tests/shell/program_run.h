@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "support/program_paths.h"
 #include "support/temp_dir.h"
 
 namespace kavolin::test {
@@ -42,9 +43,7 @@ protected:
     // it wrote on each stream.
     Outcome sh(const std::string& script)
     {
-        const char* bin = std::getenv("KAVOLIN_BIN");
-        if (!bin) ADD_FAILURE() << "KAVOLIN_BIN is not set";
-        const std::string line = "K=" + quoted(std::string(bin ? bin : "kavolin")) + "; cd " + quoted(dir.path()) +
+        const std::string line = "K=" + quoted(kavolin_binary()) + "; cd " + quoted(dir.path()) +
                                  "; (" + script + ") >" + quoted(dir / ".stdout") + " 2>" + quoted(dir / ".stderr");
         const int raw = std::system(("sh -c " + quoted(line)).c_str());
         return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(dir / ".stdout"), slurp(dir / ".stderr")};

@@ -10,6 +10,7 @@
 #include "logbook/log_file.h"
 #include "shell/configuration.h"
 #include "support/data_dir_fixture.h"
+#include "support/program_paths.h"
 
 namespace kavolin {
 namespace {
@@ -144,10 +145,8 @@ class CheckCommandTest : public StartupTest {
 protected:
     int run(std::string& out)
     {
-        const char* bin = std::getenv("KAVOLIN_BIN");
-        if (!bin) return -1;
         // The messages go to standard error, which the summary must not be mixed with.
-        const std::string command = std::string(bin) + " --dir '" + dir.path().string() + "' check 2>/dev/null";
+        const std::string command = test::kavolin_binary() + " --dir '" + dir.path().string() + "' check 2>/dev/null";
         FILE* p = popen(command.c_str(), "r");
         char buffer[256];
         while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
@@ -158,7 +157,6 @@ protected:
 
 TEST_F(CheckCommandTest, CreatesTheFirstStartFilesAndSummarises)
 {
-    if (!std::getenv("KAVOLIN_BIN")) GTEST_SKIP() << "KAVOLIN_BIN is set by CTest";
     std::string out;
     EXPECT_EQ(run(out), 0);
     EXPECT_EQ(files(), first_start_files());
@@ -169,7 +167,6 @@ TEST_F(CheckCommandTest, CreatesTheFirstStartFilesAndSummarises)
 
 TEST_F(CheckCommandTest, FailsWhenAFileCannotBeWritten)
 {
-    if (!std::getenv("KAVOLIN_BIN")) GTEST_SKIP() << "KAVOLIN_BIN is set by CTest";
     fs::create_directory(dir / "PERSO_RT.TXT");  // no file can take its place
     std::string out;
     EXPECT_EQ(run(out), 1);
