@@ -48,9 +48,9 @@ void BM_SpectrumBlock(benchmark::State& state)
     s.params.Taille_bloc = 7350;
     s.params.mark = 1275;
     s.params.space = 1445;
-    kavolin::Construit_table_compression(s);
-    kavolin::Initialise_fourier(s, 2048);
-    kavolin::Initialise_spectre(s);
+    kavolin::build_compression_table(s);
+    kavolin::set_up_fourier(s, 2048);
+    kavolin::set_up_spectrum(s);
     std::vector<uint8_t> block(7350);
     for (int n = 0; n < 7350; ++n)
         block[n] = static_cast<uint8_t>(128 + 60 * std::sin(2 * std::numbers::pi * 1445.0 * n / 22050));

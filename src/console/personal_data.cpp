@@ -73,7 +73,7 @@ int Ecrit_donnees_perso(Station& s, const PersonalFields& fields)
 
 int Reinitialise_donnees_perso(Station& s) { return Ecrit_donnees_perso(s, PersonalFields{}); }
 
-int Sauvegarde_donnees_perso(Station& s, const PersonalFields& edits)
+int record_personal_data(Station& s, const PersonalFields& edits)
 {
     PersonalFields cut = edits;
     for (std::string& f : cut)

@@ -35,7 +35,7 @@ int Ecrit_donnees_perso(Station& s, const PersonalFields& fields);
 int Reinitialise_donnees_perso(Station& s);
 
 // The personal data window's Record button: each edit cut to 255 bytes, then written.
-int Sauvegarde_donnees_perso(Station& s, const PersonalFields& edits);
+int record_personal_data(Station& s, const PersonalFields& edits);
 
 // The personal data window's texts, UTF-8.
 struct PersonalDataCaptions {

@@ -8,6 +8,7 @@
 #include "shell/cp1252.h"
 #include "shell/language.h"
 #include "shell/station.h"
+#include "transmit/mode_switch.h"
 #include "transmit/transmit_queue.h"
 
 namespace kavolin {
@@ -52,14 +53,6 @@ std::size_t current_sequence(const Station& s)
 {
     const std::size_t n = s.sequences.current;
     return n >= 1 && n <= kSequenceCount ? n : 1;
-}
-
-void end_sending(Station& s)
-{
-    empty_transmit_queue(s);
-    s.view->set_stop_sending_visible(false);
-    s.Envoi_en_cours = 0;
-    s.tx_queue.sending_character = 0;
 }
 
 struct TagButton {

@@ -13,7 +13,7 @@ const uint8_t kFiguresColumn[32] = {
     '5', '+', ')', '2', '#', '6',  '0', '1', '9', '?', '&', 0,   '.', '/', '=', 0,
 };
 
-std::optional<uint8_t> Caractere_baudot(uint8_t code, uint8_t shift)
+std::optional<uint8_t> baudot_character(uint8_t code, uint8_t shift)
 {
     if (code > 31) return std::nullopt;
     uint8_t ch = shift == kLetters ? kLettersColumn[code] : kFiguresColumn[code];
@@ -21,7 +21,7 @@ std::optional<uint8_t> Caractere_baudot(uint8_t code, uint8_t shift)
     return ch;
 }
 
-std::optional<BaudotCode> Code_baudot(uint8_t ch)
+std::optional<BaudotCode> baudot_code(uint8_t ch)
 {
     if (ch >= 'a' && ch <= 'z') ch = static_cast<uint8_t>(ch - 'a' + 'A');
     if (ch == 0) return std::nullopt;

@@ -21,7 +21,7 @@ extern const uint8_t kLettersColumn[32];
 extern const uint8_t kFiguresColumn[32];
 
 // The character a received code shows in the given shift, or nothing.
-std::optional<uint8_t> Caractere_baudot(uint8_t code, uint8_t shift);
+std::optional<uint8_t> baudot_character(uint8_t code, uint8_t shift);
 
 // How a character is sent: its code and the shift it needs. `shift` is kLetters for A..Z,
 // kFigures for digits and signs, and nullopt for space and carriage return, which go in
@@ -31,6 +31,6 @@ struct BaudotCode {
     std::optional<uint8_t> shift;
 };
 // Nothing for characters the alphabet does not carry (including "%" and "{").
-std::optional<BaudotCode> Code_baudot(uint8_t ch);
+std::optional<BaudotCode> baudot_code(uint8_t ch);
 
 }  // namespace kavolin

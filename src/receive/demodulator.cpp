@@ -98,7 +98,7 @@ void decode_character(Station& s, uint8_t code)
         s.Lettres_chiffres = kFigures;
         return;
     }
-    const auto ch = Caractere_baudot(code, s.Lettres_chiffres);
+    const auto ch = baudot_character(code, s.Lettres_chiffres);
     if (!ch) return;  // code 0 and line feed show nothing in either shift
     Affiche_recu(s, *ch);
     Transcript_append(s, *ch);

@@ -60,7 +60,7 @@ void setup_fourier(FourierState& f, uint16_t n)
     }
 }
 
-void Initialise_fourier(Station& s, uint16_t n) { setup_fourier(s.fourier, n); }
+void set_up_fourier(Station& s, uint16_t n) { setup_fourier(s.fourier, n); }
 
 void fourier_transform(FourierState& f)
 {

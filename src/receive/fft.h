@@ -32,7 +32,7 @@ struct FourierState {
 };
 
 // Builds every table for n points and clears the arrays and the three-frame history.
-void Initialise_fourier(Station& s, uint16_t n);
+void set_up_fourier(Station& s, uint16_t n);
 void setup_fourier(FourierState& f, uint16_t n);
 
 // One frame, in order: transform of `input`, magnitudes of the band, three-frame sum.

@@ -72,7 +72,7 @@ void sense_button(Station& s, uint8_t reversed)
         if (s.En_reception == 1) {
             if (s.params.tuned == 1) {
                 std::swap(s.params.mark, s.params.space);
-                Affiche_frequences(s);
+                show_frequency_label(s);
             }
             Relance_reception(s);
         }
@@ -161,7 +161,7 @@ void Prepare_reception(Station& s)
 {
     s.view->show_transmit_indicator(false);
     s.view->paint_lamp(Lamp::TransmitActive, Colour::ButtonFace);
-    Construit_table_compression(s);
+    build_compression_table(s);
     s.receiver.peak = 0;
     PTT_arret(s);
     s.En_reception = 0;
@@ -187,8 +187,8 @@ void Prepare_reception(Station& s)
     Frequences_defaut(s);
     s.Lettres_chiffres = kLetters;
     Mark_reception_passage(s);
-    Initialise_spectre(s);
-    Initialise_fourier(s, kSpectrumPoints);
+    set_up_spectrum(s);
+    set_up_fourier(s, kSpectrumPoints);
     start_engine(s);
 }
 

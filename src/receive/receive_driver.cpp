@@ -56,9 +56,9 @@ void take_block(Station& s, int k)
     r.sample_count = static_cast<int32_t>(r.samples.size());
 
     s.wave.input[k - 1]->bytes_recorded = 0;
-    Supprime_entree(s, k);
-    Prepare_entree(s, k);
-    Ajoute_buffer_entree(s, k);
+    unprepare_input_header(s, k);
+    prepare_input_header(s, k);
+    queue_input_buffer(s, k);
 
     ++r.blocks_taken;
     s.Bloc_traite = 1;
@@ -70,7 +70,7 @@ void take_block(Station& s, int k)
 
 bool block_waiting(Station& s, int k)
 {
-    return s.wave.input[k - 1] && Octets_enregistres(s, k) == static_cast<uint32_t>(s.params.Taille_bloc);
+    return s.wave.input[k - 1] && recorded_bytes(s, k) == static_cast<uint32_t>(s.params.Taille_bloc);
 }
 
 }  // namespace

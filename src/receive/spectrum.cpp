@@ -109,7 +109,7 @@ void press(Station& s, int32_t x)
     s.params.tuned = 1;
     s.params.mark = tones.mark;
     s.params.space = tones.space;
-    Affiche_frequences(s);
+    show_frequency_label(s);
     Relance_reception(s);
 }
 
@@ -136,7 +136,7 @@ void draw_spectrum_curve(SpectrumState& sp, const FourierState& f)
     sp.paint.grid_and_curve = true;
 }
 
-void Construit_table_compression(Station& s)
+void build_compression_table(Station& s)
 {
     auto& t = s.spectrum.compression;
     for (int32_t v = 0; v <= 100; ++v) t[v] = static_cast<uint16_t>(2 * v);
@@ -152,7 +152,7 @@ void set_spectrum_image(Station& s, int width, int height, int text_height)
     sp.text_height = std::clamp(text_height, 0, sp.height - 1);
 }
 
-void Initialise_spectre(Station& s)
+void set_up_spectrum(Station& s)
 {
     SpectrumState& sp = s.spectrum;
     sp.paint = {};
@@ -161,13 +161,13 @@ void Initialise_spectre(Station& s)
     build_grid(sp);
     sp.paint.set_up = true;
     s.view->spectrum_changed();
-    Affiche_frequences(s);
+    show_frequency_label(s);
 }
 
-void Initialise_spectre(Station& s, int width, int height, int text_height)
+void set_up_spectrum(Station& s, int width, int height, int text_height)
 {
     set_spectrum_image(s, width, height, text_height);
-    Initialise_spectre(s);
+    set_up_spectrum(s);
 }
 
 void Spectre_bloc(Station& s, const uint8_t* block)
@@ -188,7 +188,7 @@ void Spectre_bloc(Station& s, const uint8_t* block)
     s.view->spectrum_changed();
 }
 
-void Appui_spectre(Station& s, int x)
+void Image_spectreMouseDown(Station& s, int x)
 {
     if (s.En_emission) return;  // the image is disabled while transmitting
     ensure_fourier(s);
@@ -207,6 +207,6 @@ std::string frequency_label(const EngineParameters& p)
     return std::to_string(p.mark) + " Hz / " + std::to_string(p.space) + " Hz";
 }
 
-void Affiche_frequences(Station& s) { s.view->show_frequencies(frequency_label(s.params)); }
+void show_frequency_label(Station& s) { s.view->show_frequencies(frequency_label(s.params)); }
 
 }  // namespace kavolin

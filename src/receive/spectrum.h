@@ -90,17 +90,17 @@ struct SpectrumState {
     SpectrumPaint paint;
 };
 
-void Construit_table_compression(Station& s);
+void build_compression_table(Station& s);
 // The window tells the engine the size of its image and the height of the axis text.
 void set_spectrum_image(Station& s, int width, int height, int text_height);
 // Set-up with the geometry last told (the default one when no window has told any).
-void Initialise_spectre(Station& s);
+void set_up_spectrum(Station& s);
 // Set-up with the image's size in pixels and the height of its axis labels.
-void Initialise_spectre(Station& s, int width, int height, int text_height);
+void set_up_spectrum(Station& s, int width, int height, int text_height);
 // One steady-state block of Taille_bloc samples.
 void Spectre_bloc(Station& s, const uint8_t* block);
-// A press on the image at column x (Image_spectreMouseDown).
-void Appui_spectre(Station& s, int x);
+// A press on the image at column x.
+void Image_spectreMouseDown(Station& s, int x);
 
 // The curve of the three-frame sums, one point a column; called by Spectre_bloc.
 void draw_spectrum_curve(SpectrumState& sp, const FourierState& f);
@@ -109,6 +109,6 @@ void draw_spectrum_curve(SpectrumState& sp, const FourierState& f);
 int spectrum_column(const Station& s, uint32_t hz);
 // F_reception: "1275 Hz / 1445 Hz".
 std::string frequency_label(const EngineParameters& p);
-void Affiche_frequences(Station& s);
+void show_frequency_label(Station& s);
 
 }  // namespace kavolin

@@ -78,7 +78,7 @@ int run_decode_command(const CommandContext& context, const CommandArgs& args)
         const uint32_t blocks = r.blocks_taken;
         Timer(s);
         if (tune_pending && r.blocks_taken >= kFirstSteadyBlock) {
-            Appui_spectre(s, spectrum_column(s, *tune));
+            Image_spectreMouseDown(s, spectrum_column(s, *tune));
             tune_pending = false;
             view.muted = false;
         }

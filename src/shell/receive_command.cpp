@@ -45,7 +45,7 @@ int run_receive_command(const CommandContext& context, const CommandArgs& args)
     s.view = &view;
 
     Calibre_attente(s);
-    if (!Verification_complete_carte_son(s)) return 1;
+    if (!full_sound_check(s)) return 1;
 
     apply_tone_options(s, o);
     catch_interrupt();

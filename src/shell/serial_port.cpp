@@ -94,16 +94,16 @@ void SerialPort::set_rts(bool raised)
     if (fd_ >= 0) system_->set_line(fd_, TIOCM_RTS, raised);
 }
 
-bool Ouvre_port(Station& s, int n) { return s.serial_port.open(n); }
+bool open_port(Station& s, int n) { return s.serial_port.open(n); }
 
-void Ferme_port(Station& s) { s.serial_port.close(); }
+void close_port(Station& s) { s.serial_port.close(); }
 
 std::string Verification_port_serie(Station& s, bool port_in_use, int n)
 {
     if (!port_in_use) return choose(s.Langue, "No selected serial port.", "Pas de port série sélectionné.");
     const std::string number = std::to_string(n);
-    if (Ouvre_port(s, n)) {
-        Ferme_port(s);
+    if (open_port(s, n)) {
+        close_port(s);
         return std::string(choose(s.Langue, "Success when opening the serial port COM ",
                                   "Réussite de l'ouverture du port série COM ")) +
                number + ".";
@@ -113,10 +113,10 @@ std::string Verification_port_serie(Station& s, bool port_in_use, int n)
            number + choose(s.Langue, ". May be, is'nt it the mouse?", ". Serait-ce la souris?");
 }
 
-bool Ouvre_port_lancement(Station& s, bool port_in_use, int n)
+bool open_port_for_launch(Station& s, bool port_in_use, int n)
 {
     if (!port_in_use) return true;
-    if (Ouvre_port(s, n)) return true;
+    if (open_port(s, n)) return true;
     s.messages.error(std::string(choose(s.Langue, "The selected serial port (COM ",
                                         "Le port série sélectionné (COM ")) +
                      std::to_string(n) +

@@ -53,14 +53,14 @@ private:
 std::string serial_device_path(int n);
 
 // "Open port" and "Close port" on the station's port.
-bool Ouvre_port(Station& s, int n);
-void Ferme_port(Station& s);
+bool open_port(Station& s, int n);
+void close_port(Station& s);
 
 // The check of the serial port: opens and closes the port, returns the status-line text.
 std::string Verification_port_serie(Station& s, bool port_in_use, int n);
 
 // The launch's opening: true when no port is in use or the port opened; otherwise the
 // message box has been shown and the launch stops.
-bool Ouvre_port_lancement(Station& s, bool port_in_use, int n);
+bool open_port_for_launch(Station& s, bool port_in_use, int n);
 
 }  // namespace kavolin

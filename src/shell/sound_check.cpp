@@ -38,24 +38,24 @@ bool devices_and_formats(Station& s, const char* no_format_french)
 // One trial open and close each way, which finds a device held by another program.
 bool devices_free(Station& s)
 {
-    if (Ouvre_entree(s, true, kRateConstant, false) != 0) {
+    if (open_input(s, true, kRateConstant, false) != 0) {
         alarm(s, "Impossible working because the Line in of the sound card is yet used by another application.",
               "Fonctionnement impossible car entrée carte son utilisée par une autre application.");
         return false;
     }
-    Ferme_entree(s);
-    if (Ouvre_sortie_son(s, true, kTransmitRate) != 0) {
+    close_input(s);
+    if (open_output(s, true, kTransmitRate) != 0) {
         alarm(s, "Impossible working because the speaker out of the sound card is yet used by another application.",
               "Fonctionnement impossible car sortie carte son utilisée par une autre application.");
         return false;
     }
-    Ferme_sortie_son(s);
+    close_output(s);
     return true;
 }
 
 }  // namespace
 
-bool Verification_courte_carte_son(Station& s)
+bool short_sound_check(Station& s)
 {
     s.wave.report_open_errors = 0;
     const bool result = devices_and_formats(
@@ -64,7 +64,7 @@ bool Verification_courte_carte_son(Station& s)
     return result;
 }
 
-bool Verification_complete_carte_son(Station& s)
+bool full_sound_check(Station& s)
 {
     s.wave.report_open_errors = 0;
     const bool result =

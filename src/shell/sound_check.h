@@ -7,8 +7,8 @@ namespace kavolin {
 struct Station;
 
 // At start-up: asks about the devices only.
-bool Verification_courte_carte_son(Station& s);
+bool short_sound_check(Station& s);
 // Before a window that uses the sound card: also opens and closes each device once.
-bool Verification_complete_carte_son(Station& s);
+bool full_sound_check(Station& s);
 
 }  // namespace kavolin

@@ -17,7 +17,7 @@ namespace kavolin {
 bool start_up(Station& s)
 {
     Calibre_attente(s);
-    if (!Verification_courte_carte_son(s)) return false;
+    if (!short_sound_check(s)) return false;
     start_up_files(s);
     return true;
 }

@@ -51,18 +51,18 @@ int run_transmit_command(const CommandContext& context, const CommandArgs& args)
     if (o.port != 0) {
         s.config.port_in_use = true;
         s.config.port_number = o.port;
-        if (!Ouvre_port_lancement(s, true, o.port)) return 1;
+        if (!open_port_for_launch(s, true, o.port)) return 1;
         s.port = &s.serial_port;
     }
     Calibre_attente(s);
     int status = 1;
-    if (Verification_complete_carte_son(s) && !interrupted()) {
+    if (full_sound_check(s) && !interrupted()) {
         apply_tone_options(s, o);
         status = exit_status(drive_transmission(s, true));
     } else if (interrupted()) {
         status = kInterruptedStatus;
     }
-    Ferme_port(s);
+    close_port(s);
     return status;
 }
 

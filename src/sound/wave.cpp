@@ -88,7 +88,7 @@ int Capacites(Station& s, WaveCapabilities& input, WaveCapabilities& output)
     return failed;
 }
 
-int Alloue_entree(Station& s, int k, int32_t block)
+int allocate_input_pair(Station& s, int k, int32_t block)
 {
     return k == 1 ? allocate(s, s.wave.input[0], block, "Erreur allocation header d'entrée",
                              "Erreur allocation buffer d'entrée")
@@ -96,7 +96,7 @@ int Alloue_entree(Station& s, int k, int32_t block)
                              "Erreur allocation buffer d'entrée 2");
 }
 
-int Alloue_sortie(Station& s, int k, int32_t block)
+int allocate_output_pair(Station& s, int k, int32_t block)
 {
     return k == 1 ? allocate(s, s.wave.output[0], block, "Erreur allocation header de sortie",
                              "Erreur allocation buffer de sortie")
@@ -104,24 +104,24 @@ int Alloue_sortie(Station& s, int k, int32_t block)
                              "Erreur allocation buffer de sortie 2");
 }
 
-void Libere_entree(Station& s, int k) { s.wave.input[k - 1].reset(); }
-void Libere_sortie(Station& s, int k) { s.wave.output[k - 1].reset(); }
+void free_input_pair(Station& s, int k) { s.wave.input[k - 1].reset(); }
+void free_output_pair(Station& s, int k) { s.wave.output[k - 1].reset(); }
 
-int Ouvre_entree(Station& s, bool eight_bits, int32_t rate, bool stereo)
+int open_input(Station& s, bool eight_bits, int32_t rate, bool stereo)
 {
     s.wave.input_format = WaveFormat::pcm(eight_bits ? 8 : 16, static_cast<uint32_t>(rate), stereo ? 2 : 1);
     int code = on_device(s.capture, [&](WaveInputDevice& d) { return d.open(*s.wave.input_format); });
     return report_open(s, code, "Error in opening sound input n°:", "Erreur ouverture entree son n°:");
 }
 
-int Ouvre_sortie_son(Station& s, bool eight_bits, int32_t rate)
+int open_output(Station& s, bool eight_bits, int32_t rate)
 {
     s.wave.output_format = WaveFormat::pcm(eight_bits ? 8 : 16, static_cast<uint32_t>(rate), 1);
     int code = on_device(s.playback, [&](WaveOutputDevice& d) { return d.open(*s.wave.output_format); });
     return report_open(s, code, "Error in opening sound output n°:", "Erreur ouverture sortie son n°:");
 }
 
-int Prepare_entree(Station& s, int k)
+int prepare_input_header(Station& s, int k)
 {
     int code = on_buffer(s.capture, input_header(s, k), [](WaveInputDevice& d, WaveHeader& h) { return d.prepare(h); });
     return k == 1 ? report(s, code, "Error when preparing sampling header n°:", "Erreur préparation header éch. n°:")
@@ -129,7 +129,7 @@ int Prepare_entree(Station& s, int k)
                            "Erreur préparation header bis éch. n°:");
 }
 
-int Ajoute_buffer_entree(Station& s, int k)
+int queue_input_buffer(Station& s, int k)
 {
     int code = on_buffer(s.capture, input_header(s, k), [](WaveInputDevice& d, WaveHeader& h) { return d.add_buffer(h); });
     return k == 1 ? report(s, code, "Error when preparing sampling buffer n°:", "Erreur préparation buffer éch. n°:")
@@ -137,19 +137,19 @@ int Ajoute_buffer_entree(Station& s, int k)
                            "Erreur préparation buffer bis éch. n°:");
 }
 
-int Demarre_echantillonnage(Station& s)
+int start_capture(Station& s)
 {
     int code = on_device(s.capture, [](WaveInputDevice& d) { return d.start(); });
     return report(s, code, "Error when sampling n°", "Erreur lors de l'échantillonnage n°");
 }
 
-int Arrete_echantillonnage(Station& s)
+int stop_capture(Station& s)
 {
     int code = on_device(s.capture, [](WaveInputDevice& d) { return d.reset(); });
     return report(s, code, "Error when stopping sampling n°", "Erreur lors de l'arrêt de l'échantillonnage n°");
 }
 
-int Supprime_entree(Station& s, int k)
+int unprepare_input_header(Station& s, int k)
 {
     int code = on_buffer(s.capture, input_header(s, k), [](WaveInputDevice& d, WaveHeader& h) { return d.unprepare(h); });
     return k == 1 ? report(s, code, "Error when suppressing input header n°",
@@ -158,33 +158,33 @@ int Supprime_entree(Station& s, int k)
                            "Erreur de suppression de header d'entrée bis n°");
 }
 
-int Ferme_entree(Station& s)
+int close_input(Station& s)
 {
     int code = on_device(s.capture, [](WaveInputDevice& d) { return d.close(); });
     return report(s, code, "Error when closing input device n°", "Erreur lors de fermeture du device d'entrée n°");
 }
 
-int Prepare_sortie(Station& s, int k)
+int prepare_output_header(Station& s, int k)
 {
     int code = on_buffer(s.playback, output_header(s, k), [](WaveOutputDevice& d, WaveHeader& h) { return d.prepare(h); });
     return k == 1 ? report(s, code, "Error when preparing header n°:", "Erreur préparation header n°:")
                   : report(s, code, "Error when preparing second header n°:", "Erreur préparation header bis n°:");
 }
 
-int Ecrit_sortie(Station& s, int k)
+int write_output_block(Station& s, int k)
 {
     int code = on_buffer(s.playback, output_header(s, k), [](WaveOutputDevice& d, WaveHeader& h) { return d.write(h); });
     return k == 1 ? report(s, code, "Error when writing datas.", "Erreur de restitution des données n°")
                   : report(s, code, "Error when writing second datas.", "Erreur de restitution des données bis n°");
 }
 
-int Arrete_sortie(Station& s)
+int stop_output(Station& s)
 {
     int code = on_device(s.playback, [](WaveOutputDevice& d) { return d.reset(); });
     return report(s, code, "Error when stopping datas writing n°", "Erreur d'arrêt de restitution des données n°");
 }
 
-int Supprime_sortie(Station& s, int k)
+int unprepare_output_header(Station& s, int k)
 {
     int code = on_buffer(s.playback, output_header(s, k), [](WaveOutputDevice& d, WaveHeader& h) { return d.unprepare(h); });
     return k == 1 ? report(s, code, "Error when suppressing output header n°",
@@ -193,20 +193,20 @@ int Supprime_sortie(Station& s, int k)
                            "Erreur de suppression de header de sortie bis n°");
 }
 
-int Ferme_sortie_son(Station& s)
+int close_output(Station& s)
 {
     int code = on_device(s.playback, [](WaveOutputDevice& d) { return d.close(); });
     return report(s, code, "Error when closing output device n°", "Erreur lors de fermeture du device de sortie n°");
 }
 
-uint32_t Octets_enregistres(Station& s, int k)
+uint32_t recorded_bytes(Station& s, int k)
 {
     if (s.capture) s.capture->poll();
     WaveHeader* h = input_header(s, k);
     return h ? h->bytes_recorded : 0;
 }
 
-bool Bloc_joue(Station& s, int k)
+bool output_block_done(Station& s, int k)
 {
     if (s.playback) s.playback->poll();
     WaveHeader* h = output_header(s, k);
@@ -216,30 +216,30 @@ bool Bloc_joue(Station& s, int k)
 void Ouvre_capture(Station& s)
 {
     const int32_t block = s.params.Taille_bloc;
-    int failed = Alloue_entree(s, 1, block);
-    failed |= Alloue_entree(s, 2, block);
+    int failed = allocate_input_pair(s, 1, block);
+    failed |= allocate_input_pair(s, 2, block);
     if (failed) {
         // A missing buffer cannot be queued: the device stays closed, after the one message.
-        Libere_entree(s, 1);
-        Libere_entree(s, 2);
+        free_input_pair(s, 1);
+        free_input_pair(s, 2);
         return;
     }
-    Ouvre_entree(s, true, s.params.rate, false);
+    open_input(s, true, s.params.rate, false);
     // The four buffer calls stop at the first failure; a failed open does not stop them.
-    if (Prepare_entree(s, 1) == 0 && Prepare_entree(s, 2) == 0 && Ajoute_buffer_entree(s, 1) == 0)
-        Ajoute_buffer_entree(s, 2);
-    Demarre_echantillonnage(s);
+    if (prepare_input_header(s, 1) == 0 && prepare_input_header(s, 2) == 0 && queue_input_buffer(s, 1) == 0)
+        queue_input_buffer(s, 2);
+    start_capture(s);
     s.wave.capture_open = 1;
 }
 
 void Ferme_capture(Station& s)
 {
-    Arrete_echantillonnage(s);
-    Supprime_entree(s, 2);
-    Supprime_entree(s, 1);
-    Ferme_entree(s);
-    Libere_entree(s, 1);
-    Libere_entree(s, 2);
+    stop_capture(s);
+    unprepare_input_header(s, 2);
+    unprepare_input_header(s, 1);
+    close_input(s);
+    free_input_pair(s, 1);
+    free_input_pair(s, 2);
     s.wave.input_format.reset();
     s.wave.capture_open = 0;
 }

@@ -24,28 +24,28 @@ struct WaveLayer {
 int Capacites(Station& s, WaveCapabilities& input, WaveCapabilities& output);
 
 // Pair k (1 or 2) allocated with `block` bytes; failures reported in French only.
-int Alloue_entree(Station& s, int k, int32_t block);
-int Alloue_sortie(Station& s, int k, int32_t block);
-void Libere_entree(Station& s, int k);
-void Libere_sortie(Station& s, int k);
+int allocate_input_pair(Station& s, int k, int32_t block);
+int allocate_output_pair(Station& s, int k, int32_t block);
+void free_input_pair(Station& s, int k);
+void free_output_pair(Station& s, int k);
 
-int Ouvre_entree(Station& s, bool eight_bits, int32_t rate, bool stereo);
-int Ouvre_sortie_son(Station& s, bool eight_bits, int32_t rate);
-int Prepare_entree(Station& s, int k);
-int Ajoute_buffer_entree(Station& s, int k);
-int Demarre_echantillonnage(Station& s);
-int Arrete_echantillonnage(Station& s);
-int Supprime_entree(Station& s, int k);
-int Ferme_entree(Station& s);
-int Prepare_sortie(Station& s, int k);
-int Ecrit_sortie(Station& s, int k);
-int Arrete_sortie(Station& s);
-int Supprime_sortie(Station& s, int k);
-int Ferme_sortie_son(Station& s);
+int open_input(Station& s, bool eight_bits, int32_t rate, bool stereo);
+int open_output(Station& s, bool eight_bits, int32_t rate);
+int prepare_input_header(Station& s, int k);
+int queue_input_buffer(Station& s, int k);
+int start_capture(Station& s);
+int stop_capture(Station& s);
+int unprepare_input_header(Station& s, int k);
+int close_input(Station& s);
+int prepare_output_header(Station& s, int k);
+int write_output_block(Station& s, int k);
+int stop_output(Station& s);
+int unprepare_output_header(Station& s, int k);
+int close_output(Station& s);
 
 // Completion read at a tick: bytes recorded in capture buffer k; playback buffer k done and prepared.
-uint32_t Octets_enregistres(Station& s, int k);
-bool Bloc_joue(Station& s, int k);
+uint32_t recorded_bytes(Station& s, int k);
+bool output_block_done(Station& s, int k);
 
 // The complete capture sequences of reception and the input level window.
 void Ouvre_capture(Station& s);

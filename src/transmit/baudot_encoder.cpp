@@ -23,7 +23,7 @@ std::optional<uint8_t> code_of(uint8_t entry)
     if (entry == kLF) return kCodeLineFeed;
     // Lower case never reaches the queue; the transmit filter has already made it upper case.
     if (entry >= 'a' && entry <= 'z') return std::nullopt;
-    auto c = Code_baudot(entry);
+    auto c = baudot_code(entry);
     if (!c) return std::nullopt;
     return c->code;
 }

@@ -171,7 +171,7 @@ void end_of_transmission(Station& s)
     s.view->focus(Control::Editor);
     s.view->clear_editor();
     Demarre_reception(s);
-    Initialise_fourier(s, kSpectrumPoints);
+    set_up_fourier(s, kSpectrumPoints);
 }
 
 void Arret_sans_retour_au_menu(Station& s)

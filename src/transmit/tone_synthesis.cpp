@@ -42,10 +42,10 @@ void refill(Station& s, int k)
     ToneSynthesis& t = s.tone;
     t.block_written[k - 1] = 0;
     t.last_progress_ms = s.clock.milliseconds();
-    Supprime_sortie(s, k);
+    unprepare_output_header(s, k);
     Remplit_bloc(s, k);
-    int failed = Prepare_sortie(s, k);
-    failed |= Ecrit_sortie(s, k);
+    int failed = prepare_output_header(s, k);
+    failed |= write_output_block(s, k);
     if (failed == 0) t.block_written[k - 1] = 1;
     s.Bloc_traite = 1;
 }
@@ -107,21 +107,21 @@ bool Ouvre_sortie(Station& s)
     t.last_progress_ms = s.clock.milliseconds();
     // Sized once per transmission: the low-water rule keeps the string under a block and a frame.
     t.Echantillons_emission.reserve(static_cast<std::size_t>(s.params.Taille_bloc) + 2048);
-    Alloue_sortie(s, 1, s.params.Taille_bloc);
-    Alloue_sortie(s, 2, s.params.Taille_bloc);
-    if (Ouvre_sortie_son(s, true, s.params.rate) != 0) return false;
+    allocate_output_pair(s, 1, s.params.Taille_bloc);
+    allocate_output_pair(s, 2, s.params.Taille_bloc);
+    if (open_output(s, true, s.params.rate) != 0) return false;
     t.output_open = 1;
     for (auto& pair : s.wave.output) {
         if (!pair) continue;
         for (uint8_t& sample : pair->data) sample = Echantillon_suivant(s);
     }
-    if (Prepare_sortie(s, 1) != 0 || Prepare_sortie(s, 2) != 0) {
-        Ferme_sortie_son(s);
+    if (prepare_output_header(s, 1) != 0 || prepare_output_header(s, 2) != 0) {
+        close_output(s);
         t.output_open = 0;
         return false;
     }
     for (int k = 1; k <= 2; ++k) {
-        if (Ecrit_sortie(s, k) != 0) return false;
+        if (write_output_block(s, k) != 0) return false;
         t.block_written[static_cast<std::size_t>(k - 1)] = 1;
     }
     return true;
@@ -140,10 +140,10 @@ void Pas_emission(Station& s)
             s.Bloc_traite = 1;
             return;
         }
-        if (t.block_written[0] == 1 && Bloc_joue(s, 1)) {
+        if (t.block_written[0] == 1 && output_block_done(s, 1)) {
             refill(s, 1);
             Affiche_heure(s);
-        } else if (t.block_written[1] == 1 && Bloc_joue(s, 2)) {
+        } else if (t.block_written[1] == 1 && output_block_done(s, 2)) {
             refill(s, 2);
         }
         if (t.Echantillons_emission.size() <= static_cast<std::size_t>(t.Seuil_emission) + 1) {
@@ -170,15 +170,15 @@ void Fin_emission(Station& s)
     ToneSynthesis& t = s.tone;
     // A device that never opened, or was closed by a failed preparation, has nothing to stop.
     if (t.output_open == 1) {
-        Arrete_sortie(s);
-        Supprime_sortie(s, 1);
-        Supprime_sortie(s, 2);
-        Ferme_sortie_son(s);
+        stop_output(s);
+        unprepare_output_header(s, 1);
+        unprepare_output_header(s, 2);
+        close_output(s);
     }
     t.output_open = 0;
     t.block_written = {0, 0};
-    Libere_sortie(s, 1);
-    Libere_sortie(s, 2);
+    free_output_pair(s, 1);
+    free_output_pair(s, 2);
     s.wave.output_format.reset();
 }
 

@@ -24,7 +24,7 @@ FilteredCharacter Filtre_emission(uint8_t c)
     // The alphabet carries exactly the characters that can be sent; LF is only ever queued
     // behind a CR.
     if (c == kLF) return {false, c};
-    return {Code_baudot(c).has_value(), c};
+    return {baudot_code(c).has_value(), c};
 }
 
 uint8_t Ajoute_caractere(Station& s, uint8_t c)

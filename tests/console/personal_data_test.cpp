@@ -107,7 +107,7 @@ TEST_F(PersonalDataTest, RecordCutsAtTheFieldLimitAndKeepsCase)
     PersonalFields edits;
     edits[kMyName] = "Jean-Luc";
     edits[kWebSite] = std::string(300, 'w');
-    EXPECT_EQ(Sauvegarde_donnees_perso(s, edits), 0);
+    EXPECT_EQ(record_personal_data(s, edits), 0);
     EXPECT_EQ(s.personal.fields[kMyName], "Jean-Luc");
     EXPECT_EQ(s.personal.fields[kWebSite].size(), 255u);
     messages.shown.clear();

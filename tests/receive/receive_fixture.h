@@ -25,19 +25,11 @@ public:
     int pending_mouse = 0;
 };
 
-// Time passes by `step` ms each time it is read, as it does while a run loops.
-class AdvancingClock final : public Clock {
-public:
-    uint32_t milliseconds() override { return ms += step; }
-    std::chrono::system_clock::time_point utc_now() override { return {}; }
-    uint32_t ms = 0;
-    uint32_t step = 0;
-};
-
 class ReceiveFixture : public ::testing::Test {
 protected:
     ReceiveFixture()
     {
+        clock.step = 0;  // time stands still unless a test lets it run
         s.view = &view;
         s.speaker = &speaker;
         s.capture = &capture;

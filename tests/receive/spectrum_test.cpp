@@ -48,9 +48,9 @@ protected:
         s.params.space = 1445;
         s.params.rate = 22050;
         s.params.Taille_bloc = 7350;
-        Construit_table_compression(s);
-        Initialise_fourier(s, 2048);
-        Initialise_spectre(s, 461, 121, 10);
+        build_compression_table(s);
+        set_up_fourier(s, 2048);
+        set_up_spectrum(s, 461, 121, 10);
     }
 
     void feed(const std::vector<Tone>& tones, int blocks)
@@ -83,7 +83,7 @@ TEST_F(SpectrumTest, DecimationKeepsAboutEveryFourthSample)
     for (const Case c : {Case{22050, 7350, 1837}, Case{11025, 3675, 1837}, Case{22050, 100, 24}}) {
         s.params.rate = c.rate;
         s.params.Taille_bloc = c.block;
-        Initialise_fourier(s, 2048);
+        set_up_fourier(s, 2048);
         const std::vector<uint8_t> block(c.block, 200);
         Spectre_bloc(s, block.data());
         EXPECT_EQ(s.spectrum.stored, c.values) << c.rate << "/" << c.block;
@@ -114,7 +114,7 @@ TEST_F(SpectrumTest, DecimationTakesTheFifthThenEveryFourthSampleOnTheFullScale)
 
 TEST_F(SpectrumTest, CurveShowsAPeakNarrowerThanAColumn)
 {
-    Initialise_spectre(s, 200, 121, 10);  // about four bins a column
+    set_up_spectrum(s, 200, 121, 10);  // about four bins a column
     std::vector<bool> drawn(kLastDisplayedBin + 1);
     for (int x = 0; x < 200; ++x) drawn[kFirstDisplayedBin + (kLastDisplayedBin - kFirstDisplayedBin) * x / 199] = true;
     const int hidden = static_cast<int>(std::find(drawn.begin() + kFirstDisplayedBin, drawn.end(), false) - drawn.begin());
@@ -201,7 +201,7 @@ TEST_F(SpectrumTest, FirstDrawingMarksTheDefaultPairThenTheCurrentOne)
     EXPECT_EQ(s.spectrum.previous_curve, first_curve);
     EXPECT_EQ(s.spectrum.band_erase, first_band);
 
-    Appui_spectre(s, 100);
+    Image_spectreMouseDown(s, 100);
     EXPECT_FALSE(s.spectrum.paint.erase_curve);
     EXPECT_TRUE(s.spectrum.paint.erase_band && s.spectrum.paint.fill_band && s.spectrum.paint.grid_and_curve);
 }
@@ -227,7 +227,7 @@ TEST_F(SpectrumTest, PressTunesToThePairOfPeaks)
         s.params.tuned = 0;
         s.params.reversed = c.reversed;
         feed(c.tones, 3);
-        Appui_spectre(s, spectrum_column(s, c.press_hz));
+        Image_spectreMouseDown(s, spectrum_column(s, c.press_hz));
         EXPECT_EQ(s.params.mark, c.mark) << c.name;
         EXPECT_EQ(s.params.space, c.space) << c.name;
         EXPECT_EQ(s.params.tuned, 1) << c.name;
@@ -243,7 +243,7 @@ TEST_F(SpectrumTest, PressBeforeAnySetUpStillKeepsTheShift)
     fresh.params.speed = 45;
     fresh.params.mark = 1275;
     fresh.params.space = 1445;
-    Appui_spectre(fresh, 200);
+    Image_spectreMouseDown(fresh, 200);
     EXPECT_EQ(fresh.params.tuned, 1);
     EXPECT_EQ(fresh.params.space - fresh.params.mark, 170);
     EXPECT_EQ(view.frequencies, frequency_label(fresh.params));
@@ -254,7 +254,7 @@ TEST_F(SpectrumTest, PressIsIgnoredWhileTransmitting)
     feed({{bin_hz(790), 50}, {bin_hz(853), 35}}, 3);
     s.En_emission = 1;
     const int drawings = view.spectrum_drawings;
-    Appui_spectre(s, spectrum_column(s, 2126));
+    Image_spectreMouseDown(s, spectrum_column(s, 2126));
     EXPECT_EQ(s.params.mark, 1275);
     EXPECT_EQ(s.params.tuned, 0);
     EXPECT_EQ(view.spectrum_drawings, drawings);
@@ -267,11 +267,11 @@ TEST_F(SpectrumTest, ImageSizeIsKeptWithinTheCurveRoom)
         int32_t kept_width, kept_text_height;
     };
     for (const Case c : {Case{2000, 121, 10, 1001, 10}, Case{1, 121, 10, 2, 10}, Case{461, 5, 10, 461, 4}}) {
-        Initialise_spectre(s, c.width, c.height, c.text_height);
+        set_up_spectrum(s, c.width, c.height, c.text_height);
         EXPECT_EQ(s.spectrum.width, c.kept_width);
         EXPECT_EQ(s.spectrum.text_height, c.kept_text_height);
         feed({{1500, 40}}, 1);
-        Appui_spectre(s, c.kept_width);
+        Image_spectreMouseDown(s, c.kept_width);
         EXPECT_EQ(s.spectrum.curve_points, c.kept_width);
     }
 }
@@ -288,7 +288,7 @@ TEST_F(SpectrumReceptionTest, PressWhileReceivingRestartsOnTheNewPair)
     ASSERT_EQ(s.receiver.blocks_taken, 3u);
     const int opens = capture.opens, closes = capture.closes;
 
-    Appui_spectre(s, spectrum_column(s, 2126));
+    Image_spectreMouseDown(s, spectrum_column(s, 2126));
     EXPECT_EQ(s.params.mark, 2125);
     EXPECT_EQ(s.params.space, 2295);
     // The restart closes and reopens capture, empties the string and rebuilds the detector

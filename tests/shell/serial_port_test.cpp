@@ -92,12 +92,12 @@ TEST(SerialDevicePath, ComNIsTtySNMinusOneUnlessTheEnvironmentNamesAnother)
 // the transmitter is keyed only by the keying itself.
 TEST_F(SerialPortTest, TheLinesAreLoweredAfterEveryOpenAndBeforeEveryClose)
 {
-    ASSERT_TRUE(Ouvre_port(s, 2));
+    ASSERT_TRUE(open_port(s, 2));
     s.serial_port.set_dtr(true);
     s.serial_port.set_rts(true);
     s.serial_port.set_dtr(false);
     s.serial_port.set_rts(false);
-    Ferme_port(s);
+    close_port(s);
     EXPECT_EQ(system.history, (History{"open /dev/ttyS1", "exclusive", "DTR-", "RTS-", "settings", "DTR+", "RTS+",
                                        "DTR-", "RTS-", "DTR-", "RTS-", "close"}));
     EXPECT_FALSE(s.serial_port.is_open());
@@ -105,9 +105,9 @@ TEST_F(SerialPortTest, TheLinesAreLoweredAfterEveryOpenAndBeforeEveryClose)
 
 TEST_F(SerialPortTest, OpeningAgainClosesTheHeldPortFirst)
 {
-    ASSERT_TRUE(Ouvre_port(s, 2));
+    ASSERT_TRUE(open_port(s, 2));
     system.history.clear();
-    ASSERT_TRUE(Ouvre_port(s, 2));
+    ASSERT_TRUE(open_port(s, 2));
     EXPECT_EQ(system.history,
               (History{"DTR-", "RTS-", "close", "open /dev/ttyS1", "exclusive", "DTR-", "RTS-", "settings"}));
 }
@@ -115,7 +115,7 @@ TEST_F(SerialPortTest, OpeningAgainClosesTheHeldPortFirst)
 TEST_F(SerialPortTest, APortHeldByAnotherProgramIsLetGoWithoutTouchingItsLines)
 {
     system.exclusive_answer = false;
-    EXPECT_FALSE(Ouvre_port(s, 2));
+    EXPECT_FALSE(open_port(s, 2));
     EXPECT_FALSE(s.serial_port.is_open());
     s.serial_port.set_dtr(true);  // keying on no port does nothing
     EXPECT_EQ(system.history, (History{"open /dev/ttyS1", "exclusive", "close"}));
@@ -124,11 +124,11 @@ TEST_F(SerialPortTest, APortHeldByAnotherProgramIsLetGoWithoutTouchingItsLines)
 TEST_F(SerialPortTest, UnreadableSettingsFailTheOpenButTheHandleStaysUntilTheNextOpen)
 {
     system.settings_answer = false;
-    EXPECT_FALSE(Ouvre_port(s, 2));
+    EXPECT_FALSE(open_port(s, 2));
     EXPECT_TRUE(s.serial_port.is_open());
     system.settings_answer = true;
     system.history.clear();
-    EXPECT_TRUE(Ouvre_port(s, 2));
+    EXPECT_TRUE(open_port(s, 2));
     EXPECT_EQ(system.history.front(), "DTR-");
 }
 
@@ -164,17 +164,17 @@ TEST_F(SerialPortTest, CheckTexts)
 
 TEST_F(SerialPortTest, TheLaunchShowsAMessageWhenThePortCannotBeOpened)
 {
-    EXPECT_TRUE(Ouvre_port_lancement(s, false, 2));
+    EXPECT_TRUE(open_port_for_launch(s, false, 2));
     EXPECT_TRUE(system.history.empty());
     system.open_answer = -1;
-    EXPECT_FALSE(Ouvre_port_lancement(s, true, 2));
+    EXPECT_FALSE(open_port_for_launch(s, true, 2));
     s.Langue = kFrench;
-    EXPECT_FALSE(Ouvre_port_lancement(s, true, 2));
+    EXPECT_FALSE(open_port_for_launch(s, true, 2));
     EXPECT_EQ(messages.texts(),
               (History{"The selected serial port (COM 2) cannot be opened. May be, is'nt it the mouse?",
                        "Le port série sélectionné (COM 2) ne peut être ouvert. Serait-ce la souris?"}));
     system.open_answer = 7;
-    EXPECT_TRUE(Ouvre_port_lancement(s, true, 2));
+    EXPECT_TRUE(open_port_for_launch(s, true, 2));
     EXPECT_TRUE(s.serial_port.is_open());
 }
 

@@ -70,7 +70,7 @@ TEST_F(SoundCheckTest, OutcomesOfBothChecks)
             messages.shown.clear();
             speaker.tones.clear();
             capture.opens = capture.closes = playback.opens = playback.closes = 0;
-            const bool result = full ? Verification_complete_carte_son(s) : Verification_courte_carte_son(s);
+            const bool result = full ? full_sound_check(s) : short_sound_check(s);
             const char* expected = full ? c.full_message : c.short_message;
             EXPECT_EQ(result, full ? c.usable : c.short_message == nullptr);
             if (expected) {
@@ -95,7 +95,7 @@ TEST_F(SoundCheckTest, OutcomesOfBothChecks)
 TEST_F(SoundCheckTest, ALineInHeldElsewhereStopsTheCheckBeforeTheOutputIsTried)
 {
     capture.open_result = 16;
-    EXPECT_FALSE(Verification_complete_carte_son(s));
+    EXPECT_FALSE(full_sound_check(s));
     EXPECT_EQ(capture.opens, 1);
     EXPECT_EQ(playback.opens, 0);
 }
@@ -117,7 +117,7 @@ TEST_F(SoundCheckTest, FrenchTextsWhenTheLanguageIsNotYetSet)
     for (const auto& c : cases) {
         messages.shown.clear();
         capture.caps = c.input;
-        EXPECT_FALSE(c.full ? Verification_complete_carte_son(s) : Verification_courte_carte_son(s));
+        EXPECT_FALSE(c.full ? full_sound_check(s) : short_sound_check(s));
         EXPECT_EQ(messages.texts(), std::vector<std::string>{c.text});
     }
 }
@@ -125,10 +125,10 @@ TEST_F(SoundCheckTest, FrenchTextsWhenTheLanguageIsNotYetSet)
 TEST_F(SoundCheckTest, OpeningErrorsAreReportedAgainAfterACheck)
 {
     capture.open_result = 16;
-    EXPECT_FALSE(Verification_complete_carte_son(s));
+    EXPECT_FALSE(full_sound_check(s));
     messages.shown.clear();
     s.Langue = kEnglish;
-    Ouvre_entree(s, true, 22050, false);
+    open_input(s, true, 22050, false);
     EXPECT_EQ(messages.texts(), std::vector<std::string>{"Error in opening sound input n°:16"});
 }
 

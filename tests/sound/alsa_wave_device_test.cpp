@@ -76,9 +76,9 @@ TEST_F(AlsaDeviceTest, APcmNameThatDoesNotExistFailsWithItsCode)
     AlsaPlaybackDevice playback("kavolin_no_such_pcm");
     s.capture = &capture;
     s.playback = &playback;
-    EXPECT_EQ(Ouvre_entree(s, true, 22050, false), 1);
+    EXPECT_EQ(open_input(s, true, 22050, false), 1);
     s.Langue = kFrench;
-    EXPECT_EQ(Ouvre_sortie_son(s, true, 11025), 1);
+    EXPECT_EQ(open_output(s, true, 11025), 1);
     EXPECT_EQ(messages.texts(), (std::vector<std::string>{"Error in opening sound input n°:" + std::to_string(ENOENT),
                                                           "Erreur ouverture sortie son n°:" + std::to_string(ENOENT)}));
 }
@@ -94,10 +94,10 @@ TEST_F(AlsaDeviceTest, CaptureFillsBothBuffersInOrder)
     Ouvre_capture(s);
     ASSERT_TRUE(messages.shown.empty()) << messages.shown[0].text;
     // The device records at a card's pace: the second block comes a third of a second later.
-    for (int i = 0; i < 5000 && Octets_enregistres(s, 2) < 7350; ++i)
+    for (int i = 0; i < 5000 && recorded_bytes(s, 2) < 7350; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_EQ(Octets_enregistres(s, 1), 7350u);
-    ASSERT_EQ(Octets_enregistres(s, 2), 7350u);
+    ASSERT_EQ(recorded_bytes(s, 1), 7350u);
+    ASSERT_EQ(recorded_bytes(s, 2), 7350u);
     EXPECT_TRUE(std::equal(input.begin(), input.begin() + 7350, s.wave.input[0]->data.begin()));
     EXPECT_TRUE(std::equal(input.begin() + 7350, input.begin() + 14700, s.wave.input[1]->data.begin()));
     Ferme_capture(s);
@@ -108,23 +108,23 @@ TEST_F(AlsaDeviceTest, PlaybackWritesBothBuffersInOrder)
 {
     AlsaPlaybackDevice playback("kvplay");
     s.playback = &playback;
-    ASSERT_EQ(Ouvre_sortie_son(s, true, 11025), 0);
+    ASSERT_EQ(open_output(s, true, 11025), 0);
     std::vector<uint8_t> expected;
     for (int k = 1; k <= 2; ++k) {
-        ASSERT_EQ(Alloue_sortie(s, k, 3675), 0);
+        ASSERT_EQ(allocate_output_pair(s, k, 3675), 0);
         s.wave.output[k - 1]->data = pattern(3675, static_cast<unsigned>(k));
         expected.insert(expected.end(), s.wave.output[k - 1]->data.begin(), s.wave.output[k - 1]->data.end());
-        ASSERT_EQ(Prepare_sortie(s, k), 0);
+        ASSERT_EQ(prepare_output_header(s, k), 0);
     }
-    ASSERT_EQ(Ecrit_sortie(s, 1), 0);
-    ASSERT_EQ(Ecrit_sortie(s, 2), 0);
-    for (int i = 0; i < 100000 && !(Bloc_joue(s, 1) && Bloc_joue(s, 2)); ++i) {
+    ASSERT_EQ(write_output_block(s, 1), 0);
+    ASSERT_EQ(write_output_block(s, 2), 0);
+    for (int i = 0; i < 100000 && !(output_block_done(s, 1) && output_block_done(s, 2)); ++i) {
     }
-    ASSERT_TRUE(Bloc_joue(s, 1));
-    ASSERT_TRUE(Bloc_joue(s, 2));
-    EXPECT_EQ(Supprime_sortie(s, 1), 0);
-    EXPECT_EQ(Supprime_sortie(s, 2), 0);
-    EXPECT_EQ(Ferme_sortie_son(s), 0);
+    ASSERT_TRUE(output_block_done(s, 1));
+    ASSERT_TRUE(output_block_done(s, 2));
+    EXPECT_EQ(unprepare_output_header(s, 1), 0);
+    EXPECT_EQ(unprepare_output_header(s, 2), 0);
+    EXPECT_EQ(close_output(s), 0);
     EXPECT_TRUE(messages.shown.empty()) << messages.shown[0].text;
     auto out = home_.output();
     ASSERT_GE(out.size(), expected.size());

@@ -38,6 +38,15 @@ public:
     bool confirm_answer = true;
 };
 
+// A clock that moves on by `step` milliseconds at every reading, so that waits bounded by it end.
+class AdvancingClock final : public Clock {
+public:
+    uint32_t milliseconds() override { return ms += step; }
+    std::chrono::system_clock::time_point utc_now() override { return {}; }
+    uint32_t ms = 0;
+    uint32_t step = 1;
+};
+
 class ManualClock final : public Clock {
 public:
     uint32_t milliseconds() override { return ms; }

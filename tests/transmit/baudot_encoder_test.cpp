@@ -37,7 +37,7 @@ TEST(BaudotFrames, EveryCharacterGoesOutAsTheCodeThatShowsItOnReception)
 {
     for (uint8_t code = 0; code < 32; ++code) {
         for (uint8_t shift : {kLetters, kFigures}) {
-            auto ch = Caractere_baudot(code, shift);
+            auto ch = baudot_character(code, shift);
             if (!ch) continue;
             EXPECT_EQ(code_of(Code_Baudot(*ch)), code) << "code " << int(code) << " shift " << int(shift);
         }

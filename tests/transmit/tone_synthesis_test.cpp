@@ -91,7 +91,7 @@ TEST_F(ToneTest, SymbolLengthsInSamples)
 
 TEST_F(ToneTest, ARefillTakesTheWaitingSamplesThenIdleTone)
 {
-    Alloue_sortie(s, 1, 3675);
+    allocate_output_pair(s, 1, 3675);
     s.tone.Frequence_emission = 1275;
     s.tone.Echantillons_emission.assign(2 * kFrame, '\x11');
     Remplit_bloc(s, 1);

@@ -16,12 +16,6 @@
 namespace kavolin::test {
 
 // Each reading is a millisecond later than the last, so that every bounded wait ends.
-class TickingClock final : public Clock {
-public:
-    uint32_t milliseconds() override { return ms++; }
-    std::chrono::system_clock::time_point utc_now() override { return {}; }
-    uint32_t ms = 0;
-};
 
 class TransmitStation : public ::testing::Test {
 protected:
@@ -50,7 +44,7 @@ protected:
     }
 
     RecordingMessages messages;
-    TickingClock clock;
+    AdvancingClock clock;
     RecordingView view;
     ScriptedPlayback playback;
     ScriptedCapture capture;
