@@ -158,39 +158,90 @@ bool Append_text(Station& s, const std::string& name, std::string_view text)
     return close_code(fd) == 0 && err == 0;
 }
 
+WholeFileWrite::~WholeFileWrite()
+{
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool WholeFileWrite::is_open() const { return replacement_ || fd_ >= 0; }
+
+bool WholeFileWrite::open(Station& s, const std::string& name)
+{
+    path_ = Data_path(s, name);
+    if (read_only_on_disk(path_)) {
+        errno = EACCES;
+        return false;
+    }
+    struct stat st {};
+    const bool absent = ::lstat(path_.c_str(), &st) != 0;
+    if (absent || S_ISREG(st.st_mode)) {
+        auto beside = std::make_unique<FileReplacement>(s, name);
+        if (beside->open()) {
+            // The new content keeps the permissions the file had.
+            if (!absent) ::fchmod(beside->descriptor(), st.st_mode & 07777);
+            replacement_ = std::move(beside);
+            return true;
+        }
+    }
+    fd_ = open_for_writing(path_, O_CREAT | O_TRUNC);
+    return fd_ >= 0;
+}
+
+int WholeFileWrite::write(Station& s, std::string_view text)
+{
+    if (replacement_) return replacement_->write(text) ? 0 : replacement_->error();
+    return fd_ < 0 ? EBADF : write_all(s, fd_, path_, text);
+}
+
+unsigned WholeFileWrite::finish()
+{
+    if (replacement_) {
+        const bool done = replacement_->commit(false);
+        const int error = replacement_->error();
+        replacement_.reset();
+        if (done) return 0;
+        unsigned code = static_cast<unsigned>(error) & 0xFFFFu;
+        return code ? code : 1;
+    }
+    if (fd_ < 0) return 0;
+    unsigned code = close_code(fd_);
+    fd_ = -1;
+    return code;
+}
+
+void WholeFileWrite::abandon()
+{
+    replacement_.reset();
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
 int Write_whole_file(Station& s, const std::string& name, std::string_view text)
 {
-    std::filesystem::path p = Data_path(s, name);
     if (File_exists(s, name)) Clear_read_only(s, name);
-    int fd = open_for_writing(p, O_CREAT | O_TRUNC);
-    if (fd < 0) {
+    WholeFileWrite file;
+    if (!file.open(s, name)) {
         Report_open_for_writing_failed(s, name);
         return 1;
     }
-    int failed = 0;
-    if (write_all(s, fd, p, up_to_nul(text)) != 0) {
+    if (file.write(s, up_to_nul(text)) != 0) {
         s.messages.error(choose(s.Langue, "Impossible text record. Full hard disk? ",
                                 "Ecriture du texte impossible. Disque dur plein? "));
-        failed = 1;
+        return 1;  // the earlier content stays
     }
-    if (unsigned code = close_code(fd)) {
+    if (unsigned code = file.finish()) {
         closing_after_writing_failed(s, code);
-        failed = 1;
+        return 1;
     }
-    return failed;
-}
-
-BufferedWrite::~BufferedWrite()
-{
-    if (fd >= 0) ::close(fd);
+    return 0;
 }
 
 int Write_file_buffered_open(Station& s, BufferedWrite& block, const std::string& name)
 {
     block.name = name;
     block.no_room = false;
-    block.fd = open_for_writing(Data_path(s, name), O_CREAT | O_TRUNC);
-    if (block.fd < 0) {
+    block.failed = false;
+    if (!block.file.open(s, name)) {
         Report_open_for_writing_failed(s, name);
         return 1;
     }
@@ -200,26 +251,33 @@ int Write_file_buffered_open(Station& s, BufferedWrite& block, const std::string
 int Write_file_buffered_write(Station& s, BufferedWrite& block, std::string_view text)
 {
     block.no_room = false;
-    if (block.fd < 0) {
+    if (!block.file.is_open()) {
         s.messages.error(choose(s.Langue, "Impossible to write in the file ", "Impossible d'écrire dans le fichier."));
         return 1;
     }
-    int err = write_all(s, block.fd, Data_path(s, block.name), up_to_nul(text));
+    int err = block.file.write(s, up_to_nul(text));
+    if (err == 0) return 0;
+    block.failed = true;
     if (err == ENOSPC || err == EDQUOT || err == EFBIG) {
         block.no_room = true;
-    } else if (err != 0) {
-        s.messages.error(choose(s.Langue, "Impossible to write in the file ", "Impossible d'écrire dans le fichier."));
-        return 1;
+        return 0;
     }
-    return 0;
+    s.messages.error(choose(s.Langue, "Impossible to write in the file ", "Impossible d'écrire dans le fichier."));
+    return 1;
 }
 
-void Write_file_buffered_close(Station& s, BufferedWrite& block)
+int Write_file_buffered_close(Station& s, BufferedWrite& block)
 {
-    if (block.fd < 0) return;
-    unsigned code = close_code(block.fd);
-    block.fd = -1;
-    if (code) closing_after_writing_failed(s, code);
+    if (!block.file.is_open()) return 0;
+    // After a failed write the earlier file stays: the unfinished content is dropped.
+    if (block.failed) {
+        block.file.abandon();
+        return 0;
+    }
+    unsigned code = block.file.finish();
+    if (code == 0) return 0;
+    closing_after_writing_failed(s, code);
+    return 1;
 }
 
 int Write_file_buffered(Station& s, const std::string& name, std::string_view text, bool& no_room)
@@ -228,7 +286,7 @@ int Write_file_buffered(Station& s, const std::string& name, std::string_view te
     no_room = false;
     if (Write_file_buffered_open(s, block, name) != 0) return 1;
     int status = Write_file_buffered_write(s, block, text);
-    Write_file_buffered_close(s, block);
+    status |= Write_file_buffered_close(s, block);
     no_room = block.no_room;
     return status;
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -65,28 +66,56 @@ void Rename_replacing(Station& s, const std::string& old_name, const std::string
 // file included). Shows nothing: the caller reports.
 bool Append_text(Station& s, const std::string& name, std::string_view text);
 
-// Makes an existing file writable, then creates or empties it and writes the text up to its
-// first NUL. 0 on success, 1 on failure (after its message); the file stays writable.
+class FileReplacement;
+
+// Where a whole file's new content goes: beside the file, put in its place only once complete,
+// so that a full disk or a killed program never leaves a damaged file where a good one was.
+// Where no new file can be made beside it (a directory that takes none, a name that is not a
+// regular file), the file itself is emptied and written.
+class WholeFileWrite {
+public:
+    WholeFileWrite() = default;
+    WholeFileWrite(const WholeFileWrite&) = delete;
+    WholeFileWrite& operator=(const WholeFileWrite&) = delete;
+    ~WholeFileWrite();  // a write left unfinished leaves the earlier file as it was
+
+    // False (errno set) when the file cannot be written; a read-only file is refused.
+    bool open(Station& s, const std::string& name);
+    // 0 when every byte went to disk, else the errno (ENOSPC for a short write).
+    int write(Station& s, std::string_view text);
+    // Puts the content in place; 0, or the low 16 bits of the failure's code.
+    unsigned finish();
+    // Drops what was written; the earlier file stays where it could be kept.
+    void abandon();
+    bool is_open() const;
+
+private:
+    std::unique_ptr<FileReplacement> replacement_;
+    std::filesystem::path path_;
+    int fd_ = -1;
+};
+
+// Makes an existing file writable, then writes the text up to its first NUL as its whole
+// content. 0 on success, 1 on failure (after its message); the file stays writable, and a
+// failed write leaves the earlier content in place.
 int Write_whole_file(Station& s, const std::string& name, std::string_view text);
 
 // The descriptor block of the three-step buffered write. Unlike Write_whole_file, the open step
-// refuses a read-only file. A block left open is closed silently when it goes.
+// refuses a read-only file. A block left open is dropped silently when it goes, the earlier file
+// staying as it was.
 struct BufferedWrite {
-    BufferedWrite() = default;
-    BufferedWrite(const BufferedWrite&) = delete;
-    BufferedWrite& operator=(const BufferedWrite&) = delete;
-    ~BufferedWrite();
-
     std::string name;
-    int fd = -1;
+    WholeFileWrite file;
+    bool failed = false;   // the write step failed: the close step keeps the earlier file
     bool no_room = false;  // set by the write step when the disk took less than the whole text
 };
 
 int Write_file_buffered_open(Station& s, BufferedWrite& block, const std::string& name);
 int Write_file_buffered_write(Station& s, BufferedWrite& block, std::string_view text);
-void Write_file_buffered_close(Station& s, BufferedWrite& block);
-// The three steps in a row, for callers that need nothing between them. Returns 1 when the open
-// or write step failed; `no_room` is for the caller's own message.
+// 1 when the content could not be put in place (after its message), else 0.
+int Write_file_buffered_close(Station& s, BufferedWrite& block);
+// The three steps in a row, for callers that need nothing between them. Returns 1 when the open,
+// write or close step failed; `no_room` is for the caller's own message.
 int Write_file_buffered(Station& s, const std::string& name, std::string_view text, bool& no_room);
 
 // 0 on success, 1 on failure (after its message, with an empty text and a count of 0 when the
@@ -119,6 +148,7 @@ public:
     // Flushes, closes, makes the new file read-only when asked, and renames it over `name`.
     bool commit(bool read_only);
     int error() const { return error_; }
+    int descriptor() const { return fd_; }
 
 private:
     Station& s_;

@@ -136,6 +136,22 @@ TEST_F(FileHelpers, BufferedWriteReplacesTheFileAndTellsNoRoom)
     EXPECT_EQ(Write_file_buffered(s, "P.TXT", "text", no_room), 0);
     EXPECT_TRUE(no_room);
     EXPECT_TRUE(messages.shown.empty());  // no room is the caller's to report
+    EXPECT_EQ(read("P.TXT"), "short");    // and the earlier content stays
+}
+
+TEST_F(FileHelpers, AFullDiskNeverDamagesTheEarlierFile)
+{
+    write("CONF", "good settings");
+    s.files.write_allowed = [](const std::filesystem::path&) { return false; };
+    EXPECT_EQ(Write_whole_file(s, "CONF", "new settings"), 1);
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{"Impossible text record. Full hard disk? "});
+    EXPECT_EQ(read("CONF"), "good settings");
+    EXPECT_FALSE(exists("CONF.NEW"));
+
+    s.files.write_allowed = nullptr;
+    EXPECT_EQ(Write_whole_file(s, "CONF", "new settings"), 0);
+    EXPECT_EQ(read("CONF"), "new settings");
+    EXPECT_FALSE(exists("CONF.NEW"));
 }
 
 TEST_F(FileHelpers, RenameReplacingPutsTheOldFileInPlaceOfAReadOnlyOne)
