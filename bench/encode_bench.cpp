@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "shell/command_transmission.h"
 #include "shell/messages.h"
 #include "shell/station.h"
 #include "sound/wave_file_output.h"
@@ -14,13 +15,6 @@
 namespace {
 
 using namespace kavolin;
-
-class TextView final : public RxTxView {
-public:
-    explicit TextView(std::string t) : text(std::move(t)) {}
-    std::string editor_text() override { return text; }
-    std::string text;
-};
 
 // 5000 characters of ordinary traffic: letters, figures groups and line ends.
 std::string traffic(std::size_t n)
@@ -43,7 +37,7 @@ void BM_EncodeTransmission(benchmark::State& state)
         Station s(messages, clock);
         s.Langue = 1;
         WaveFileOutputDevice output(path.string());
-        TextView view(text);
+        EditorTextView view(text);
         s.playback = &output;
         s.view = &view;
         s.params.speed = 45;

@@ -5,25 +5,13 @@
 #include <numbers>
 #include <vector>
 
+#include "quiet_messages.h"
 #include "receive/fft.h"
 #include "receive/spectrum.h"
 #include "shell/station.h"
+#include "support/fakes.h"
 
 namespace {
-
-class QuietMessages final : public kavolin::Messages {
-public:
-    void error(const std::string&) override {}
-    void warning(const std::string&) override {}
-    void information(const std::string&) override {}
-    bool confirm(const std::string&, bool) override { return false; }
-};
-
-class StillClock final : public kavolin::Clock {
-public:
-    uint32_t milliseconds() override { return 0; }
-    std::chrono::system_clock::time_point utc_now() override { return {}; }
-};
 
 void BM_FourierFrame(benchmark::State& state)
 {
@@ -41,8 +29,8 @@ BENCHMARK(BM_FourierFrame);
 // One third of a second of audio per iteration.
 void BM_SpectrumBlock(benchmark::State& state)
 {
-    QuietMessages messages;
-    StillClock clock;
+    kavolin::bench::QuietMessages messages;
+    kavolin::test::ManualClock clock;
     kavolin::Station s(messages, clock);
     s.params.rate = 22050;
     s.params.Taille_bloc = 7350;

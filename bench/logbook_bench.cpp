@@ -11,20 +11,13 @@
 #include "logbook/log_file.h"
 #include "logbook/log_maintenance.h"
 #include "logbook/log_view.h"
+#include "quiet_messages.h"
 #include "shell/station.h"
 
 namespace kavolin {
 namespace {
 
 constexpr int32_t kRecords = kLogCapacity;
-
-class QuietMessages final : public Messages {
-public:
-    void error(const std::string&) override {}
-    void warning(const std::string&) override {}
-    void information(const std::string&) override {}
-    bool confirm(const std::string&, bool) override { return true; }
-};
 
 // A directory holding the generated log; Load_log refuses a file of the whole capacity, so the
 // log holds one record less.
@@ -35,7 +28,7 @@ struct BenchLog {
         if (!mkdtemp(pattern.data())) std::abort();
         directory = pattern;
         std::string bytes(kLogHeader);
-        bytes.reserve(5 + static_cast<size_t>(kRecordLineLength) * kRecords);
+        bytes.reserve(kLogHeader.size() + static_cast<size_t>(kRecordLineLength) * kRecords);
         const char* prefixes[] = {"DL", "F", "G", "K", "JA", "VK", "ON", "PA"};
         for (int32_t i = 0; i < kRecords - 1; ++i) {
             char utc[20];
@@ -67,7 +60,7 @@ struct LoadedStation {
         s.Langue = 1;
         if (!Load_log(s)) std::abort();
     }
-    QuietMessages messages;
+    bench::QuietMessages messages;
     SystemClock clock;
     Station s{messages, clock};
 };

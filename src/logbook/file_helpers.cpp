@@ -65,13 +65,15 @@ int write_all(Station& s, int fd, const std::filesystem::path& p, std::string_vi
     return 0;
 }
 
-// The low 16 bits of the close error, 0 when the close succeeded.
-unsigned close_code(int fd)
+// The low 16 bits of an error, never 0: a failure must not read as success.
+unsigned error_code(int error)
 {
-    if (::close(fd) == 0) return 0;
-    unsigned code = static_cast<unsigned>(errno) & 0xFFFFu;
+    unsigned code = static_cast<unsigned>(error) & 0xFFFFu;
     return code ? code : 1;
 }
+
+// 0 when the close succeeded, else its error_code.
+unsigned close_code(int fd) { return ::close(fd) == 0 ? 0 : error_code(errno); }
 
 void closing_after_writing_failed(Station& s, unsigned code)
 {
@@ -199,9 +201,7 @@ unsigned WholeFileWrite::finish()
         const bool done = replacement_->commit(false);
         const int error = replacement_->error();
         replacement_.reset();
-        if (done) return 0;
-        unsigned code = static_cast<unsigned>(error) & 0xFFFFu;
-        return code ? code : 1;
+        return done ? 0 : error_code(error);
     }
     if (fd_ < 0) return 0;
     unsigned code = close_code(fd_);

@@ -270,12 +270,12 @@ bool Check_log_file(Station& s)
                 Set_read_only(s, log.Log_name);
                 return false;
             }
-            if (count < 5) {
+            if (count < static_cast<int32_t>(kLogHeader.size())) {
                 s.messages.error(s.Langue == kEnglish
                                      ? "The file " + n + " is incomplete, so reinitialization of this file."
                                      : "Le fichier " + n + " est incomplet, donc réinitialisation de celui-ci.");
                 write_header_only(s);
-            } else if (std::string_view(text).substr(0, 5) != kLogHeader) {
+            } else if (!text.starts_with(kLogHeader)) {
                 altered(s, false);
                 set_aside_as_archive(s);
                 write_header_only(s);
@@ -311,14 +311,14 @@ bool Check_sibling_log(Station& s, const std::string& name)
     std::string text;
     int32_t count = 0;
     Read_whole_file(s, name, text, count);
-    if (count < 5) {
+    if (count < static_cast<int32_t>(kLogHeader.size())) {
         s.messages.error(english ? "The ZEPHANTO log file " + n + " is incomplete, so use of the normal Log file (LOG_RTTY.LO)."
                                  : "Le fichier log ZEPHANTO " + n +
                                        " est incomplet, donc utilisation du fichier Log normal (LOG_RTTY.LO).");
         Set_read_only(s, name);
         return false;
     }
-    if (std::string_view(text).substr(0, 5) != kLogHeader) {
+    if (!text.starts_with(kLogHeader)) {
         s.messages.error(english ? "The ZEPHANTO log file " + n + " is altered, so use of the normal Log file (LOG_RTTY.LO)."
                                  : "Le fichier log ZEPHANTO " + n +
                                        " est altéré, donc utilisation du fichier Log normal (LOG_RTTY.LO).");

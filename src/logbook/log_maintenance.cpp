@@ -108,17 +108,10 @@ int32_t Delete_QSO(Station& s, int32_t line)
     const int32_t q = log.Last_displayed - log.Page_lines + line;
     log.Present_list.erase(log.Present_list.begin() + (q - 1));
 
-    const int32_t before = log.Page_lines;
+    // A full page fills up again: from below when a later contact follows, else from above.
+    const bool full_page = log.Page_lines == Page_size;
     --log.Last_displayed;
-    --log.Page_lines;
-    if (before == Page_size) {
-        if (log.Present_count() > log.Last_displayed) {
-            ++log.Last_displayed;  // the next contact moves up into the page
-            log.Page_lines = Page_size;
-        } else if (log.Present_count() >= Page_size) {
-            log.Page_lines = Page_size;  // an earlier contact comes in at the top
-        }
-    }
+    if (full_page && log.Present_count() > log.Last_displayed) ++log.Last_displayed;
     log.Page_lines = std::min(log.Present_count(), Page_size);
     return std::min(line, log.Page_lines);
 }

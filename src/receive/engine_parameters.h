@@ -7,6 +7,10 @@ namespace kavolin {
 constexpr int32_t kRateConstant = 22050;    // capture rate, samples per second
 constexpr int32_t kTransmitRate = 11025;    // playback rate, samples per second
 
+// Untuned tones, normal sense: a 170 Hz shift at 45 baud, 425 Hz at the faster speeds.
+constexpr uint16_t kDefaultMark = 1275;
+constexpr uint16_t default_space(uint16_t speed) { return speed == 45 ? 1445 : 1700; }
+
 struct EngineParameters {
     uint16_t speed = 45;            // baud: 45, 50, 75, 100 (8 may come from the configuration)
     uint16_t bit_duration = 0;      // D, tenths of a millisecond

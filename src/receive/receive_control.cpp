@@ -129,8 +129,8 @@ void Frequences_defaut(Station& s)
     default: break;
     }
     if (p.tuned == 1) return;
-    p.mark = 1275;
-    p.space = p.speed == 45 ? 1445 : 1700;  // 170 Hz shift at 45 baud, 425 Hz otherwise
+    p.mark = kDefaultMark;
+    p.space = default_space(p.speed);
     if (p.reversed == 1) std::swap(p.mark, p.space);
 }
 

@@ -181,7 +181,7 @@ void Spectre_bloc(Station& s, const uint8_t* block)
     draw_spectrum_curve(sp, s.fourier);
 
     int32_t hz = std::max(s.params.mark, s.params.space);
-    if (sp.first_drawing) hz = s.params.speed == 45 ? 1445 : 1700;
+    if (sp.first_drawing) hz = default_space(s.params.speed);
     sp.first_drawing = false;
     sp.marker_press = true;
     press(s, marker_column(sp.width, hz));

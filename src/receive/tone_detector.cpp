@@ -102,13 +102,11 @@ void Init_detecteur(Station& s)
         c->previous_number = 0;
         c->current_number = 0;
         c->N = window_length(p.window_ms, c->virtual_rate);
+        c->last_index = c->N - 1;
+        clear_correlator(*c);
     }
     build_references(t.space, p.space);
     build_references(t.mark, p.mark);
-    t.mark.last_index = t.mark.N - 1;
-    t.space.last_index = t.space.N - 1;
-    clear_correlator(t.mark);
-    clear_correlator(t.space);
 
     t.taps = kPrefilterTaps;
     t.centre = (int32_t{p.mark} + int32_t{p.space}) / 2;

@@ -52,7 +52,8 @@ bool legal_value(std::size_t byte, uint8_t value)
 bool record_is_valid(std::string_view record)
 {
     if (record.size() < kRecordSize || record.size() > kRecordMaxSize) return false;
-    for (std::size_t i : {0, 1, 2, 3, 4, 5, 6, 7, 19})
+    for (std::size_t i : {kSpeedByte, kInputLevelByte, kSpeakerOutByte, kLanguageByte, kSerialPortByte,
+                          kSoundInputByte, kMixerByte, kSharedLogByte, kFontSizeByte})
         if (!legal_value(i, static_cast<uint8_t>(record[i]))) return false;
     return true;
 }

@@ -22,7 +22,6 @@ public:
 
     const std::string& error() const { return error_; }
     bool ok() const { return file_ != nullptr; }
-    int file_rate() const { return file_rate_; }
 
     // Sets the output; may be called again (the stream goes on from where it was).
     bool set_output(uint32_t rate, uint16_t bits);

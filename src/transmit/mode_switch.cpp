@@ -30,15 +30,14 @@ namespace {
 
 constexpr uint16_t kTransmitSpeed = 45;     // baud
 constexpr uint16_t kTransmitBit = 220;      // tenths of a millisecond
-constexpr uint16_t kDefaultMark = 1275;     // Hz, normal sense
-constexpr uint16_t kDefaultSpace = 1445;    // Hz, normal sense
 
 void apply(Station& s, const CaptionSet& set) { s.view->set_mode_captions(captions_for(set, s.Langue)); }
 
 void default_frequencies_45(Station& s)
 {
-    s.params.mark = s.params.reversed ? kDefaultSpace : kDefaultMark;
-    s.params.space = s.params.reversed ? kDefaultMark : kDefaultSpace;
+    const uint16_t space = default_space(kTransmitSpeed);
+    s.params.mark = s.params.reversed ? space : kDefaultMark;
+    s.params.space = s.params.reversed ? kDefaultMark : space;
 }
 
 // The common end of every return to reception once the output is closed.
@@ -104,14 +103,9 @@ void Debut_emission(Station& s)
     s.tone.Seuil_emission = kTransmitRate / 6;
 
     // Transmission always runs at 45 baud; tuned frequencies hold only if the receiver was at 45.
-    if (s.params.speed != kTransmitSpeed) {
-        s.params.speed = kTransmitSpeed;
-        s.params.bit_duration = kTransmitBit;
-        default_frequencies_45(s);
-    } else {
-        s.params.bit_duration = kTransmitBit;
-        if (s.params.tuned == 0) default_frequencies_45(s);
-    }
+    if (s.params.speed != kTransmitSpeed || s.params.tuned == 0) default_frequencies_45(s);
+    s.params.speed = kTransmitSpeed;
+    s.params.bit_duration = kTransmitBit;
     s.view->focus(Control::Speed45);
     Legendes_emission(s);
     s.view->set_spectrum_enabled(false);
@@ -166,11 +160,8 @@ void end_of_transmission(Station& s)
     if (!transmission_drained(s)) return;
     Fin_emission(s);
     s.En_emission = 0;
-    s.view->set_editor_drag_mode(false);
     empty_transmit_queue(s);
-    s.view->focus(Control::Editor);
-    s.view->clear_editor();
-    Demarre_reception(s);
+    restart_reception(s);
     set_up_fourier(s, kSpectrumPoints);
 }
 
