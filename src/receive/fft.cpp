@@ -74,15 +74,16 @@ void fourier_transform(FourierState& f)
     for (int32_t stage = 1; stage <= f.L; ++stage) {
         const int32_t groups = 1 << (f.L - stage);
         const int32_t half = 1 << (stage - 1);
-        const int32_t span = 1 << stage;
-        for (int32_t g = 0; g < groups; ++g) {
-            const int32_t base = g * (n / groups);
-            for (int32_t k = 0; k < half; ++k) {
-                const int32_t a = k * 36000 / span;
-                // Values reach 2^11 x 20000 in the last stage: their products need 64 bits.
-                const int64_t c = f.cosine[a];
-                const int64_t sn = f.sine[a];
-                const int32_t i = base + k;
+        const int32_t group_size = n / groups;
+        // The butterflies of a stage touch disjoint pairs, so each twiddle is looked up once and
+        // applied to every group; the angle's division by 2^stage is a shift.
+        for (int32_t k = 0; k < half; ++k) {
+            const int32_t a = (k * 36000) >> stage;
+            // Values reach 2^11 x 20000 in the last stage: their products need 64 bits.
+            const int64_t c = f.cosine[a];
+            const int64_t sn = f.sine[a];
+            for (int32_t g = 0; g < groups; ++g) {
+                const int32_t i = g * group_size + k;
                 const int32_t j = i + half;
                 const auto tr = static_cast<int32_t>((re[j] * c + im[j] * sn) / kTwiddleScale);
                 const auto ti = static_cast<int32_t>((im[j] * c - re[j] * sn) / kTwiddleScale);
