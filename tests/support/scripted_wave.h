@@ -9,7 +9,9 @@
 
 namespace kavolin::test {
 
-class ScriptedCapture final : public WaveInputDevice {
+// What both directions report and count; `Device` is the input or output base.
+template <typename Device>
+class ScriptedDevice : public Device {
 public:
     int capabilities(WaveCapabilities& out) override
     {
@@ -22,6 +24,17 @@ public:
     int open_result = 0;
     int opens = 0;
     int closes = 0;
+
+protected:
+    int close_stream() override
+    {
+        ++closes;
+        return 0;
+    }
+};
+
+class ScriptedCapture final : public ScriptedDevice<WaveInputDevice> {
+public:
     WaveFormat opened_format{};
     // Bytes to capture, handed over at most `per_read` at a time.
     std::vector<uint8_t> source;
@@ -37,11 +50,6 @@ protected:
     }
     int start_stream() override { return 0; }
     int stop_stream() override { return 0; }
-    int close_stream() override
-    {
-        ++closes;
-        return 0;
-    }
     long read_some(uint8_t* to, std::size_t max) override
     {
         std::size_t n = std::min({max, per_read, source.size() - delivered});
@@ -51,19 +59,8 @@ protected:
     }
 };
 
-class ScriptedPlayback final : public WaveOutputDevice {
+class ScriptedPlayback final : public ScriptedDevice<WaveOutputDevice> {
 public:
-    int capabilities(WaveCapabilities& out) override
-    {
-        out = caps;
-        return caps_result;
-    }
-
-    WaveCapabilities caps{1, kFormat11025Mono8 | kFormat22050Mono8};
-    int caps_result = 0;
-    int open_result = 0;
-    int opens = 0;
-    int closes = 0;
     std::vector<uint8_t> taken;     // everything the device took, in order
     std::size_t room = SIZE_MAX;    // bytes it takes before the test makes room again
     std::size_t per_write = SIZE_MAX;  // bytes it takes at each call, as a card takes a period
@@ -79,11 +76,6 @@ protected:
     int drop_stream() override
     {
         unplayed = 0;
-        return 0;
-    }
-    int close_stream() override
-    {
-        ++closes;
         return 0;
     }
     long write_some(const uint8_t* from, std::size_t count) override
