@@ -26,6 +26,7 @@ constexpr const char* kGlobalUsage = "[--dir DIR] [COMMAND ...]";
 void print_help(std::FILE* to)
 {
     std::fprintf(to, "usage: kavolin %s\n"
+                     "       kavolin --help | --version\n"
                      "  without a command, the windowed program starts\n",
                  kGlobalUsage);
     for (const Command& c : kCommands) print_usage(to, c.usage, "  ", "  ");
@@ -59,6 +60,9 @@ int run_command_line(int argc, char** argv)
             }
         } else if (a == "--help" || a == "-h") {
             print_help(stdout);
+            return 0;
+        } else if (a == "--version") {
+            std::printf("kavolin %s\n", KAVOLIN_VERSION);
             return 0;
         } else if (a.size() > 1 && a[0] == '-') {
             print_usage_error("unknown option '" + a + "'", kGlobalUsage);

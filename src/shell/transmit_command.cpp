@@ -56,11 +56,14 @@ int run_transmit_command(const CommandContext& context, const CommandArgs& args)
     }
     Calibre_attente(s);
     int status = 1;
-    if (full_sound_check(s) && !interrupted()) {
+    const bool sound_ok = full_sound_check(s);
+    if (sound_ok && !interrupted()) {
         apply_tone_options(s, o);
         status = exit_status(drive_transmission(s, true));
     } else if (interrupted()) {
         status = kInterruptedStatus;
+    } else {
+        print_device_hint(devices);
     }
     close_port(s);
     return status;
