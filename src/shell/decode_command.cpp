@@ -1,11 +1,14 @@
 // `kavolin decode`: a recording through the window's receiver, as fast as it takes the blocks.
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 
 #include "receive/receive_control.h"
 #include "receive/receive_driver.h"
 #include "receive/spectrum.h"
+#include "receive/tone_survey.h"
 #include "shell/command_line.h"
 #include "shell/command_options.h"
 #include "shell/command_station.h"
@@ -28,6 +31,39 @@ bool can_take_block(const Station& s)
 
 // Pressing before the first steady-state spectrum would find nothing to press on.
 constexpr uint32_t kFirstSteadyBlock = 3;
+// Hz: each measured tone may be a bin and a half off.
+constexpr int kShiftTolerance = 10;
+
+// Silence on standard output is all a wrong tuning shows: say where the signal was.
+void report_nothing_decoded(const std::string& file, const EngineParameters& p, const StrongTones& tones)
+{
+    const int listened_low = std::min(p.mark, p.space), listened_high = std::max(p.mark, p.space);
+    std::fprintf(stderr, "kavolin: no character was decoded from %s\n", file == "-" ? "standard input" : file.c_str());
+    if (tones.count == 0) {
+        std::fprintf(stderr, "kavolin: no tone between %d and %d Hz stands out of the noise\n", kSpectrumLowHz,
+                     kSpectrumHighHz);
+        return;
+    }
+    if (tones.count == 1) {
+        std::fprintf(stderr,
+                     "kavolin: its one strong tone was %u Hz; the receiver listened on %d Hz and %d Hz\n"
+                     "kavolin: --tune %u centres the receiver on it (add --reverse when it is the higher tone of "
+                     "the pair)\n",
+                     tones.lower, listened_low, listened_high, tones.higher);
+        return;
+    }
+    std::fprintf(stderr,
+                 "kavolin: its strongest tones were %u Hz and %u Hz; the receiver listened on %d Hz and %d Hz\n"
+                 "kavolin: to tune to them: --mark %u --space %u, or --mark %u --space %u when the higher one is "
+                 "the mark (the idle tone)\n",
+                 tones.lower, tones.higher, listened_low, listened_high, tones.lower, tones.higher, tones.higher,
+                 tones.lower);
+    // A press keeps the shift, so it only fits a pair that has it.
+    const int shift = listened_high - listened_low, pair = tones.higher - tones.lower;
+    if (std::abs(pair - shift) <= kShiftTolerance)
+        std::fprintf(stderr, "kavolin: or --tune %u, with --reverse when the higher one is the mark\n",
+                     tones.higher);
+}
 
 }  // namespace
 
@@ -72,11 +108,13 @@ int run_decode_command(const CommandContext& context, const CommandArgs& args)
     Prepare_reception(s);
 
     bool tune_pending = tune.has_value();
+    ToneSurvey survey;
     for (;;) {
         const ReceiveDriver& r = s.receiver;
         const int32_t position = r.read_position, count = r.sample_count;
         const uint32_t blocks = r.blocks_taken;
         Timer(s);
+        if (r.blocks_taken != blocks && r.blocks_taken >= kFirstSteadyBlock) add_spectrum_frame(survey, s.fourier);
         if (tune_pending && r.blocks_taken >= kFirstSteadyBlock) {
             Image_spectreMouseDown(s, spectrum_column(s, *tune));
             tune_pending = false;
@@ -89,6 +127,7 @@ int run_decode_command(const CommandContext& context, const CommandArgs& args)
         std::fprintf(stderr, "kavolin: %s: the recording could not be read to its end\n", file.c_str());
         return 1;
     }
+    if (view.shown == 0) report_nothing_decoded(file, s.params, strongest_tones(survey));
     return 0;
 }
 

@@ -1,11 +1,14 @@
 // The lines of our own that follow the program's messages on a terminal, so that a newcomer
 // knows what happened and what to try next.
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
+#include <cstdlib>
 #include <regex>
 #include <string>
 
 #include "program_run.h"
+#include "support/fsk_generator.h"
 
 namespace kavolin::test {
 namespace {
@@ -72,6 +75,73 @@ TEST_F(CommandHints, AFailedSoundCheckNamesTheDevicesTriedAndHowToNameOthers)
         for (const char* hint : {"--capture DEVICE", "--playback DEVICE", "arecord -l", "aplay -l", "file:PATH.wav"})
             EXPECT_NE(r.err.find(hint), std::string::npos) << hint << " in\n" << r.err;
     }
+}
+
+TEST_F(CommandHints, ADecodeThatFindsNothingNamesTheTonesAndOptionsThatDecode)
+{
+    struct Case {
+        const char* what;
+        double mark, space;  // Hz, as recorded
+        bool higher_mark;    // the suggestion that decodes is the one for a higher mark
+        bool press_fits;     // the pair has the shift of 45 baud, which a press keeps
+    };
+    const Case cases[] = {
+        {"high tones, normal sense", 2125, 2295, false, true},
+        {"reversed sense", 1585, 1415, true, true},
+        {"the shift of the faster speeds", 2000, 2425, false, false},
+    };
+    const std::string text = "THE QUICK BROWN FOX 0123456789 JUMPS OVER THE LAZY DOG";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            FskTones tones;
+            tones.mark_hz = c.mark;
+            tones.space_hz = c.space;
+            FskWriter w(dir / "in.wav", 22050, SF_FORMAT_WAV | SF_FORMAT_PCM_16, tones);
+            ASSERT_TRUE(w.ok());
+            w.mark(0.4);
+            w.characters(ita2_codes(text));
+            ASSERT_TRUE(w.close());
+        }
+        const Outcome nothing = sh("$K decode in.wav");
+        EXPECT_EQ(nothing.status, 0) << "nothing decoded is no failure";
+        EXPECT_EQ(nothing.out, "");
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(nothing.err, m,
+                                      std::regex("^kavolin: no character was decoded from in.wav\n"
+                                                 "kavolin: its strongest tones were (\\d+) Hz and (\\d+) Hz; the "
+                                                 "receiver listened on 1275 Hz and 1445 Hz\n")))
+            << nothing.err;
+        const double lower = std::min(c.mark, c.space), higher = std::max(c.mark, c.space);
+        EXPECT_NEAR(std::stoi(m[1]), lower, 8);
+        EXPECT_NEAR(std::stoi(m[2]), higher, 8);
+
+        // What is suggested decodes the recording.
+        ASSERT_TRUE(std::regex_search(nothing.err, m,
+                                      std::regex("to tune to them: (--mark \\d+ --space \\d+), or "
+                                                 "(--mark \\d+ --space \\d+) when the higher one is the mark")))
+            << nothing.err;
+        const Outcome tuned = sh("$K decode " + m[c.higher_mark ? 2 : 1].str() + " in.wav");
+        EXPECT_EQ(tuned.out, text) << m[0];
+        EXPECT_EQ(tuned.err, "");
+
+        const bool press_offered = std::regex_search(
+            nothing.err, m, std::regex("kavolin: or (--tune \\d+), with --reverse when the higher one is the mark\n"));
+        ASSERT_EQ(press_offered, c.press_fits) << nothing.err;
+        if (!press_offered) continue;
+        // What came before the press goes by unheard, and the press may land amid a figures group.
+        const Outcome pressed = sh("$K decode " + std::string(c.higher_mark ? "--reverse " : "") + m[1].str() + " in.wav");
+        EXPECT_TRUE(pressed.out.ends_with(" JUMPS OVER THE LAZY DOG")) << pressed.out;
+    }
+}
+
+TEST_F(CommandHints, ADecodeOfSilenceSaysNoToneStandsOut)
+{
+    const Outcome r = sh("sox -n -r 22050 -c 1 -b 8 in.wav trim 0 3 && $K decode in.wav");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "kavolin: no character was decoded from in.wav\n"
+                     "kavolin: no tone between 200 and 2500 Hz stands out of the noise\n");
 }
 
 }  // namespace
