@@ -31,13 +31,13 @@ int exit_status(TransmissionEnd end)
 int run_transmit_command(const CommandContext& context, const CommandArgs& args)
 {
     CommandOptions o;
-    if (!parse_command_options(args, kDeviceOptions | kPortOption | kReverseOption | kToneOptions | kOperands,
+    if (!parse_command_options(args, kDeviceOptions | kPortOption | kReverseOption | kToneOptions | kTagsOption | kOperands,
                                command_usage("transmit"), o))
         return 2;
 
     CommandStation command(context);
     Station& s = command.station;
-    const std::optional<std::string> text = text_for_transmission(s, text_or_standard_input(o));
+    const std::optional<std::string> text = text_for_transmission(s, text_or_standard_input(o), o.expand_tags);
     if (!text) return 2;
     LiveDevices devices = open_live_devices(o);
     attach(s, devices);
