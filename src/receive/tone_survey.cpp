@@ -12,6 +12,9 @@ namespace {
 // A tone stands out when its sum is this many times the band's average: the strongest bin of
 // noise alone, summed over a second of frames, stays below twice it.
 constexpr uint64_t kStandOutFactor = 3;
+// The second tone of a pair is at least this fraction of the first (a fade costs a few dB);
+// what is weaker is the leakage of the first into the bins beside it.
+constexpr uint64_t kSecondToneFraction = 10;
 // A peak is the largest sum within this many bins either side (8 Hz): a slope is none.
 constexpr int32_t kPeakHalfWidth = 3;
 constexpr int32_t kSeparationBins = kToneSeparationHz * 1000 / kBinWidth;
@@ -56,7 +59,7 @@ StrongTones strongest_tones(const ToneSurvey& survey)
     StrongTones tones;
     const int32_t first = strongest_peak(survey, floor, -1);
     if (first < 0) return tones;
-    const int32_t second = strongest_peak(survey, floor, first);
+    const int32_t second = strongest_peak(survey, std::max(floor, survey.sums[first] / kSecondToneFraction), first);
     tones.count = second < 0 ? 1 : 2;
     tones.lower = bin_hz(second < 0 ? first : std::min(first, second));
     tones.higher = bin_hz(std::max(first, second));

@@ -44,12 +44,21 @@ void report_nothing_decoded(const std::string& file, const EngineParameters& p, 
                      kSpectrumHighHz);
         return;
     }
+    const int shift = listened_high - listened_low;
     if (tones.count == 1) {
+        const int mark = tones.lower;
         std::fprintf(stderr,
-                     "kavolin: its one strong tone was %u Hz; the receiver listened on %d Hz and %d Hz\n"
-                     "kavolin: --tune %u centres the receiver on it (add --reverse when it is the higher tone of "
-                     "the pair)\n",
-                     tones.lower, listened_low, listened_high, tones.higher);
+                     "kavolin: its one strong tone was %d Hz (a carrier, or a transmitter idling on its mark); the "
+                     "receiver listened on %d Hz and %d Hz\n",
+                     mark, listened_low, listened_high);
+        // The options refuse a space outside the band.
+        std::string options;
+        for (const int space : {mark + shift, mark - shift}) {
+            if (space < kLowestToneHz || space > kHighestToneHz) continue;
+            options += (options.empty() ? "" : ", or ") + std::string("--mark ") + std::to_string(mark) +
+                       " --space " + std::to_string(space) + (space < mark ? " when the space is the lower tone" : "");
+        }
+        if (!options.empty()) std::fprintf(stderr, "kavolin: if it is the mark: %s\n", options.c_str());
         return;
     }
     std::fprintf(stderr,
@@ -59,8 +68,7 @@ void report_nothing_decoded(const std::string& file, const EngineParameters& p, 
                  tones.lower, tones.higher, listened_low, listened_high, tones.lower, tones.higher, tones.higher,
                  tones.lower);
     // A press keeps the shift, so it only fits a pair that has it.
-    const int shift = listened_high - listened_low, pair = tones.higher - tones.lower;
-    if (std::abs(pair - shift) <= kShiftTolerance)
+    if (std::abs(tones.higher - tones.lower - shift) <= kShiftTolerance)
         std::fprintf(stderr, "kavolin: or --tune %u, with --reverse when the higher one is the mark\n",
                      tones.higher);
 }

@@ -52,6 +52,9 @@ TEST(ToneSurvey, FindsTheTwoStrongestPeaksThatStandOut)
         // The skirt of a strong tone is higher than the weak tone beside it, but it is no peak.
         {"a broad strong tone beside a weak one", {{1000, 3000, 80}, {1170, 1000, 10}}, 2, 1000, 1170},
         {"a lone carrier", {{1700, 900, 10}}, 1, 1700, 1700},
+        // A pure tone leaks into the bins around it, at a small fraction of its strength.
+        {"a carrier and its leakage", {{2400, 20000, 5}, {2470, 1000, 3}}, 1, 2400, 2400},
+        {"a pair with one tone faded", {{1275, 20000, 15}, {1445, 2500, 15}}, 2, 1275, 1445},
         // Closer than any shift: the sidebands of one keyed tone, not a pair.
         {"two peaks 30 Hz apart", {{1500, 900, 6}, {1530, 800, 6}}, 1, 1500, 1500},
         {"nothing above the floor", {}, 0, 0, 0},

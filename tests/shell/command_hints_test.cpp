@@ -135,6 +135,40 @@ TEST_F(CommandHints, ADecodeThatFindsNothingNamesTheTonesAndOptionsThatDecode)
     }
 }
 
+TEST_F(CommandHints, ADecodeOfOneToneOffersItAsTheMark)
+{
+    struct Case {
+        double hz;
+        const char* offered;  // with the tone as measured in place of X
+    };
+    const Case cases[] = {
+        {1700, "kavolin: if it is the mark: --mark X --space X+170, or --mark X --space X-170 when the space is the "
+               "lower tone\n"},
+        {2400, "kavolin: if it is the mark: --mark X --space X-170 when the space is the lower tone\n"},
+    };
+    for (const Case& c : cases) {
+        {
+            FskWriter w(dir / "in.wav", 22050, SF_FORMAT_WAV | SF_FORMAT_PCM_16, FskTones{});
+            ASSERT_TRUE(w.ok());
+            w.tone(c.hz, 3);
+            ASSERT_TRUE(w.close());
+        }
+        const Outcome r = sh("$K decode in.wav");
+        EXPECT_EQ(r.status, 0);
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(r.err, m, std::regex("its one strong tone was (\\d+) Hz \\(a carrier, or a "
+                                                           "transmitter idling on its mark\\)")))
+            << r.err;
+        const int hz = std::stoi(m[1]);
+        EXPECT_NEAR(hz, c.hz, 3);
+        std::string offered = c.offered;
+        for (const auto& [from, to] : {std::pair<std::string, int>{"X+170", hz + 170}, {"X-170", hz - 170}, {"X", hz}})
+            for (std::size_t at; (at = offered.find(from)) != std::string::npos;)
+                offered.replace(at, from.size(), std::to_string(to));
+        EXPECT_TRUE(r.err.ends_with(offered)) << r.err;
+    }
+}
+
 TEST_F(CommandHints, ADecodeOfSilenceSaysNoToneStandsOut)
 {
     const Outcome r = sh("sox -n -r 22050 -c 1 -b 8 in.wav trim 0 3 && $K decode in.wav");
