@@ -12,12 +12,15 @@ namespace {
 // In the order a newcomer meets them.
 const Command kCommands[] = {
     {"decode", run_decode_command, "decode [--speed 45|50|75|100] [--reverse] [--mark HZ --space HZ] [--tune HZ] FILE|-"},
-    {"encode", run_encode_command, "encode [--reverse] [--mark HZ --space HZ] [-o OUT.wav] [TEXT ...]"},
+    {"encode", run_encode_command, "encode [--reverse] [--mark HZ --space HZ] [--tags] [-o OUT.wav] [TEXT ...]"},
     {"receive", run_receive_command,
      "receive [--capture DEVICE] [--playback DEVICE] [--speed 45|50|75|100] [--reverse] [--mark HZ --space HZ]"},
     {"transmit", run_transmit_command,
-     "transmit [--playback DEVICE] [--capture DEVICE] [--port 1..8] [--reverse] [--mark HZ --space HZ] [TEXT ...]"},
-    {"log", run_log_command, "log check\nlog export-text NAME\nlog export-adif NAME"},
+     "transmit [--playback DEVICE] [--capture DEVICE] [--port 1..8] [--reverse] [--mark HZ --space HZ] [--tags] [TEXT ...]"},
+    {"log", run_log_command, "log check\nlog export-text NAME\nlog export-adif NAME"
+                             "\nlog add --call CALL [--name NAME] [--freq FREQ] [--mode MODE] [--ur-rst RST] "
+                             "[--my-rst RST] [--qsl QSL] [--note TEXT]"
+                             "\nlog list [--call CALL] [--from DD/MM/YY] [--to DD/MM/YY]"},
     {"check", run_check_command, "check"},
 };
 
@@ -26,6 +29,7 @@ constexpr const char* kGlobalUsage = "[--dir DIR] [COMMAND ...]";
 void print_help(std::FILE* to)
 {
     std::fprintf(to, "usage: kavolin %s\n"
+                     "       kavolin --help | --version\n"
                      "  without a command, the windowed program starts\n",
                  kGlobalUsage);
     for (const Command& c : kCommands) print_usage(to, c.usage, "  ", "  ");
@@ -59,6 +63,9 @@ int run_command_line(int argc, char** argv)
             }
         } else if (a == "--help" || a == "-h") {
             print_help(stdout);
+            return 0;
+        } else if (a == "--version") {
+            std::printf("kavolin %s\n", KAVOLIN_VERSION);
             return 0;
         } else if (a.size() > 1 && a[0] == '-') {
             print_usage_error("unknown option '" + a + "'", kGlobalUsage);

@@ -24,6 +24,7 @@ enum CommandOption : unsigned {
     kDeviceOptions = 1u << 3,  // --capture DEVICE, --playback DEVICE
     kPortOption = 1u << 4,     // --port 1..8
     kOperands = 1u << 5,       // words that are not options (TEXT, FILE); "--" ends the options
+    kTagsOption = 1u << 6,     // --tags
 };
 
 struct CommandOptions {
@@ -32,6 +33,7 @@ struct CommandOptions {
     uint16_t mark = 0, space = 0;  // Hz; 0 when not given (both or neither)
     std::string capture_name, playback_name;  // empty when not given
     uint8_t port = 0;                         // COM number; 0 for no keying
+    bool expand_tags = false;                 // the macro tags of the text replaced before it goes out
     std::vector<std::string> operands;
 };
 

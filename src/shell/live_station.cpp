@@ -41,6 +41,15 @@ void attach(Station& s, LiveDevices& d)
     s.playback = d.playback.get();
 }
 
+void print_device_hint(const LiveDevices& d)
+{
+    std::fprintf(stderr,
+                 "kavolin: the devices tried were '%s' for capture and '%s' for playback\n"
+                 "kavolin: name others with --capture DEVICE and --playback DEVICE: an ALSA name such as "
+                 "plughw:1,0 or pulse ('arecord -l' and 'aplay -l' list the cards), or file:PATH.wav\n",
+                 d.capture_name.c_str(), d.playback_name.c_str());
+}
+
 void catch_interrupt()
 {
     interrupt_flag = 0;

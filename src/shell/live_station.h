@@ -28,6 +28,8 @@ struct LiveDevices {
 // "default".
 LiveDevices open_live_devices(const CommandOptions& o);
 void attach(Station& s, LiveDevices& d);
+// Follows a failed sound card check's message: the devices tried and how to name others.
+void print_device_hint(const LiveDevices& d);
 
 // Ctrl-C sets a flag the command's loop reads, so that it can close devices and release keying.
 void catch_interrupt();

@@ -1,6 +1,9 @@
 #include "shell/startup.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "console/delay.h"
 #include "console/personal_data.h"
@@ -55,6 +58,16 @@ int start_up_files(Station& s)
     s.params.reversed = 0;
     s.running = 0;
     return status;
+}
+
+bool is_first_start(const Station& s)
+{
+    std::vector<std::string> names = {kConfigurationFile, kOwnLogName, kSiblingLogName, kPersonalDataFile};
+    for (std::size_t n = 1; n <= kSequenceCount; ++n) {
+        names.push_back(sequence_text_file(n));
+        names.push_back(sequence_name_file(n));
+    }
+    return std::none_of(names.begin(), names.end(), [&s](const std::string& n) { return File_exists(s, n); });
 }
 
 void shut_down(Station& s)

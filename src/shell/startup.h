@@ -13,6 +13,9 @@ bool start_up(Station& s);
 // transcript, the sixteen sequence files; reception set to normal sense and not started.
 // 1 when a file that had to be written could not be (its message has been shown), else 0.
 int start_up_files(Station& s);
+// True when the working directory holds none of the files start_up_files reads: every one of
+// them is then reported missing and created, which is what a first start looks like.
+bool is_first_start(const Station& s);
 // The main window's close: the transcript saved when it holds more than 8 characters, the mixer
 // restored, the speaker silenced, and the shared-log byte written when the choice changed.
 void shut_down(Station& s);
