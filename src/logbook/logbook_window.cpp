@@ -190,7 +190,8 @@ void TForm8::build()
     EXPORT_ADI = button("EXPORT_ADI");
     EXPORT_ADIF3 = button("EXPORT_ADIF3");
 
-    // Rows: the page and its counters; moving; filtering; changing; exporting; the hints.
+    // Rows: the page and its counters; moving and the date filter; the call filter; changing;
+    // exporting; the hints. Each row fits a 1024-pixel screen in both languages.
     auto* counters = row_of({Nombre_enr, Num_dernier_QSO});
     counters->setSpacing(24);
     counters->addStretch(1);
@@ -218,11 +219,12 @@ void TForm8::build()
     date->addWidget(egal);
     date->addWidget(Inferieur);
     moves->addLayout(over(Label3, date));
-    moves->addSpacing(24);
-    auto* call = row_of({Edit1, Filtrage_call});
-    moves->addLayout(over(Label2, call));
-    moves->addWidget(Tout, 0, Qt::AlignBottom);
     moves->addStretch(1);
+
+    auto* call = new QHBoxLayout;
+    call->addLayout(over(Label2, row_of({Edit1, Filtrage_call})));
+    call->addWidget(Tout, 0, Qt::AlignBottom);
+    call->addStretch(1);
 
     auto* changes = row_of({Modification, Suppression_QSO, Suppression, Compression, Archivage});
     changes->addStretch(1);
@@ -239,6 +241,7 @@ void TForm8::build()
     layout->addWidget(Memo1);
     layout->addLayout(counters);
     layout->addLayout(moves);
+    layout->addLayout(call);
     layout->addSpacing(6);
     layout->addLayout(changes);
     layout->addSpacing(6);
