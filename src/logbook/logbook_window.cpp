@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QMouseEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -248,6 +249,8 @@ void TForm8::build()
     layout->addLayout(exports);
     layout->addWidget(Label1);
 
+    Memo1->viewport()->installEventFilter(this);
+
     connect(unite_down, &QToolButton::clicked, this, [this] { move(LogMove::Next_QSO); });
     connect(unite_up, &QToolButton::clicked, this, [this] { move(LogMove::Previous_QSO); });
     connect(page_down, &QToolButton::clicked, this, [this] { move(LogMove::Next_page); });
@@ -371,6 +374,19 @@ bool TForm8::event(QEvent* e)
         return true;
     }
     return QDialog::event(e);
+}
+
+bool TForm8::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == Memo1->viewport() && e->type() == QEvent::MouseButtonDblClick) {
+        const auto* click = static_cast<QMouseEvent*>(e);
+        if (click->button() == Qt::LeftButton) {
+            Memo1->setTextCursor(Memo1->cursorForPosition(click->position().toPoint()));
+            ModificationClick();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, e);
 }
 
 void TForm8::show_page()

@@ -35,6 +35,8 @@ public:
 
 protected:
     bool event(QEvent* e) override;
+    // A double click on a page line opens that contact's modification.
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void build();

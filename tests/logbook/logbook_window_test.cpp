@@ -204,6 +204,17 @@ TEST_F(LogBookWindow, TheModificationDialogWritesItsRecordInPlace)
     click("Modification");
     EXPECT_FALSE(window->modification_dialog().isVisible());
     EXPECT_EQ(read(kOwnLogName), expected);
+
+    // A double click on a line opens that line's contact.
+    QTextCursor third(memo()->document()->findBlockByNumber(3));
+    const QPoint on_third = memo()->cursorRect(third).center() + QPoint(20, 0);
+    bool opened = false;
+    when_dialog_opens([&opened](TForm6& d) {
+        opened = d.findChild<QLineEdit*>("Call_edit")->text() == "C3";
+        QTest::mouseClick(d.findChild<QPushButton*>("Abandon"), Qt::LeftButton);
+    });
+    QTest::mouseDClick(memo()->viewport(), Qt::LeftButton, {}, on_third);
+    EXPECT_TRUE(opened);
 }
 
 TEST_F(LogBookWindow, DeletionsMarkTheFileAndKeepThePageFull)
