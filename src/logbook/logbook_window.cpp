@@ -336,6 +336,7 @@ void TForm8::retranslate()
                 : "Exportation des QSO présents en ADIF 3.1.4 standard pour d'autres carnets, dans le fichier " +
                       adif_name + ".adi");
     show_counters();
+    Form6->retranslate();
 }
 
 void TForm8::activate()

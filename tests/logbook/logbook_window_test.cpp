@@ -300,6 +300,13 @@ TEST_F(LogBookWindow, TheExportsWriteThePresentListUnderTheTypedNames)
     EXPECT_EQ(messages.texts().back(), "No record to export");
     EXPECT_FALSE(exists("empty.adi"));
     EXPECT_FALSE(find<QLabel>("Label6")->isVisible());
+
+    // A file that cannot be made is reported, never shown as exported.
+    click("Tout");
+    type("Editeur_nom_de_fichier_ADIF", "no such folder/x");
+    click("EXPORT_ADIF3");
+    EXPECT_EQ(messages.texts().back(), "Problem to create");
+    EXPECT_FALSE(find<QLabel>("Label6")->isVisible());
 }
 
 TEST_F(LogBookWindow, AFileChangedUnderTheWindowIsLeftAloneAndShownAsItIs)
@@ -342,7 +349,6 @@ TEST_F(LogBookWindow, SpeaksBothLanguagesAndShowsHintsInItsStatusLine)
 
     s.Langue = kEnglish;
     window->retranslate();
-    window->modification_dialog().retranslate();
     EXPECT_EQ(window->windowTitle(), "LOG BOOK");
     EXPECT_EQ(find("Tout")->text(), "Display all");
     EXPECT_EQ(label("Nombre_enr"), "2 records of QSO");
