@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "logbook/adif3_export.h"
 #include "logbook/file_helpers.h"
 #include "logbook/log_export.h"
 #include "logbook/log_file.h"
@@ -171,7 +172,8 @@ int run_log_command(const CommandContext& context, const CommandArgs& args)
     const bool check = args.size() == 1 && args[0] == "check";
     const bool text = args.size() == 2 && args[0] == "export-text";
     const bool adif = args.size() == 2 && args[0] == "export-adif";
-    if (!check && !text && !adif) {
+    const bool adif3 = args.size() == 2 && args[0] == "export-adif3";
+    if (!check && !text && !adif && !adif3) {
         print_usage_error(args.empty() ? "log needs a subcommand" : "bad log arguments", command_usage("log"));
         return 2;
     }
@@ -182,7 +184,8 @@ int run_log_command(const CommandContext& context, const CommandArgs& args)
 
     if (!load_for_export(s)) return 1;
     const std::string name = utf8_to_cp1252(args[1]);
-    if (!(text ? Export_text(s, name) : Export_ADIF(s, name))) return 1;
+    const bool exported = text ? Export_text(s, name) : adif3 ? Export_ADIF3(s, name) : Export_ADIF(s, name);
+    if (!exported) return 1;
     s.messages.information(Progress_text(s.Langue, LogProgress::Exported));
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "log_fixture.h"
+#include "logbook/adif3_export.h"
 #include "logbook/log_export.h"
 #include "shell/configuration.h"
 #include "support/program_paths.h"
@@ -64,6 +65,14 @@ TEST_F(LogCommand, ExportsWriteWhatTheWindowsButtonsWrite)
     ASSERT_TRUE(Export_text(s, "SAME"));
     EXPECT_EQ(adif, read("SAME.ADI"));
     EXPECT_EQ(text, read("SAME.TXT"));
+
+    // The standard export's header holds the moment of writing; its records are the same.
+    ASSERT_EQ(run("export-adif3 'MY LOG'").status, 0);
+    clock.utc = std::chrono::system_clock::now();
+    ASSERT_TRUE(Export_ADIF3(s, "SAME"));
+    const auto records = [](const std::string& adi) { return adi.substr(adi.find("<EOH>")); };
+    EXPECT_EQ(records(read("MY LOG.adi")), records(read("SAME.adi")));
+    EXPECT_NE(read("MY LOG.adi").find("<CALL:1>B"), std::string::npos);
 }
 
 TEST_F(LogCommand, BadInputEndsWithAMessageAndAFailingStatus)
