@@ -70,7 +70,13 @@ int load_configuration(Station& s)
     } else {
         std::string text;
         int32_t count = 0;
-        Read_whole_file(s, kConfigurationFile, text, count);
+        if (Read_whole_file(s, kConfigurationFile, text, count) != 0) {
+            // Unreadable is not altered: the settings it holds are kept for a later run.
+            s.messages.error("The file CONFTYER.SER cannot be read, so standard parameters; the file is left as it is.");
+            c.record = Standard_record();
+            apply_all(s);
+            return 1;
+        }
         if (record_is_valid(text)) {
             c.record = text;
         } else {
