@@ -98,6 +98,13 @@ void set_aside_as_archive(Station& s)
     Set_read_only(s, log.Archive_name);
 }
 
+// "LOG" and its line end; a log saved with LF or lone CR line ends is still a log, mended once
+// it has loaded.
+bool starts_with_header(std::string_view text)
+{
+    return text.starts_with(kLogHeader) || text.starts_with("LOG\n") || text.starts_with("LOG\r");
+}
+
 void altered(Station& s, bool full_stop)
 {
     const std::string n = shown(s.log.Log_name);
@@ -348,7 +355,7 @@ bool Check_log_file(Station& s)
                                      ? "The file " + n + " is incomplete, so reinitialization of this file."
                                      : "Le fichier " + n + " est incomplet, donc réinitialisation de celui-ci.");
                 written = write_header_only(s);
-            } else if (!text.starts_with(kLogHeader)) {
+            } else if (!starts_with_header(text)) {
                 altered(s, false);
                 set_aside_as_archive(s);
                 written = write_header_only(s);
@@ -393,7 +400,7 @@ bool Check_sibling_log(Station& s, const std::string& name)
         Set_read_only(s, name);
         return false;
     }
-    if (!text.starts_with(kLogHeader)) {
+    if (!starts_with_header(text)) {
         s.messages.error(english ? "The ZEPHANTO log file " + n + " is altered, so use of the normal Log file (LOG_RTTY.LO)."
                                  : "Le fichier log ZEPHANTO " + n +
                                        " est altéré, donc utilisation du fichier Log normal (LOG_RTTY.LO).");
