@@ -273,6 +273,13 @@ TEST_F(FileHelpers, ASymlinkedDataFileIsWrittenThroughToItsTarget)
     EXPECT_FALSE(exists("elsewhere/conf.NEW"));
     EXPECT_TRUE(messages.shown.empty());
 
+    // Through the link the write is as safe as on a plain file: a full disk leaves the target whole.
+    s.files.write_allowed = [](const std::filesystem::path&) { return false; };
+    EXPECT_EQ(Write_whole_file(s, "CONF", "newer settings"), 1);
+    s.files.write_allowed = nullptr;
+    EXPECT_EQ(read("elsewhere/conf"), "new settings");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "CONF"));
+
     // A loop of links takes nothing.
     std::filesystem::create_symlink("LOOP_B", dir / "LOOP_A");
     std::filesystem::create_symlink("LOOP_A", dir / "LOOP_B");
