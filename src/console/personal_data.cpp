@@ -41,10 +41,10 @@ int Charge_donnees_perso(Station& s)
         int32_t count = 0;
         if (Read_whole_file(s, kPersonalDataFile, p.text, count) != 0) {
             // Unreadable is not incorrect: the operator's data stay on disk for a later run.
-            s.messages.warning(
-                choose(s.Langue, "The \"macros\" file cannot be read: empty fields for this run, the file is left as it is.",
-                       "Le fichier \"macros\" ne peut être lu : champs vides pour cette session, le fichier est laissé "
-                       "tel quel."));
+            s.messages.warning(choose(
+                s.Langue, "The \"macros\" file cannot be read: empty fields for this run, the file is left as it is.",
+                "Le fichier \"macros\" ne peut être lu : champs vides pour cette session, le fichier est laissé "
+                "tel quel."));
             p.fields = PersonalFields{};
             p.byte_count = 0;
             return 1;

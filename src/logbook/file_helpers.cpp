@@ -57,7 +57,8 @@ int open_for_writing(const std::filesystem::path& p, int flags)
 
 // 0 when every byte went to disk, else the errno (ENOSPC for a short write); `done` counts the
 // bytes that did.
-int write_all(Station& s, int fd, const std::filesystem::path& p, std::string_view data, size_t* done = nullptr)
+int write_all(Station& s, int fd, const std::filesystem::path& p, std::string_view data,
+              size_t* done = nullptr)
 {
     size_t written = 0;
     int err = 0;

@@ -44,7 +44,8 @@ public:
             const size_t rest = end_ - pos_;
             const char* lf = static_cast<const char*>(std::memchr(start, '\n', rest));
             const char* stop = lf ? lf : start + rest;
-            if (const void* cr = std::memchr(start, '\r', static_cast<size_t>(stop - start))) stop = static_cast<const char*>(cr);
+            if (const void* cr = std::memchr(start, '\r', static_cast<size_t>(stop - start)))
+                stop = static_cast<const char*>(cr);
             const size_t length = static_cast<size_t>(stop - start);
             line.append(start, std::min(length, longest + 1 - line.size()));
             pos_ += length;
@@ -174,10 +175,12 @@ bool Load_log(Station& s)
     int64_t lines = 0;
     try {
         LogLines file(s, log.Log_name);
-        log.Log_table.reserve(static_cast<size_t>(std::min<int64_t>(kLogCapacity, file.size() / kRecordLineLength + 1)));
+        const int64_t expected = std::min<int64_t>(kLogCapacity, file.size() / kRecordLineLength + 1);
+        log.Log_table.reserve(static_cast<size_t>(expected));
         std::string line;
         // The header is skipped untested; a header longer than a record is no log's.
-        if (file.next(line, kRecordLength) && line.size() > static_cast<size_t>(kRecordLength)) well_formed = false;
+        if (file.next(line, kRecordLength) && line.size() > static_cast<size_t>(kRecordLength))
+            well_formed = false;
         // One line past a full log tells all there is to tell.
         while (well_formed && lines <= kLogCapacity && file.next(line, kRecordLength)) {
             if (line.size() != static_cast<size_t>(kRecordLength)) {

@@ -74,7 +74,8 @@ int load_configuration(Station& s)
         unreadable = Read_whole_file(s, kConfigurationFile, text, count) != 0;
         if (unreadable) {
             // Unreadable is not altered: the settings it holds are kept for a later run.
-            s.messages.error("The file CONFTYER.SER cannot be read, so standard parameters; the file is left as it is.");
+            s.messages.error(
+                "The file CONFTYER.SER cannot be read, so standard parameters; the file is left as it is.");
             c.record = Standard_record();
         } else if (record_is_valid(text)) {
             c.record = text;
