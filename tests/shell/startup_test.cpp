@@ -234,7 +234,7 @@ TEST_F(CheckCommandTest, CreatesTheFirstStartFilesAndSummarises)
 
 TEST_F(CheckCommandTest, FailsWhenAFileCannotBeWritten)
 {
-    fs::create_directory(dir / "PERSO_RT.TXT");  // no file can take its place
+    fs::create_symlink("no-such-folder/perso", dir / "PERSO_RT.TXT");  // its target cannot be made
     std::string out;
     EXPECT_EQ(run(out), 1);
     EXPECT_TRUE(fs::exists(dir / "N16.SER")) << "the later steps still run";
