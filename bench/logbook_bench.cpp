@@ -22,6 +22,7 @@ void BM_LoadLog(benchmark::State& state)
 {
     LoadedStation l;
     for (auto _ : state) benchmark::DoNotOptimize(Load_log(l.s));
+    state.counters["records"] = l.s.log.Record_count();
     state.SetBytesProcessed(state.iterations() * std::filesystem::file_size(bench_log().directory / kOwnLogName));
 }
 BENCHMARK(BM_LoadLog)->Unit(benchmark::kMillisecond);

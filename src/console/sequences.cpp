@@ -15,7 +15,8 @@ namespace kavolin {
 
 namespace {
 
-// Missing: created empty. Longer than `limit` bytes: reported and emptied. Otherwise loaded.
+// Missing: created empty. Longer than `limit` bytes: reported and emptied. Unreadable: reported,
+// empty for this run and left on disk. Otherwise loaded.
 int check_sequence_file(Station& s, const std::string& name, std::size_t limit, std::string& target)
 {
     target.clear();
@@ -26,7 +27,13 @@ int check_sequence_file(Station& s, const std::string& name, std::size_t limit, 
     }
     std::string text;
     int32_t count = 0;
-    Read_whole_file(s, name, text, count);
+    if (Read_whole_file(s, name, text, count) != 0) {
+        s.messages.error(
+            choose(s.Langue, "The file ", "Le fichier ") + name +
+            choose(s.Langue, " cannot be read, so it is left as it is and stays empty for this run.",
+                   " ne peut être lu, il est donc laissé tel quel et reste vide pour cette session."));
+        return 1;
+    }
     if (static_cast<std::size_t>(count) > limit) {
         s.messages.error(choose(s.Langue, "The file ", "Le fichier ") + name +
                          choose(s.Langue, " is altered, so reinitialization of this file.",

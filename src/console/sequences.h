@@ -37,7 +37,8 @@ std::string sequence_name_file(std::size_t n);
 void name_sequence_files(Station& s);
 
 // Start-up: every file checked (text first), recreated empty when missing or oversized, loaded.
-// 1 when a file could not be recreated, else 0.
+// One that cannot be read is left as it is, its sequence empty. 1 when a file could not be read
+// or recreated, else 0.
 int Verifie_sequences(Station& s);
 
 // Sequence button n (1..8), or the macro button with n = 9.

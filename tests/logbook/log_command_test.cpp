@@ -1,6 +1,7 @@
 // `kavolin log` run as a program, the way a script uses it.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,10 +21,11 @@ protected:
         int status;
         std::string output;  // standard error
     };
-    Run run(const std::string& arguments, std::string directory = "")
+    // `prefix` goes before the program: a limit, a time-out.
+    Run run(const std::string& arguments, std::string directory = "", const std::string& prefix = "")
     {
         if (directory.empty()) directory = dir.path().string();
-        std::string command = kavolin_binary() + " --dir '" + directory + "' log " +
+        std::string command = prefix + kavolin_binary() + " --dir '" + directory + "' log " +
                               arguments + " 2>&1";
         Run r{-1, ""};
         FILE* p = popen(command.c_str(), "r");
@@ -102,6 +104,28 @@ TEST_F(LogCommand, BadInputEndsWithAMessageAndAFailingStatus)
     Run r = run("check", (dir / "missing").string());
     EXPECT_NE(r.status, 0);
     EXPECT_NE(r.output.find("no such directory"), std::string::npos) << r.output;
+}
+
+// A 3 GiB sparse log, or one that is a link to /dev/zero, under a memory limit far below the
+// file: the export must end with its message, not run out of memory or forever.
+TEST_F(LogCommand, ReadingTheLogNeedsNoMoreMemoryThanAFullLog)
+{
+    const std::string limited = "ulimit -v 1048576; timeout 60 ";
+    write(kOwnLogName, log_bytes({record("A")}));
+    ASSERT_EQ(::truncate((dir / kOwnLogName).c_str(), off_t{3} << 30), 0);
+    Run r = run("export-text X", "", limited);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.output.find("The file LOG_RTTY.LO is altered"), std::string::npos) << r.output;
+    EXPECT_EQ(std::filesystem::file_size(dir / kOwnLogName), uintmax_t{3} << 30);
+
+    std::filesystem::remove(dir / kOwnLogName);
+    std::filesystem::create_symlink("/dev/zero", dir / kOwnLogName);
+    r = run("export-text X", "", limited);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.output.find("Input/output error 22 on the file LOG_RTTY.LO."), std::string::npos) << r.output;
+    r = run("check", "", limited);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / kOwnLogName)) << "a log that cannot be read is kept";
 }
 
 }  // namespace
