@@ -17,6 +17,7 @@
 #include "logbook/transcript.h"
 #include "receive/engine_parameters.h"
 #include "receive/fft.h"
+#include "receive/gain_control.h"
 #include "receive/spectrum.h"
 #include "receive/demodulator.h"
 #include "receive/receive_driver.h"
@@ -78,6 +79,7 @@ struct Station {
     FileHelpersState files;
     LogBook log;
     ReceiveDriver receiver;
+    GainControl gain;
     ToneDetector detector;
     Demodulator demodulator;
     TransmitQueue tx_queue;
