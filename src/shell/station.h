@@ -28,6 +28,7 @@
 #include "shell/messages.h"
 #include "shell/screen_saver.h"
 #include "shell/serial_port.h"
+#include "sound/input_level.h"
 #include "sound/wave.h"
 #include "transmit/serial_lines.h"
 #include "transmit/tone_synthesis.h"
@@ -80,6 +81,7 @@ struct Station {
     LogBook log;
     ReceiveDriver receiver;
     GainControl gain;
+    InputLevelState level;
     ToneDetector detector;
     Demodulator demodulator;
     TransmitQueue tx_queue;

@@ -123,18 +123,22 @@ TEST(MixerDispatcher, ResultingStateForEachInputChoice)
         }
         for (const MixerElementId& id : rig.card.elements()) {
             const ModelElement& e = *rig.card.element(id);
-            if (e.capture_switch.present && id.name != "Capture")
+            if (e.capture_switch.present && id.name != "Capture") {
                 EXPECT_EQ(e.capture_switch.on[0], c.recording && id.name == c.recording) << where << " " << id.name;
+            }
         }
         const ModelVolume& rec = rig.e(c.record_volume).capture_volume;
         EXPECT_EQ(rec.value[0], raw(rec, left)) << where;
-        if (rec.channels == 2) EXPECT_EQ(rec.value[1], raw(rec, right)) << where;
+        if (rec.channels == 2) {
+            EXPECT_EQ(rec.value[1], raw(rec, right)) << where;
+        }
 
         const ModelElement& monitored = rig.e(c.monitored);
         EXPECT_FALSE(monitored.playback_switch.on[0]) << where << ": monitoring muted";
         EXPECT_EQ(monitored.playback_volume.value[0], raw(monitored.playback_volume, left)) << where;
-        if (monitored.playback_volume.channels == 2)
+        if (monitored.playback_volume.channels == 2) {
             EXPECT_EQ(monitored.playback_volume.value[1], raw(monitored.playback_volume, right)) << where;
+        }
         EXPECT_FALSE(rig.e(c.other).playback_switch.on[0]) << where << ": other input muted";
 
         // Speaker out "/ 4": master 16 percent, wave 100 percent, both sounding.
@@ -146,7 +150,9 @@ TEST(MixerDispatcher, ResultingStateForEachInputChoice)
         EXPECT_TRUE(pcm.playback_switch.on[0]) << where;
         EXPECT_EQ(pcm.playback_volume.value[1], pcm.playback_volume.max) << where;
         for (const char* tone : {"Tone Control - Bass", "Tone Control - Treble"})
-            if (ModelElement* t = rig.card.element(tone)) EXPECT_EQ(t->playback_volume.value[0], 15) << where;
+            if (ModelElement* t = rig.card.element(tone)) {
+                EXPECT_EQ(t->playback_volume.value[0], 15) << where;
+            }
         EXPECT_TRUE(rig.mixer.record_level_adjustable()) << where;
     }
 }
@@ -251,8 +257,9 @@ TEST(MixerRestore, LeavesEveryCardAsItWas)
         rig.choose(3, 40, 1);
         rig.mixer.set_record_level(rig.s, 30, 0);
         rig.choose(1, kAgcLevel);
-        if (layout.has_mixer && layout.elements.size() > 2)
+        if (layout.has_mixer && layout.elements.size() > 2) {
             EXPECT_NE(test::describe_card(rig.card), before) << layout.name << ": the run changed nothing";
+        }
         rig.mixer.restore(rig.s);
         EXPECT_EQ(test::describe_card(rig.card), before) << layout.name;
     }
