@@ -8,21 +8,11 @@
 #include "receive_fixture.h"
 #include "shell/station.h"
 #include "support/fakes.h"
+#include "support/recording_mixer.h"
 #include "support/recording_view.h"
 
 namespace kavolin::test {
 namespace {
-
-// The mixer as the gain control sees it: what it was asked to set.
-class GainMixer final : public MixerControl {
-public:
-    void apply(Station&, const MixerSettings& m) override { applied.push_back(m); }
-    void set_record_level(Station&, uint8_t left, uint8_t right) override { levels.push_back({left, right}); }
-    bool record_level_adjustable() const override { return adjustable; }
-    std::vector<MixerSettings> applied;
-    std::vector<std::pair<int, int>> levels;
-    bool adjustable = true;
-};
 
 class GainView final : public RecordingView {
 public:
@@ -52,7 +42,7 @@ protected:
     ManualClock clock;
     Station s{messages, clock};
     GainView view;
-    GainMixer mixer;
+    RecordingMixer mixer;
 };
 
 TEST_F(GainControlTest, AgcStepsDownOnALoudSignalAndBackUpWhenQuiet)

@@ -8,6 +8,7 @@
 
 #include "shell/station.h"
 #include "support/fakes.h"
+#include "support/recording_mixer.h"
 #include "support/scripted_wave.h"
 
 namespace kavolin {
@@ -48,12 +49,6 @@ TEST(InputLevel, FormulaOnGeneratedBlocks)
     }
 }
 
-class RecordingMixer final : public MixerControl {
-public:
-    void apply(Station&, const MixerSettings& m) override { applied.push_back(m); }
-    std::vector<MixerSettings> applied;
-};
-
 class LevelDisplayTest : public ::testing::Test {
 protected:
     LevelDisplayTest()
@@ -78,7 +73,7 @@ protected:
     test::ManualClock clock;
     Station s{messages, clock};
     test::ScriptedCapture capture;
-    RecordingMixer mixer;
+    test::RecordingMixer mixer;
 };
 
 TEST_F(LevelDisplayTest, EachInputInTurnSelectedAtTheInputLevel)
