@@ -8,6 +8,8 @@
 #include "shell/station.h"
 #include "sound/alsa_mixer_card.h"
 #include "sound/card_layouts.h"
+#include "shell/startup.h"
+#include "support/data_dir_fixture.h"
 #include "support/fakes.h"
 
 namespace kavolin {
@@ -263,6 +265,25 @@ TEST(MixerRestore, LeavesEveryCardAsItWas)
         rig.mixer.restore(rig.s);
         EXPECT_EQ(test::describe_card(rig.card), before) << layout.name;
     }
+}
+
+// From the program's start to its close, through its own start-up and shutdown.
+class MixerRunTest : public test::DataDirTest {
+protected:
+    MixerCardModel card = test::make_card(test::input_source_card());
+    CardMixer mixer{card};
+};
+
+TEST_F(MixerRunTest, ARunLeavesTheCardAsItFoundIt)
+{
+    s.config.mixer = &mixer;
+    const std::string before = test::describe_card(card);
+    start_up_files(s);
+    EXPECT_NE(test::describe_card(card), before);
+    for (const char* entry : {"Microphon", "x0_4", "DIV256"}) EXPECT_TRUE(choose_menu_entry(s, entry)) << entry;
+    EXPECT_TRUE(s.config.microphone);
+    shut_down(s);
+    EXPECT_EQ(test::describe_card(card), before);
 }
 
 TEST(MixerRestore, ReadsEachControlOnlyTheFirstTime)
