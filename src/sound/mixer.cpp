@@ -124,7 +124,8 @@ const char* missing_feature_text(const MixerFeatures& f, uint8_t langue)
         return choose(langue, "Mixer problem. No record control found!",
                       "Problème mixer. Pas de contrôle de l'enregistrement trouvé!");
     if (!f.speakers)
-        return choose(langue, "Mixer problem. No gain control found!", "Problème mixer. Pas de contrôle du volume trouvé!");
+        return choose(langue, "Mixer problem. No gain control found!",
+                      "Problème mixer. Pas de contrôle du volume trouvé!");
     if (!f.wave)
         return choose(langue, "Mixer problem. No sound input (wave) found!",
                       "Problème mixer. Pas d'entrée son (wave) trouvée!");
@@ -166,7 +167,8 @@ void CardMixer::apply(Station& s, const MixerSettings& m)
     monitored_input(m);
     other_input(m);
     const std::vector<MixerElementId> all = card_.elements();
-    features_.recording = std::any_of(all.begin(), all.end(), [&](const MixerElementId& id) { return has_capture(card_, id); });
+    features_.recording =
+        std::any_of(all.begin(), all.end(), [&](const MixerElementId& id) { return has_capture(card_, id); });
     if (features_.recording) record_sources(m);
     record_level(m);
 }
@@ -246,7 +248,8 @@ void CardMixer::record_sources(const MixerSettings& m)
     for (std::size_t k = 0; k < items.size(); ++k)
         if (items[k].element) changeable[k] = save(card_, saved_, *items[k].element, kCapture, true);
 
-    const bool any_line = std::any_of(items.begin(), items.end(), [](const SourceItem& i) { return i.role == MixerRole::LineInput; });
+    const bool any_line =
+        std::any_of(items.begin(), items.end(), [](const SourceItem& i) { return i.role == MixerRole::LineInput; });
     auto wanted = [&](const SourceItem& i) {
         if (m.microphone) return i.role == MixerRole::Microphone;
         if (any_line) return i.role == MixerRole::LineInput;
