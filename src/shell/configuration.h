@@ -56,6 +56,10 @@ public:
     virtual void apply(Station&, const MixerSettings&) {}
     // Puts back what the card had before the program changed it.
     virtual void restore(Station&) {}
+    // The gain control's step: the selected record source's level, in percent; nothing saved.
+    virtual void set_record_level(Station&, uint8_t /*left*/, uint8_t /*right*/) {}
+    // Once a recording volume was found on the selected source, the gain control can act.
+    virtual bool record_level_adjustable() const { return false; }
 };
 
 // What the mixer mode shows of the main window.

@@ -17,6 +17,7 @@
 #include "logbook/transcript.h"
 #include "receive/engine_parameters.h"
 #include "receive/fft.h"
+#include "receive/gain_control.h"
 #include "receive/spectrum.h"
 #include "receive/demodulator.h"
 #include "receive/receive_driver.h"
@@ -27,6 +28,7 @@
 #include "shell/messages.h"
 #include "shell/screen_saver.h"
 #include "shell/serial_port.h"
+#include "sound/input_level.h"
 #include "sound/wave.h"
 #include "transmit/serial_lines.h"
 #include "transmit/tone_synthesis.h"
@@ -78,6 +80,8 @@ struct Station {
     FileHelpersState files;
     LogBook log;
     ReceiveDriver receiver;
+    GainControl gain;
+    InputLevelState level;
     ToneDetector detector;
     Demodulator demodulator;
     TransmitQueue tx_queue;
