@@ -1,0 +1,221 @@
+#include "console/sequence_editor_window.h"
+
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <span>
+
+#include "console/edit_filter.h"
+#include "console/sequences.h"
+#include "shell/cp1252.h"
+#include "shell/station.h"
+
+namespace kavolin {
+
+namespace {
+
+struct TagButton {
+    const char* name;
+    const char* caption;
+};
+constexpr TagButton kPersonalTags[] = {
+    {"MY_CALL", "<MY CALL>"},       {"MY_NAME", "<MY NAME>"},       {"MY_QTH", "<MY QTH>"},
+    {"MY_LOCATOR", "<MY LOCATOR>"}, {"ADRESSE_WEB", "<WEB ADRESS>"}, {"SITE_WEB", "<WEB SITE>"},
+    {"MY_RIG", "<RIG>"},            {"MY_ANTENNA", "<ANTENNA>"},    {"MY_COMPUTER", "<COMPUTER>"},
+    {"MY_SOFTWARE", "<SOFTWARE>"},  {"NOTE_1", "<NOTE 1>"},         {"NOTE_2", "<NOTE 2>"},
+    {"NOTE_3", "<NOTE 3>"},         {"NOTE_4", "<NOTE 4>"}};
+constexpr TagButton kOtherStationTags[] = {
+    {"HIS_CALL", "<CALL>"}, {"HIS_NAME", "<NAME>"}, {"HIS_QTH", "<QTH>"}, {"MY_RST", "<MY RST>"}};
+constexpr TagButton kMiscellaneousTags[] = {
+    {"UR_RST", "<UR RST>"}, {"UTC", "<UTC/GMT>"}, {"TX_TO_RX", "<TX TO RX>"}, {"SPACE", "<SPACE>"},
+    {"LIGNE", "<LINE>"}};
+
+constexpr uint8_t kCR = 13;
+
+QString memo_from_file(const std::string& cp1252)
+{
+    QString t = QString::fromStdString(cp1252_to_utf8(cp1252));
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return t;
+}
+
+}  // namespace
+
+TForm5::TForm5(Station& station, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), s_(station)
+{
+    setObjectName("TForm5");
+    setModal(true);
+    auto label = [&](const char* name, bool bold = false) {
+        auto* l = new QLabel(this);
+        l->setObjectName(name);
+        if (bold) {
+            QFont f = l->font();
+            f.setBold(true);
+            l->setFont(f);
+        }
+        return l;
+    };
+    auto button = [&](const char* name, auto handler) {
+        auto* b = new QPushButton(this);
+        b->setObjectName(name);
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this, handler);
+        return b;
+    };
+
+    Label1 = label("Label1", true);
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName("Memo1");
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setTabChangesFocus(true);
+    Memo1->installEventFilter(this);
+    Edite_texte = button("Edite_texte", [this] { Memo1->setFocus(); });
+    Sauvegarde_du_texte = button("Sauvegarde_du_texte", [this] { Sauvegarde_du_texteClick(); });
+    Sauvegarde_abandon = button("Sauvegarde_abandon", [this] { Sauvegarde_abandonClick(); });
+    OKBouton = button("OKBouton", [this] { done(QDialog::Rejected); });
+    Label2 = label("Label2", true);
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName("Edit1");
+    Edit1->setMaxLength(kSequenceNameMax);
+    QFont courier("Courier New");
+    courier.setStyleHint(QFont::Monospace);
+    courier.setPixelSize(16);
+    Edit1->setFont(courier);
+    Edite_nom = button("Edite_nom", [this] { Edit1->setFocus(); });
+    Sauve_nom = button("Sauve_nom", [this] { Sauve_nomClick(); });
+
+    auto* text_side = new QGridLayout;
+    text_side->addWidget(Label1, 0, 0, 1, 2);
+    text_side->addWidget(Memo1, 1, 0, 1, 2);
+    text_side->addWidget(Edite_texte, 2, 0);
+    text_side->addWidget(Sauvegarde_du_texte, 2, 1);
+    text_side->addWidget(Sauvegarde_abandon, 3, 0);
+    text_side->addWidget(OKBouton, 3, 1);
+    text_side->addWidget(Label2, 4, 0, 1, 2);
+    text_side->addWidget(Edit1, 5, 0, 1, 2);
+    text_side->addWidget(Edite_nom, 6, 0);
+    text_side->addWidget(Sauve_nom, 6, 1);
+    text_side->setRowStretch(1, 1);
+
+    auto* tags = new QGridLayout;
+    int row = 0;
+    Label4 = label("Label4", true);
+    tags->addWidget(Label4, row++, 0, 1, 2);
+    auto group = [&](QLabel* title, std::span<const TagButton> buttons) {
+        tags->addWidget(title, row++, 0, 1, 2);
+        int column = 0;
+        for (const TagButton& t : buttons) {
+            auto* b = button(t.name, [this, &t] { insert_tag(t.name); });
+            b->setText(QString::fromLatin1(t.caption));
+            b->setFocusPolicy(Qt::NoFocus);
+            tags->addWidget(b, row, column);
+            if (++column == 2) {
+                column = 0;
+                ++row;
+            }
+        }
+        if (column != 0) ++row;
+    };
+    Label7 = label("Label7");
+    Label5 = label("Label5");
+    Label6 = label("Label6");
+    group(Label7, kPersonalTags);
+    group(Label5, kOtherStationTags);
+    group(Label6, kMiscellaneousTags);
+    tags->setRowStretch(row, 1);
+
+    auto* columns = new QHBoxLayout(this);
+    columns->addLayout(text_side, 3);
+    columns->addLayout(tags, 2);
+    resize(900, 560);
+    retranslate();
+}
+
+void TForm5::retranslate()
+{
+    const SequenceEditorCaptions c = sequence_editor_captions(s_);
+    Label4->setText("Macros:");
+    Label7->setText(QString::fromUtf8(c.Label7));
+    Label5->setText(QString::fromUtf8(c.Label5));
+    Label6->setText(QString::fromUtf8(c.Label6));
+    Label1->setText(QString::fromUtf8(c.Label1));
+    Edite_texte->setText(QString::fromUtf8(c.Edite_texte));
+    Sauvegarde_du_texte->setText(QString::fromUtf8(c.Sauvegarde_du_texte));
+    Sauvegarde_abandon->setText(QString::fromUtf8(c.Sauvegarde_abandon));
+    OKBouton->setText(QString::fromUtf8(c.OKBouton));
+    Label2->setText(QString::fromUtf8(c.Label2));
+    Edite_nom->setText(QString::fromUtf8(c.Edite_nom));
+    Sauve_nom->setText(QString::fromUtf8(c.Sauve_nom));
+}
+
+void TForm5::showEvent(QShowEvent* e)
+{
+    const SequenceEditorContent content = open_sequence_editor(s_);
+    Edit1->setText(QString::fromStdString(cp1252_to_utf8(content.name)));
+    retranslate();
+    Memo1->setPlainText(memo_from_file(content.text));
+    setWindowTitle(QString::fromStdString(content.caption));
+    Memo1->setFocus();
+    Memo1->moveCursor(QTextCursor::End);
+    QDialog::showEvent(e);
+}
+
+std::string TForm5::memo_text() const
+{
+    QString t = Memo1->toPlainText();
+    t.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    return utf8_to_cp1252(t.toStdString());
+}
+
+void TForm5::type_character(uint8_t c)
+{
+    const FilteredCharacter f = Filtre_edition(c);
+    if (!f.accepted || memo_text().size() >= kSequenceTextMax) return;
+    if (f.c == kCR) Memo1->textCursor().insertText(QStringLiteral("\n"));
+    else Memo1->textCursor().insertText(QString::fromStdString(cp1252_to_utf8(std::string(1, char(f.c)))));
+}
+
+bool TForm5::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched != Memo1 || e->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, e);
+    auto* key = static_cast<QKeyEvent*>(e);
+    // Editing and shortcut keys keep their meaning; only typed characters are filtered.
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
+    if (key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete) return false;
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        type_character(kCR);
+        return true;
+    }
+    const QString typed = key->text();
+    if (typed.isEmpty() || !typed.at(0).isPrint()) return false;
+    for (unsigned char c : utf8_to_cp1252(typed.toStdString())) type_character(c);
+    return true;
+}
+
+void TForm5::insert_tag(const char* button)
+{
+    for (unsigned char c : tag_button_insertion(button, memo_text().size())) type_character(c);
+    Memo1->setFocus();
+}
+
+void TForm5::Sauvegarde_du_texteClick() { kavolin::Sauvegarde_du_texte(s_, memo_text()); }
+
+void TForm5::Sauvegarde_abandonClick()
+{
+    Sauvegarde_du_texteClick();
+    done(QDialog::Accepted);
+}
+
+void TForm5::Sauve_nomClick()
+{
+    kavolin::Sauve_nom(s_, utf8_to_cp1252(Edit1->text().toStdString()));
+    Memo1->setFocus();
+}
+
+}  // namespace kavolin
