@@ -19,6 +19,7 @@ const Command kCommands[] = {
      "transmit [--playback DEVICE] [--capture DEVICE] [--port 1..8] [--reverse] [--mark HZ --space HZ] [TEXT ...]"},
     {"log", run_log_command, "log check\nlog export-text NAME\nlog export-adif NAME"},
     {"check", run_check_command, "check"},
+    {"help", run_help_command, "help [en|fr]"},
 };
 
 constexpr const char* kGlobalUsage = "[--dir DIR] [COMMAND ...]";

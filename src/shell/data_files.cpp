@@ -13,7 +13,7 @@ std::filesystem::path installed_data_directory()
     std::error_code ec;
     const std::filesystem::path program = std::filesystem::canonical("/proc/self/exe", ec);
     if (ec) return {};
-    return program.parent_path().parent_path() / "share" / "kavolin";
+    return (program.parent_path() / KAVOLIN_DATA_FROM_BIN).lexically_normal();
 }
 
 }  // namespace

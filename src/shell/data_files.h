@@ -9,7 +9,7 @@ namespace kavolin {
 constexpr const char* kEnglishHelpFile = "HELP_RTT.HLP";
 constexpr const char* kFrenchHelpFile = "AIDE_RTT.HLP";
 
-// share/kavolin beside an installed program (PREFIX/bin/kavolin), else the source tree's data
+// PREFIX/share/kavolin of an installed program (PREFIX/bin/kavolin), else the source tree's data
 // folder the program was built from.
 std::filesystem::path shipped_data_directory();
 // The help text in the language of the flag: HELP_RTT.HLP when it is 1, else AIDE_RTT.HLP.

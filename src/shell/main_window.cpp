@@ -179,6 +179,8 @@ void TForm1::build_menus()
         }
     }
     for (QMenu* m : bar->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) setting_menus_.push_back(m);
+    // The bar's own menus show their hints while highlighted, as the entries inside do.
+    connect(bar, &QMenuBar::hovered, this, [this](QAction* a) { show_status(a->statusTip()); });
     Abandon = named(bar->addAction(QString()), "Abandon");
     connect(Abandon, &QAction::triggered, this, [this] { close(); });
 }

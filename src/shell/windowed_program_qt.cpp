@@ -27,7 +27,6 @@ void close_program(TForm1& main_window)
         if (!modal->close()) break;
     }
     main_window.close();
-    QCoreApplication::exit(0);
 }
 
 int run_windowed_program(int argc, char** argv, const std::filesystem::path& directory)
@@ -62,7 +61,11 @@ int run_windowed_program(int argc, char** argv, const std::filesystem::path& dir
     // A failed sound check has shown its message: no window, no file touched.
     if (!start_up(station)) return 1;
     TForm1 main_window(station);
-    ShutdownSignals on_signal([&main_window] { close_program(main_window); });
+    ShutdownSignals on_signal([&main_window] {
+        close_program(main_window);
+        // The main window may have been hidden behind the reception window: end every loop.
+        QCoreApplication::exit(0);
+    });
     main_window.show();
     return app.exec();
 }
