@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "shell/configuration.h"
+#include "shell/language.h"
 #include "shell/startup.h"
 #include "support/data_dir_fixture.h"
 
