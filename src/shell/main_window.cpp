@@ -120,6 +120,8 @@ TForm1::TForm1(Station& station, QWidget* parent) : QMainWindow(parent), s_(stat
     help_ = std::make_unique<HelpWindow>(s_);
     resize(632, 420);
     retranslate_all();
+    // What the start-up's mixer probe found missing.
+    if (!s_.config.status_line.empty()) show_status(QString::fromStdString(s_.config.status_line));
 }
 
 TForm1::~TForm1() = default;

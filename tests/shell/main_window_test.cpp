@@ -230,6 +230,32 @@ TEST_F(MainWindowTest, HintsAndTheSerialCheckReachTheStatusLine)
     EXPECT_EQ(label1(), QString::fromUtf8("Pas de port série sélectionné."));
 }
 
+class RecordingLauncher final : public Launcher {
+public:
+    bool open_volume_control(MixerPanel panel, uint8_t, std::string& why_not) override
+    {
+        panels.push_back(panel);
+        why_not = "install pavucontrol";
+        return works;
+    }
+    std::vector<MixerPanel> panels;
+    bool works = true;
+};
+
+TEST_F(MainWindowTest, MixerControlOpensTheVolumeControlOrSaysWhatToInstall)
+{
+    RecordingLauncher launcher;
+    s.launcher = &launcher;
+    trigger("User_adjustment");
+    window.show();
+    QTest::mouseClick(find<QPushButton>("Controle_mixer"), Qt::LeftButton);
+    EXPECT_EQ(launcher.panels, (std::vector<MixerPanel>{MixerPanel::Playback, MixerPanel::Recording}));
+    EXPECT_EQ(label1(), "");
+    launcher.works = false;
+    trigger("Controle_mixage");
+    EXPECT_EQ(label1(), "install pavucontrol");
+}
+
 TEST_F(MainWindowTest, ActivationMarksTheSharedLogChoiceWithoutCheckingTheLogAgain)
 {
     std::filesystem::remove(dir / kOwnLogName);
