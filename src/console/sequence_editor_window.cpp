@@ -12,37 +12,14 @@
 #include "console/edit_filter.h"
 #include "console/sequences.h"
 #include "shell/cp1252.h"
+#include "shell/pane_text_qt.h"
 #include "shell/station.h"
 
 namespace kavolin {
 
 namespace {
 
-struct TagButton {
-    const char* name;
-    const char* caption;
-};
-constexpr TagButton kPersonalTags[] = {
-    {"MY_CALL", "<MY CALL>"},       {"MY_NAME", "<MY NAME>"},       {"MY_QTH", "<MY QTH>"},
-    {"MY_LOCATOR", "<MY LOCATOR>"}, {"ADRESSE_WEB", "<WEB ADRESS>"}, {"SITE_WEB", "<WEB SITE>"},
-    {"MY_RIG", "<RIG>"},            {"MY_ANTENNA", "<ANTENNA>"},    {"MY_COMPUTER", "<COMPUTER>"},
-    {"MY_SOFTWARE", "<SOFTWARE>"},  {"NOTE_1", "<NOTE 1>"},         {"NOTE_2", "<NOTE 2>"},
-    {"NOTE_3", "<NOTE 3>"},         {"NOTE_4", "<NOTE 4>"}};
-constexpr TagButton kOtherStationTags[] = {
-    {"HIS_CALL", "<CALL>"}, {"HIS_NAME", "<NAME>"}, {"HIS_QTH", "<QTH>"}, {"MY_RST", "<MY RST>"}};
-constexpr TagButton kMiscellaneousTags[] = {
-    {"UR_RST", "<UR RST>"}, {"UTC", "<UTC/GMT>"}, {"TX_TO_RX", "<TX TO RX>"}, {"SPACE", "<SPACE>"},
-    {"LIGNE", "<LINE>"}};
-
 constexpr uint8_t kCR = 13;
-
-QString memo_from_file(const std::string& cp1252)
-{
-    QString t = QString::fromStdString(cp1252_to_utf8(cp1252));
-    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return t;
-}
 
 }  // namespace
 
@@ -107,10 +84,11 @@ TForm5::TForm5(Station& station, QWidget* parent)
     int row = 0;
     Label4 = label("Label4", true);
     tags->addWidget(Label4, row++, 0, 1, 2);
-    auto group = [&](QLabel* title, std::span<const TagButton> buttons) {
+    auto group = [&](QLabel* title, TagGroup g) {
         tags->addWidget(title, row++, 0, 1, 2);
         int column = 0;
-        for (const TagButton& t : buttons) {
+        for (const SequenceTagButton& t : sequence_tag_buttons()) {
+            if (t.group != g) continue;
             auto* b = button(t.name, [this, &t] { insert_tag(t.name); });
             b->setText(QString::fromLatin1(t.caption));
             b->setFocusPolicy(Qt::NoFocus);
@@ -125,9 +103,9 @@ TForm5::TForm5(Station& station, QWidget* parent)
     Label7 = label("Label7");
     Label5 = label("Label5");
     Label6 = label("Label6");
-    group(Label7, kPersonalTags);
-    group(Label5, kOtherStationTags);
-    group(Label6, kMiscellaneousTags);
+    group(Label7, TagGroup::Personal);
+    group(Label5, TagGroup::OtherStation);
+    group(Label6, TagGroup::Miscellaneous);
     tags->setRowStretch(row, 1);
 
     auto* columns = new QHBoxLayout(this);
@@ -159,7 +137,7 @@ void TForm5::showEvent(QShowEvent* e)
     const SequenceEditorContent content = open_sequence_editor(s_);
     Edit1->setText(QString::fromStdString(cp1252_to_utf8(content.name)));
     retranslate();
-    Memo1->setPlainText(memo_from_file(content.text));
+    Memo1->setPlainText(pane_text(content.text));
     setWindowTitle(QString::fromStdString(content.caption));
     Memo1->setFocus();
     Memo1->moveCursor(QTextCursor::End);
@@ -168,9 +146,7 @@ void TForm5::showEvent(QShowEvent* e)
 
 std::string TForm5::memo_text() const
 {
-    QString t = Memo1->toPlainText();
-    t.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    return utf8_to_cp1252(t.toStdString());
+    return data_text(Memo1->toPlainText());
 }
 
 void TForm5::type_character(uint8_t c)

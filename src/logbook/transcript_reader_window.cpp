@@ -6,24 +6,11 @@
 #include <QPushButton>
 
 #include "logbook/transcript.h"
-#include "shell/cp1252.h"
 #include "shell/language.h"
+#include "shell/pane_text_qt.h"
 #include "shell/station.h"
 
 namespace kavolin {
-
-namespace {
-
-// The transcript's CR LF line ends as the pane's line breaks.
-QString pane_text(const std::string& cp1252)
-{
-    QString t = QString::fromStdString(cp1252_to_utf8(cp1252));
-    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return t;
-}
-
-}  // namespace
 
 TForm7::TForm7(Station& station, QWidget* parent) : QDialog(parent), s_(station)
 {
