@@ -28,6 +28,7 @@ TForm7::TForm7(Station& station, QWidget* parent) : QDialog(parent), s_(station)
     PRECEDENT_QSO = button("PRECEDENT_QSO");
     QSO_EN_COURS = button("QSO_EN_COURS");
     OKBouton = button("OKBouton");
+    OKBouton->setDefault(true);
     connect(PRECEDENT_QSO, &QPushButton::clicked, this, [this] { PRECEDENT_QSOClick(); });
     connect(QSO_EN_COURS, &QPushButton::clicked, this, [this] { QSO_EN_COURSClick(); });
     connect(OKBouton, &QPushButton::clicked, this, &QDialog::accept);

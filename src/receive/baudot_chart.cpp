@@ -46,8 +46,8 @@ std::string baudot_chart_text(uint8_t langue)
                            shown(code, kFiguresColumn[code], langue);
         out += line + "\n";
     }
-    out += choose(langue, "Bits are sent first to last, after a start bit and before a stop bit; 1 is the mark tone.",
-                  "Les bits partent du premier au dernier, après un bit de départ et avant un bit d'arrêt ; 1 est le "
+    out += choose(langue, "\nBits are sent first to last, after a start bit\nand before a stop bit; 1 is the mark tone.",
+                  "\nLes bits partent du premier au dernier, après un bit de\ndépart et avant un bit d'arrêt ; 1 est le "
                   "ton mark.");
     return out + "\n";
 }
