@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <cstdio>
+#include <memory>
 
 #include "console/sound_speaker.h"
 #include "shell/command_options.h"
@@ -58,15 +59,22 @@ int run_windowed_program(int argc, char** argv, const std::filesystem::path& dir
     DesktopScreenSaver screen_saver;
     station.screen_saver = &screen_saver;
 
-    // A failed sound check has shown its message: no window, no file touched.
-    if (!start_up(station)) return 1;
-    TForm1 main_window(station);
-    ShutdownSignals on_signal([&main_window] {
-        close_program(main_window);
+    // A signal during the start-up's message boxes ends their loops, and the program once the
+    // start-up has written its files; later ones close the windows as Exit does.
+    std::unique_ptr<TForm1> main_window;
+    bool stop_requested = false;
+    ShutdownSignals on_signal([&] {
+        if (main_window) close_program(*main_window);
+        else stop_requested = true;
         // The main window may have been hidden behind the reception window: end every loop.
         QCoreApplication::exit(0);
     });
-    main_window.show();
+
+    // A failed sound check has shown its message: no window, no file touched.
+    if (!start_up(station)) return 1;
+    if (stop_requested) return 0;
+    main_window = std::make_unique<TForm1>(station);
+    main_window->show();
     return app.exec();
 }
 

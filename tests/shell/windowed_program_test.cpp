@@ -65,5 +65,23 @@ TEST_F(InstalledProgramTest, MainWindowAppearsUnderXvfbAndSigtermEndsIt)
     EXPECT_NE(run.out.find("found=yes status=0"), std::string::npos) << run.out << run.err;
 }
 
+// A first start without --dir works in $XDG_DATA_HOME/kavolin, and a signal while its first
+// message box waits still ends the program cleanly.
+TEST_F(InstalledProgramTest, FirstStartMakesTheUserDataFolderAndEndsOnSigterm)
+{
+    if (sh("command -v xvfb-run && command -v xwininfo").status != 0) GTEST_SKIP() << "xvfb or x11-utils missing";
+    const std::string sample = (source_directory() / "data/samples/cq_45_baud.wav").string();
+    const Outcome run = sh(
+        "export XDG_DATA_HOME=\"$PWD/xdg\" KAVOLIN_CAPTURE=file:" + quoted(sample) + " KAVOLIN_PLAYBACK=file:out.wav; "
+        "xvfb-run -a sh -c '\"$0\" & pid=$!; found=no; "
+        "for i in $(seq 200); do "
+        "  if xwininfo -root -tree | grep -q \"KAVOLIN\"; then found=yes; break; fi; "
+        "  sleep 0.05; "
+        "done; kill -TERM $pid; wait $pid; echo \"found=$found status=$?\"' \"$K\"");
+    EXPECT_NE(run.out.find("found=yes status=0"), std::string::npos) << run.out << run.err;
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "xdg/kavolin"));
+    EXPECT_EQ(slurp(dir / "xdg/kavolin/CONFTYER.SER").size(), 20u);
+}
+
 }  // namespace
 }  // namespace kavolin::test
