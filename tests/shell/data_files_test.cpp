@@ -13,8 +13,8 @@ TEST(DataFilesTest, UserFolderFollowsXdgDataHomeUnlessItIsRelative)
 {
     const char* saved = std::getenv("XDG_DATA_HOME");
     const std::string keep = saved ? saved : "";
-    setenv("HOME", std::getenv("HOME") ? std::getenv("HOME") : "/root", 1);
-    const std::filesystem::path home = std::getenv("HOME");
+    const char* h = std::getenv("HOME");
+    const std::filesystem::path home = h && *h ? h : ".";
     const struct {
         const char* xdg;  // nullptr: unset
         std::filesystem::path folder;
