@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <span>
 
@@ -52,6 +53,8 @@ TForm5::TForm5(Station& station, QWidget* parent)
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setTabChangesFocus(true);
     Memo1->installEventFilter(this);
+    // Pasted text is held to the limit too, so that what is recorded is what is shown.
+    connect(Memo1, &QPlainTextEdit::textChanged, this, [this] { hold_to_limit(); });
     Edite_texte = button("Edite_texte", [this] { Memo1->setFocus(); });
     Sauvegarde_du_texte = button("Sauvegarde_du_texte", [this] { Sauvegarde_du_texteClick(); });
     Sauvegarde_abandon = button("Sauvegarde_abandon", [this] { Sauvegarde_abandonClick(); });
@@ -147,6 +150,23 @@ void TForm5::showEvent(QShowEvent* e)
 std::string TForm5::memo_text() const
 {
     return data_text(Memo1->toPlainText());
+}
+
+void TForm5::hold_to_limit()
+{
+    const QString t = Memo1->toPlainText();
+    std::size_t bytes = 0;
+    qsizetype kept = 0;
+    for (; kept < t.size(); ++kept) {
+        bytes += t[kept] == QLatin1Char('\n') ? 2 : 1;  // a line break is CR LF in the file
+        if (bytes > kSequenceTextMax) break;
+    }
+    if (kept == t.size()) return;
+    const QSignalBlocker blocker(Memo1);
+    QTextCursor cut(Memo1->document());
+    cut.setPosition(static_cast<int>(kept));
+    cut.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    cut.removeSelectedText();
 }
 
 void TForm5::type_character(uint8_t c)

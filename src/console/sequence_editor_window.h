@@ -31,6 +31,8 @@ protected:
 private:
     // Memo1's text as the sequence file holds it: Windows-1252 with CR LF line ends.
     std::string memo_text() const;
+    // Cuts Memo1 to the 5000 bytes its file may hold.
+    void hold_to_limit();
     // One character as if typed: through the editing filter, within the length limit.
     void type_character(uint8_t c);
 

@@ -89,5 +89,13 @@ TEST_F(SequenceEditorTest, TagButtonsStopShortOfTheLengthLimit)
     }
 }
 
+TEST_F(SequenceEditorTest, APastedTextIsHeldTo5000BytesLineEndsCountingTwo)
+{
+    memo()->setPlainText(QString(2, '\n') + QString(6000, 'E'));
+    EXPECT_EQ(memo()->toPlainText().size(), 4998);
+    click("Sauvegarde_du_texte");
+    EXPECT_EQ(file("F10.SER").size(), kSequenceTextMax);
+}
+
 }  // namespace
 }  // namespace kavolin::test
