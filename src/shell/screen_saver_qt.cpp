@@ -1,6 +1,5 @@
 #include "shell/screen_saver_qt.h"
 
-#include <QDBusConnection>
 #include <QDBusInterface>
 #include <QDBusReply>
 
@@ -11,37 +10,48 @@ namespace {
 // A session bus that does not answer must not freeze the window for the default 25 s.
 constexpr int kCallTimeoutMs = 1000;
 
-QDBusInterface* screen_saver_service()
-{
-    static QDBusInterface* service = [] {
-        auto* i = new QDBusInterface("org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver",
-                                     "org.freedesktop.ScreenSaver", QDBusConnection::sessionBus());
-        i->setTimeout(kCallTimeoutMs);
-        return i;
-    }();
-    return service;
-}
-
 }  // namespace
+
+DesktopScreenSaver::DesktopScreenSaver(const QString& connection_name) : connection_name_(connection_name) {}
 
 DesktopScreenSaver::~DesktopScreenSaver()
 {
-    if (held_) screen_saver_service()->call("UnInhibit", cookie_);
+    if (held_) call_uninhibit();
+}
+
+QDBusConnection DesktopScreenSaver::bus() const
+{
+    return connection_name_.isEmpty() ? QDBusConnection::sessionBus() : QDBusConnection(connection_name_);
+}
+
+bool DesktopScreenSaver::call_inhibit()
+{
+    if (!bus().isConnected()) return false;
+    QDBusInterface service("org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver",
+                           "org.freedesktop.ScreenSaver", bus());
+    service.setTimeout(kCallTimeoutMs);
+    const QDBusReply<uint32_t> reply =
+        service.call("Inhibit", QStringLiteral("KAVOLIN"), QStringLiteral("RTTY reception"));
+    if (reply.isValid()) cookie_ = reply.value();
+    return reply.isValid();
+}
+
+void DesktopScreenSaver::call_uninhibit()
+{
+    QDBusInterface service("org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver",
+                           "org.freedesktop.ScreenSaver", bus());
+    service.setTimeout(kCallTimeoutMs);
+    service.call("UnInhibit", cookie_);
 }
 
 void DesktopScreenSaver::inhibit(bool on)
 {
     if (on) {
-        if (depth_++ > 0) return;
-        if (!QDBusConnection::sessionBus().isConnected()) return;
-        const QDBusReply<uint32_t> reply =
-            screen_saver_service()->call("Inhibit", QStringLiteral("KAVOLIN"), QStringLiteral("RTTY reception"));
-        held_ = reply.isValid();
-        if (held_) cookie_ = reply.value();
+        if (depth_++ == 0) held_ = call_inhibit();
         return;
     }
     if (depth_ == 0 || --depth_ > 0) return;
-    if (held_) screen_saver_service()->call("UnInhibit", cookie_);
+    if (held_) call_uninhibit();
     held_ = false;
 }
 
