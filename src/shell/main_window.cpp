@@ -187,7 +187,11 @@ void TForm1::build_menus()
     connect(Abandon, &QAction::triggered, this, [this] { close(); });
 }
 
-void TForm1::add_menu(QMenu* menu) { menuBar()->insertMenu(Abandon, menu); }
+void TForm1::add_menu(QMenu* menu)
+{
+    menuBar()->insertMenu(Abandon, menu);
+    fit_menu_bar();
+}
 
 void TForm1::add_retranslation(std::function<void()> retranslate)
 {
