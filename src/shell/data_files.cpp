@@ -33,7 +33,7 @@ std::filesystem::path help_file(uint8_t langue)
 
 std::filesystem::path user_data_directory()
 {
-    // The base directory specification: a relative value is to be ignored.
+    // XDG says a relative value is to be ignored.
     const char* xdg = std::getenv("XDG_DATA_HOME");
     if (xdg && xdg[0] == '/') return std::filesystem::path(xdg) / "kavolin";
     const char* home = std::getenv("HOME");
