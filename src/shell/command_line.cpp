@@ -22,6 +22,7 @@ const Command kCommands[] = {
                              "[--my-rst RST] [--qsl QSL] [--note TEXT]"
                              "\nlog list [--call CALL] [--from DD/MM/YY] [--to DD/MM/YY]"},
     {"check", run_check_command, "check"},
+    {"help", run_help_command, "help [en|fr]"},
 };
 
 constexpr const char* kGlobalUsage = "[--dir DIR] [COMMAND ...]";
@@ -44,7 +45,7 @@ const char* command_usage(const std::string& name)
     return kGlobalUsage;
 }
 
-int run_command_line(int argc, char** argv)
+int run_command_line(int argc, char** argv, CommandContext* windowed)
 {
     CommandContext context;
     int i = 1;
@@ -56,6 +57,7 @@ int run_command_line(int argc, char** argv)
                 return 2;
             }
             context.directory = argv[++i];
+            context.directory_given = true;
             std::error_code ec;
             if (!std::filesystem::is_directory(context.directory, ec)) {
                 print_usage_error(std::string(argv[i]) + ": no such directory", kGlobalUsage);
@@ -74,7 +76,10 @@ int run_command_line(int argc, char** argv)
             break;
         }
     }
-    if (i >= argc) return -1;
+    if (i >= argc) {
+        if (windowed) *windowed = context;
+        return -1;
+    }
     for (const Command& c : kCommands) {
         if (std::strcmp(argv[i], c.name) == 0) return c.run(context, CommandArgs(argv + i + 1, argv + argc));
     }
