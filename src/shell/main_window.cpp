@@ -21,6 +21,7 @@
 #include "console/personal_data_window.h"
 #include "console/sequence_editor_window.h"
 #include "logbook/file_helpers.h"
+#include "logbook/logbook_window.h"
 #include "logbook/log_file.h"
 #include "logbook/transcript_reader_window.h"
 #include "receive/baudot_chart_window.h"
@@ -29,7 +30,9 @@
 #include "shell/help_window.h"
 #include "shell/language.h"
 #include "shell/serial_port.h"
+#include "shell/sound_check.h"
 #include "shell/startup.h"
+#include "sound/input_level_window.h"
 #include "shell/station.h"
 
 namespace kavolin {
@@ -115,6 +118,8 @@ TForm1::TForm1(Station& station, QWidget* parent) : QMainWindow(parent), s_(stat
     form5_ = std::make_unique<TForm5>(s_, this);
     form7_ = std::make_unique<TForm7>(s_, this);
     form2_ = std::make_unique<TForm2>(s_, this);
+    form9_ = std::make_unique<TForm9>(s_, this);
+    form8_ = std::make_unique<TForm8>(s_, this);
     form11_ = std::make_unique<TForm11>(s_, this);
     form10_ = std::make_unique<TForm10>(s_, this);
     help_ = std::make_unique<HelpWindow>(s_);
@@ -356,6 +361,8 @@ void TForm1::retranslate_all()
     form5_->retranslate();
     form7_->retranslate();
     form2_->retranslate();
+    form9_->retranslate();
+    form8_->retranslate();
     form11_->retranslate();
     form10_->retranslate();
     help_->retranslate();
@@ -440,7 +447,9 @@ void TForm1::Verification_port_serie()
 
 void TForm1::Niveau_sur_les_entrees_son()
 {
-    // TForm9::open_level_window() once the input level window is wired in.
+    // The level window holds the screen saver off and re-applies the sound input itself.
+    if (!full_sound_check(s_)) return;
+    form9_->open_level_window();
 }
 
 void TForm1::Controle_mixage()
@@ -453,10 +462,7 @@ void TForm1::Controle_mixage()
         show_status(QString::fromStdString(why_not));
 }
 
-void TForm1::Carnet_de_trafic()
-{
-    // TForm8::open_log_book() once the log book window is wired in.
-}
+void TForm1::Carnet_de_trafic() { form8_->open_log_book(); }
 
 void TForm1::Donnees_personnelles() { form11_->exec(); }
 

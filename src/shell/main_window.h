@@ -22,6 +22,8 @@ class TForm2;
 class TForm4;
 class TForm5;
 class TForm7;
+class TForm8;
+class TForm9;
 class TForm10;
 class TForm11;
 
@@ -118,12 +120,13 @@ private:
     QPlainTextEdit* Memo1 = nullptr;
     QLabel* Label1 = nullptr;
 
-    // In the program's order of creation; TForm3, TForm9, TForm8 and TForm6 join them when
-    // their modules are wired in.
+    // In the program's order of creation; the log book owns its modification dialog TForm6.
     std::unique_ptr<TForm4> form4_;
     std::unique_ptr<TForm5> form5_;
     std::unique_ptr<TForm7> form7_;
     std::unique_ptr<TForm2> form2_;
+    std::unique_ptr<TForm9> form9_;
+    std::unique_ptr<TForm8> form8_;
     std::unique_ptr<TForm11> form11_;
     std::unique_ptr<TForm10> form10_;
     std::unique_ptr<HelpWindow> help_;

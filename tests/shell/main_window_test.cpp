@@ -16,6 +16,7 @@
 #include "shell/shutdown_signals_qt.h"
 #include "shell/windowed_program_qt.h"
 #include "support/qt/window_fixture.h"
+#include "support/scripted_wave.h"
 
 namespace kavolin::test {
 namespace {
@@ -187,9 +188,15 @@ TEST_F(MainWindowTest, EachButtonAndEntryOpensItsWindowModally)
         {"Correspondance", "TForm4"},
         {"Creation_sequence_3", "TForm5"},
         {"RTTY_RX_TX", ""},
-        {"LE_carnet_de_trafic", ""},
-        {"Niveaux", ""},
+        {"LE_carnet_de_trafic", "TForm8"},
+        {"Carnet_de_trafic", "TForm8"},
+        {"Niveaux", "TForm9"},
     };
+    // The level window opens only once the full sound check has found the devices.
+    ScriptedCapture capture;
+    ScriptedPlayback playback;
+    s.capture = &capture;
+    s.playback = &playback;
     window.show();
     for (const Opening& o : openings) {
         QObject* control = window.findChild<QObject*>(o.control);
