@@ -5,6 +5,7 @@
 #include "logbook/transcript.h"
 #include "receive/baudot.h"
 #include "receive/fft.h"
+#include "receive/gain_control.h"
 #include "receive/receive_driver.h"
 #include "receive/spectrum.h"
 #include "receive/tone_detector.h"
@@ -170,7 +171,7 @@ void Prepare_reception(Station& s)
     set_rate(s);
     settle_speed(s);
     s.view->focus(speed_button(s.params.speed));
-    // The input gain and the mixer settings come with the mixer.
+    set_up_gain_display(s);
     s.view->focus(s.params.reversed == 1 ? Control::Reversed : Control::Normal);
     s.En_reception = 1;
     s.En_emission = 0;

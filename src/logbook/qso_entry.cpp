@@ -1,0 +1,66 @@
+#include "logbook/qso_entry.h"
+
+#include <cstdio>
+
+#include "logbook/log_file.h"
+#include "shell/station.h"
+
+namespace kavolin {
+
+std::string& log_area_field(LogAreaFields& f, int n)
+{
+    switch (n) {
+    case 2: return f.name_edit;
+    case 3: return f.Freq_Edit;
+    case 4: return f.Mode_edit;
+    case 5: return f.Ur_rst_edit;
+    case 6: return f.My_rst_edit;
+    case 7: return f.QSL_edit;
+    case 8: return f.QTH_note_edit;
+    default: return f.Call_edit;
+    }
+}
+
+void Clear_QSO_fields(Station& s)
+{
+    const uint8_t target = s.log_fields.Target_field;
+    s.log_fields = LogAreaFields{};
+    s.log_fields.Target_field = target;
+}
+
+int Pick_word(Station& s, std::string_view selection)
+{
+    int n = s.log_fields.Target_field;
+    if (n < 1 || n > 8) n = 1;
+    const std::string_view picked = selection.substr(0, kPickLimit);
+    log_area_field(s.log_fields, n) = std::string(picked.substr(0, kLogAreaWidth[static_cast<std::size_t>(n - 1)]));
+    return n;
+}
+
+std::string qso_utc_field(std::chrono::system_clock::time_point t)
+{
+    using namespace std::chrono;
+    const auto now = floor<seconds>(t);
+    const auto day = floor<days>(now);
+    const year_month_day ymd{day};
+    const hh_mm_ss hms{now - day};
+    char text[32];
+    std::snprintf(text, sizeof text, "%02u/%02u/%02d %02ld:%02ld:%02ld", unsigned(ymd.day()), unsigned(ymd.month()),
+                  int(ymd.year()) % 100, long(hms.hours().count()), long(hms.minutes().count()),
+                  long(hms.seconds().count()));
+    return text;
+}
+
+bool Record_QSO(Station& s)
+{
+    QsoFields& q = s.log.Current_QSO;
+    q[UTC] = qso_utc_field(s.clock.utc_now()).substr(0, 17);
+    for (int n = 1; n <= 8; ++n)
+        q[static_cast<std::size_t>(n)] =
+            log_area_field(s.log_fields, n).substr(0, static_cast<std::size_t>(kLogAreaWidth[static_cast<std::size_t>(n - 1)]));
+    if (!Append_QSO(s)) return false;
+    Clear_QSO_fields(s);
+    return true;
+}
+
+}  // namespace kavolin
