@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -596,8 +597,9 @@ void TForm3::tick() { rxtx_tick(s_); }
 
 std::size_t TForm3::editor_length() const
 {
-    const QString t = editor_->toPlainText();
-    return static_cast<std::size_t>(t.size() + t.count(QLatin1Char('\n')));
+    // Without copying the text: every block but the last ends in a line break, which counts two.
+    const QTextDocument* d = editor_->document();
+    return static_cast<std::size_t>(d->characterCount() - 1 + d->blockCount() - 1);
 }
 
 void TForm3::insert_in_editor(uint8_t key)
@@ -789,25 +791,23 @@ void TForm3::show_level(LevelLabel which, const std::string& text)
 
 void TForm3::show_utc_time(const std::string& text) { heure_date_->setText(QString::fromStdString(text)); }
 
-void TForm3::received_character(uint8_t ch)
+void TForm3::received_character(uint8_t ch) { append_character(memo1_, ch); }
+
+// At the end of the pane whatever its caret: a pick or a click never splits the text arriving.
+void TForm3::append_character(QPlainTextEdit* pane, uint8_t ch)
 {
-    QTextCursor c(memo1_->document());
+    QTextCursor c(pane->document());
     c.movePosition(QTextCursor::End);
     c.insertText(ch == 13 ? QStringLiteral("\n") : text_of(std::string(1, static_cast<char>(ch))));
-    memo1_->ensureCursorVisible();
+    QScrollBar* bar = pane->verticalScrollBar();
+    bar->setValue(bar->maximum());
 }
 
 void TForm3::received_pane_replaced(const std::string& text) { memo1_->setPlainText(editor_form(text)); }
 
 void TForm3::spectrum_changed() { spectrum_->apply(s_.spectrum); }
 
-void TForm3::transmitted_character(uint8_t ch)
-{
-    QTextCursor c(memo2_->document());
-    c.movePosition(QTextCursor::End);
-    c.insertText(ch == 13 ? QStringLiteral("\n") : text_of(std::string(1, static_cast<char>(ch))));
-    memo2_->ensureCursorVisible();
-}
+void TForm3::transmitted_character(uint8_t ch) { append_character(memo2_, ch); }
 
 void TForm3::transmitted_pane_replaced(const std::string& text)
 {

@@ -93,6 +93,7 @@ private:
     void show_log_fields();
     void sequence_pressed(int n, Qt::MouseButton button);
     std::size_t editor_length() const;
+    static void append_character(QPlainTextEdit* pane, uint8_t ch);
 
     Station& s_;
     RxTxView* previous_view_ = nullptr;
