@@ -664,8 +664,10 @@ bool TForm3::eventFilter(QObject* watched, QEvent* event)
          t == QEvent::MouseButtonRelease))
         return true;  // the caret stays where typing is appended
     if (watched == memo1_->viewport()) {
-        if (t == QEvent::MouseButtonPress) picking_ = true;
-        if (t == QEvent::MouseButtonRelease && picking_)
+        // The second press of a double click comes as the double click, which selects the word;
+        // the pick runs once the pane has handled the event, and only once per press.
+        if (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick) picking_ = true;
+        if ((t == QEvent::MouseButtonRelease || t == QEvent::MouseButtonDblClick) && picking_)
             QTimer::singleShot(0, this, [this] { pick_from_receive_pane(); });
         return false;
     }

@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
@@ -72,7 +73,7 @@ inline std::string sample_recording()
 }
 
 class RxTxWindowTest : public ::testing::Test {
-protected:
+public:
     void SetUp() override
     {
         s.directory = dir.path();
@@ -150,7 +151,6 @@ protected:
     std::unique_ptr<TForm3> w;
     int master = -1;
 
-public:
     ~RxTxWindowTest() override
     {
         if (master >= 0) ::close(master);
