@@ -15,10 +15,16 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSocketNotifier>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <memory>
 
 #include "console/rxtx_session.h"
 #include "console/sequences.h"
@@ -558,13 +564,50 @@ bool TForm3::open_window(QWidget* main_window, QSize screen)
     return true;
 }
 
+namespace {
+
+// SIGTERM and SIGINT while the window is up: the handler only writes to this pipe; the window
+// reads it on the user-interface thread and closes, which releases the keying.
+int termination_pipe[2] = {-1, -1};
+
+void on_termination(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = ::write(termination_pipe[1], &byte, 1);
+}
+
+}  // namespace
+
 void TForm3::launch(QWidget* main_window)
 {
     if (!open_window(main_window)) return;
+    if (termination_pipe[0] < 0 && ::pipe2(termination_pipe, O_CLOEXEC | O_NONBLOCK) != 0) termination_pipe[0] = -1;
+    struct sigaction action {}, old_term {}, old_int {};
+    std::unique_ptr<QSocketNotifier> notifier;
+    bool terminated = false;
+    if (termination_pipe[0] >= 0) {
+        notifier = std::make_unique<QSocketNotifier>(termination_pipe[0], QSocketNotifier::Read);
+        connect(notifier.get(), &QSocketNotifier::activated, this, [this, &terminated] {
+            char byte = 0;
+            while (::read(termination_pipe[0], &byte, 1) == 1) {}
+            terminated = true;
+            close();
+        });
+        action.sa_handler = on_termination;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGTERM, &action, &old_term);
+        sigaction(SIGINT, &action, &old_int);
+    }
     QEventLoop loop;
     modal_loop_ = &loop;
     loop.exec();
     modal_loop_ = nullptr;
+    if (notifier) {
+        sigaction(SIGTERM, &old_term, nullptr);
+        sigaction(SIGINT, &old_int, nullptr);
+    }
+    // The program was asked to end: the keying is released, now the program goes down.
+    if (terminated) QCoreApplication::quit();
 }
 
 void TForm3::activate()

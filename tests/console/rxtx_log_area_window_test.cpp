@@ -1,5 +1,6 @@
 // The log area and the launch of the reception/transmission window, as the operator meets them.
 #include <QLineEdit>
+#include <csignal>
 #include <filesystem>
 
 #include "console/rxtx_window_fixture.h"
@@ -176,6 +177,83 @@ TEST_F(RxTxLaunchTest, ClosingDuringATransmissionReleasesTheKeyingAtOnce)
     EXPECT_EQ(serial.history, (std::vector<std::string>{"DTR-", "RTS-", "DTR-", "RTS-", "close"}));
     EXPECT_EQ(s.tone.output_open, 0);
     EXPECT_EQ(queue_length(s), 0u);
+}
+
+}  // namespace
+}  // namespace kavolin::test
+
+namespace kavolin::test {
+namespace {
+
+TEST_F(RxTxLaunchTest, ATerminationSignalClosesTheWindowAndReleasesTheKeying)
+{
+    use_serial_port();
+    w = std::make_unique<TForm3>(s);
+    QTimer::singleShot(200, w.get(), [this] {
+        type(QStringLiteral("RYRYRYRYRYRY"));
+        key(Qt::Key_Escape);
+        serial.history.clear();
+        std::raise(SIGTERM);
+    });
+    w->launch(nullptr);  // returns once the window has closed
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(serial.history, (std::vector<std::string>{"DTR-", "RTS-", "DTR-", "RTS-", "close"}));
+}
+
+// A sound output that passes the launch's check and then fails to open for the transmission.
+class OutputLostAfterTheCheck final : public WaveOutputDevice {
+public:
+    int capabilities(WaveCapabilities& out) override
+    {
+        out = {1, kFormat11025Mono8 | kFormat22050Mono8};
+        return 0;
+    }
+
+protected:
+    int open_stream(const WaveFormat&) override { return opens++ == 0 ? 0 : 19; }
+    int drop_stream() override { return 0; }
+    int close_stream() override { return 0; }
+    long write_some(const uint8_t*, std::size_t count) override { return static_cast<long>(count); }
+
+private:
+    int opens = 0;
+};
+
+TEST_F(RxTxLaunchTest, APlaybackThatCannotOpenEndsTheTransmissionAndReleasesTheKeying)
+{
+    use_serial_port();
+    OutputLostAfterTheCheck lost;
+    s.playback = &lost;
+    ASSERT_TRUE(open());
+    type(QStringLiteral("RY"));
+    serial.history.clear();
+    key(Qt::Key_Escape);
+    ASSERT_TRUE(wait_for([this] { return s.En_reception == 1; }));
+    EXPECT_EQ(serial.history, (std::vector<std::string>{"DTR+", "RTS+", "DTR-", "RTS-"}));
+    EXPECT_FALSE(messages.shown.empty());  // the wave layer's own message
+}
+
+class RecordingLauncher final : public Launcher {
+public:
+    bool open_volume_control(MixerPanel panel, uint8_t, std::string& why_not) override
+    {
+        panels.push_back(panel);
+        why_not = "install a volume control";
+        return false;
+    }
+    std::vector<MixerPanel> panels;
+};
+
+TEST_F(RxTxLaunchTest, TheMixerButtonsOpenTheSystemVolumeControlOnTheirPanel)
+{
+    RecordingLauncher launcher;
+    s.launcher = &launcher;
+    ASSERT_TRUE(open());
+    ASSERT_TRUE(find("Mixer")->isVisible());  // the configuration leaves the mixer to the operator
+    click("recording");
+    click("Volume");
+    EXPECT_EQ(launcher.panels, (std::vector<MixerPanel>{MixerPanel::Recording, MixerPanel::Playback}));
+    EXPECT_EQ(messages.texts(), (std::vector<std::string>(2, "install a volume control")));
 }
 
 }  // namespace
