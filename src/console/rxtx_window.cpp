@@ -189,7 +189,6 @@ void TForm3::build_left_column(QWidget* column)
     label6_ = named(new QLabel, "Label6");
     editor_titles->addWidget(label12_);
     editor_titles->addStretch();
-    editor_titles->addWidget(label11_);
     editor_titles->addWidget(heure_date_);
     editor_titles->addStretch();
     editor_titles->addWidget(label6_);
@@ -208,7 +207,7 @@ void TForm3::build_left_column(QWidget* column)
     button6_->setFixedWidth(8);
     date_heure_ = named(new QPushButton, "date_et_heure");
     for (QWidget* w : {static_cast<QWidget*>(button1_), static_cast<QWidget*>(fichier_), static_cast<QWidget*>(macros_),
-                       static_cast<QWidget*>(button6_), static_cast<QWidget*>(date_heure_)})
+                       static_cast<QWidget*>(button6_), static_cast<QWidget*>(date_heure_), static_cast<QWidget*>(label11_)})
         tools->addWidget(w);
     tools->addStretch();
     v->addLayout(tools);
@@ -525,9 +524,10 @@ void TForm3::retranslate()
     date_heure_->setText(QStringLiteral("UTC/GMT"));
     macros_->setText(QStringLiteral("Macros"));
     // The mode buttons follow the mode, the stop-sending button its sending.
-    if (s_.En_emission == 1) Legendes_emission(s_);
-    else if (s_.En_reception == 1) Legendes_reception(s_);
-    else Legendes_arret(s_);
+    const CaptionSet& mode = s_.En_emission == 1    ? kLegendesEmission
+                             : s_.En_reception == 1 ? kLegendesReception
+                                                    : kLegendesArret;
+    set_mode_captions(captions_for(mode, l));
     arret_sequence_->setText(QString::fromStdString(s_.sequences.Arret_sequence));
 }
 

@@ -248,6 +248,7 @@ TEST_F(RxTxLaunchTest, TheMixerButtonsOpenTheSystemVolumeControlOnTheirPanel)
 {
     RecordingLauncher launcher;
     s.launcher = &launcher;
+    s.config.software_mixer = false;
     ASSERT_TRUE(open());
     ASSERT_TRUE(find("Mixer")->isVisible());  // the configuration leaves the mixer to the operator
     click("recording");
