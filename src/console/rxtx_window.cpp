@@ -822,10 +822,12 @@ void TForm3::show_frequencies(const std::string& text) { f_reception_->setText(Q
 
 void TForm3::show_gain_controls(bool software_mixer)
 {
-    niveau_mixer_->setVisible(software_mixer);
-    group11_->setVisible(software_mixer);
-    mixer_->setVisible(!software_mixer);
-    niveau_seul_->setVisible(!software_mixer);
+    // Hidden first: both sets shown at once would widen the window for good.
+    QGroupBox* shown[] = {niveau_mixer_, group11_};
+    QGroupBox* hidden[] = {mixer_, niveau_seul_};
+    if (!software_mixer) std::swap(shown, hidden);
+    for (QGroupBox* g : hidden) g->hide();
+    for (QGroupBox* g : shown) g->show();
 }
 
 void TForm3::show_level(LevelLabel which, const std::string& text)
