@@ -6,6 +6,7 @@
 
 #include "console/rxtx_window_fixture.h"
 #include "console/editor_append.h"
+#include "console/macro_library.h"
 #include "console/sequences.h"
 #include "receive/spectrum.h"
 #include "console/personal_data.h"
@@ -266,6 +267,45 @@ TEST_F(RxTxWindowTest, APressOnTheSpectrumRetunesMarkAndSpaceToTheSignal)
     EXPECT_NEAR(s.params.mark, 2125, 6);
     EXPECT_EQ(s.params.space - s.params.mark, 170);
     EXPECT_EQ(find<QLabel>("F_reception")->text().toStdString(), frequency_label(s.params));
+}
+
+}  // namespace
+}  // namespace kavolin::test
+
+namespace kavolin::test {
+namespace {
+
+TEST_F(RxTxWindowTest, TheMacroChosenInTheLibraryIsExpandedWithTheLogFields)
+{
+    ASSERT_TRUE(open());
+    w->open_macro_library = [this] { choose_macro(s, "<CALL>"); };
+    QTest::keyClicks(find<QLineEdit>("Call_edit"), QStringLiteral("F5ABC"));
+    click("MACROS");
+    EXPECT_EQ(text("MEMO_EDITEUR"), QStringLiteral("F5ABC"));
+}
+
+TEST_F(RxTxWindowTest, ASpeedButtonRestartsReceptionOnItsTonesAndTheLabelFollows)
+{
+    ASSERT_TRUE(open());
+    EXPECT_EQ(find<QLabel>("F_reception")->text(), QStringLiteral("1275 Hz / 1445 Hz"));
+    QTest::mouseClick(find<QRadioButton>("RadioButton2"), Qt::LeftButton);
+    EXPECT_EQ(s.params.speed, 50);
+    EXPECT_EQ(find<QLabel>("F_reception")->text(), QStringLiteral("1275 Hz / 1700 Hz"));
+    QTest::mouseClick(find<QRadioButton>("RadioButton10"), Qt::LeftButton);
+    EXPECT_EQ(find<QLabel>("F_reception")->text(), QStringLiteral("1700 Hz / 1275 Hz"));
+}
+
+TEST_F(RxTxWindowTest, ClearWindowsClearsThePaneOfTheModeOnly)
+{
+    ASSERT_TRUE(open());
+    ASSERT_TRUE(wait_for([this] { return decoded_all(); }));
+    click("Bouton_Arret");
+    click("Nettoyage");
+    EXPECT_FALSE(text("Memo1").isEmpty());  // stopped: both panes stay
+    click("Bouton_traduction");
+    click("Nettoyage");
+    EXPECT_TRUE(text("Memo1").isEmpty());
+    EXPECT_TRUE(s.receiver.pane.empty());
 }
 
 }  // namespace
