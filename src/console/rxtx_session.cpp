@@ -61,7 +61,11 @@ void A_l_activation_de_la_fiche(Station& s)
 void rxtx_tick(Station& s)
 {
     Timer(s);
-    if (s.En_emission == 1 && s.Bloc_traite == 1 && !output_playing(s)) Demande_reception(s);
+    if (s.En_emission != 1 || s.Bloc_traite != 1 || output_playing(s)) return;
+    // The return to reception empties the editor; the text did not go out, so it stays.
+    const std::string unsent = s.view->editor_text();
+    Demande_reception(s);
+    if (s.En_reception == 1) s.view->append_to_editor(unsent);
 }
 
 void escape_key(Station& s)

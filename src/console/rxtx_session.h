@@ -25,7 +25,7 @@ void end_launch(Station& s);
 void A_l_activation_de_la_fiche(Station& s);
 
 // Timer1. A playback that failed ends the transmission at once, so that the keying is
-// released, and the station goes back to reception.
+// released, and the station goes back to reception with the editor's text kept.
 void rxtx_tick(Station& s);
 
 // Esc in the editor.

@@ -231,6 +231,7 @@ TEST_F(RxTxLaunchTest, APlaybackThatCannotOpenEndsTheTransmissionAndReleasesTheK
     ASSERT_TRUE(wait_for([this] { return s.En_reception == 1; }));
     EXPECT_EQ(serial.history, (std::vector<std::string>{"DTR+", "RTS+", "DTR-", "RTS-"}));
     EXPECT_FALSE(messages.shown.empty());  // the wave layer's own message
+    EXPECT_EQ(text("MEMO_EDITEUR"), QStringLiteral("RY"));  // not sent, so not lost
 }
 
 class RecordingLauncher final : public Launcher {
