@@ -36,6 +36,7 @@
 #include "shell/configuration.h"
 #include "shell/cp1252.h"
 #include "shell/language.h"
+#include "shell/message_boxes_dialog.h"
 #include "shell/station.h"
 #include "transmit/mode_switch.h"
 
@@ -548,6 +549,8 @@ bool TForm3::open_window(QWidget* main_window, QSize screen)
     if (main_window_) main_window_->hide();
     if (s_.view != this) previous_view_ = s_.view;
     s_.view = this;
+    // The main window is hidden meanwhile: boxes open over this one.
+    if (auto* boxes = dynamic_cast<MessageBoxes*>(&s_.messages)) boxes->set_parent(this);
 
     retranslate();
     const bool maximized = screen.isEmpty();
@@ -630,6 +633,7 @@ void TForm3::closeEvent(QCloseEvent* e)
     if (launched_) end_launch(s_);
     launched_ = false;
     if (s_.view == this) s_.view = previous_view_;
+    if (auto* boxes = dynamic_cast<MessageBoxes*>(&s_.messages)) boxes->set_parent(main_window_);
     if (main_window_) main_window_->show();
     main_window_ = nullptr;
     e->accept();

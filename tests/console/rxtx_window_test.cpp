@@ -310,3 +310,23 @@ TEST_F(RxTxWindowTest, ClearWindowsClearsThePaneOfTheModeOnly)
 
 }  // namespace
 }  // namespace kavolin::test
+
+namespace kavolin::test {
+namespace {
+
+TEST_F(RxTxWindowTest, ARightClickOnASequenceButtonOpensItsEditorAndTheButtonTakesTheNewName)
+{
+    ASSERT_TRUE(open());
+    int opened = 0;
+    w->open_sequence_editor = [&](int n) {
+        opened = n;
+        s.sequences.names[static_cast<std::size_t>(n - 1)] = "NEW";
+    };
+    QTest::mouseClick(find<QPushButton>("Sequence4"), Qt::RightButton);
+    EXPECT_EQ(opened, 4);
+    EXPECT_EQ(s.sequences.current, 4);
+    EXPECT_EQ(caption("Sequence4"), QStringLiteral("NEW"));
+}
+
+}  // namespace
+}  // namespace kavolin::test
