@@ -14,6 +14,7 @@
 
 #include "../quiet_messages.h"
 #include "console/rxtx_window.h"
+#include "receive/engine_parameters.h"
 #include "shell/clock.h"
 #include "shell/command_transmission.h"
 #include "shell/startup.h"
@@ -91,7 +92,7 @@ int main(int argc, char** argv)
     WaveFileDevice signal(make_recording(dir / "signal.wav", seconds + 5));
     measure("signal", s, signal, seconds);
     WaveFileDevice silence(make_recording(dir / "short.wav", 1));
-    silence.set_idle(static_cast<uint32_t>(11025 * (seconds + 5)));
+    silence.set_idle(static_cast<uint32_t>(kRateConstant * (seconds + 5)));  // at the capture rate
     measure("silence", s, silence, seconds);
 
     std::filesystem::remove_all(dir);
