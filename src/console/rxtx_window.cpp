@@ -103,9 +103,10 @@ QGroupBox* lamp_group(const char* name, std::initializer_list<QLabel*> lamps)
     return g;
 }
 
-void set_text(QAbstractButton* b, uint8_t l, const char* en, const char* fr) { b->setText(QString::fromUtf8(choose(l, en, fr))); }
-void set_text(QLabel* b, uint8_t l, const char* en, const char* fr) { b->setText(QString::fromUtf8(choose(l, en, fr))); }
-void set_title(QGroupBox* b, uint8_t l, const char* en, const char* fr) { b->setTitle(QString::fromUtf8(choose(l, en, fr))); }
+QString in_language(uint8_t l, const char* en, const char* fr) { return QString::fromUtf8(choose(l, en, fr)); }
+void set_text(QAbstractButton* b, uint8_t l, const char* en, const char* fr) { b->setText(in_language(l, en, fr)); }
+void set_text(QLabel* b, uint8_t l, const char* en, const char* fr) { b->setText(in_language(l, en, fr)); }
+void set_title(QGroupBox* b, uint8_t l, const char* en, const char* fr) { b->setTitle(in_language(l, en, fr)); }
 
 struct LogFieldControl {
     const char* edit;
@@ -207,9 +208,8 @@ void TForm3::build_left_column(QWidget* column)
     button6_->setEnabled(false);
     button6_->setFixedWidth(8);
     date_heure_ = named(new QPushButton, "date_et_heure");
-    for (QWidget* w : {static_cast<QWidget*>(button1_), static_cast<QWidget*>(fichier_), static_cast<QWidget*>(macros_),
-                       static_cast<QWidget*>(button6_), static_cast<QWidget*>(date_heure_), static_cast<QWidget*>(label11_)})
-        tools->addWidget(w);
+    const std::initializer_list<QWidget*> tool_widgets = {button1_, fichier_, macros_, button6_, date_heure_, label11_};
+    for (QWidget* w : tool_widgets) tools->addWidget(w);
     tools->addStretch();
     v->addLayout(tools);
 
@@ -435,9 +435,9 @@ void TForm3::connect_controls()
     connect(date_heure_, &QPushButton::clicked, this, [&s] { date_et_heureClick(s); });
     connect(arret_sequence_, &QPushButton::clicked, this, [&s] { Arret_sequenceClick(s); });
     connect(fichier_, &QPushButton::clicked, this, [this] {
+        const QString filter = QStringLiteral("Text files (*.txt *.TXT)");
         const QString path = choose_text_file ? choose_text_file()
-                                              : QFileDialog::getOpenFileName(this, QString(), QString(),
-                                                                             QStringLiteral("Text files (*.txt *.TXT)"));
+                                              : QFileDialog::getOpenFileName(this, QString(), QString(), filter);
         add_text_file(s_, path.toStdString(), editor_length());
     });
     connect(macros_, &QPushButton::clicked, this, [this, &s] {
@@ -492,7 +492,8 @@ void TForm3::retranslate()
               "Choix entre réception, transmission ou arrêt sans retour au menu");
     set_text(label1_, l, "TRANSLATED", "TRADUIT");
     set_text(nettoyage_, l, "Clear windows", "Nettoyage fenêtres");
-    set_title(envoi_sequences_, l, "Transmission of sequence (or <F1> to <F8>)", "Emission de la séquence (ou <F1> à <F8>)");
+    set_title(envoi_sequences_, l, "Transmission of sequence (or <F1> to <F8>)",
+              "Emission de la séquence (ou <F1> à <F8>)");
     set_title(group11_, l, "Level/Gain (%)", "Niveau/Gain (%)");
     set_title(niveau_mixer_, l, "Input level or AGC (Automatic Control Gain)",
               "Niveau d'entrée ou CAG (Contrôle Automatique de Gain)");

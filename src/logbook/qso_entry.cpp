@@ -55,9 +55,10 @@ bool Record_QSO(Station& s)
 {
     QsoFields& q = s.log.Current_QSO;
     q[UTC] = qso_utc_field(s.clock.utc_now()).substr(0, 17);
-    for (int n = 1; n <= 8; ++n)
-        q[static_cast<std::size_t>(n)] =
-            log_area_field(s.log_fields, n).substr(0, static_cast<std::size_t>(kLogAreaWidth[static_cast<std::size_t>(n - 1)]));
+    for (int n = 1; n <= 8; ++n) {
+        const auto width = static_cast<std::size_t>(kLogAreaWidth[static_cast<std::size_t>(n - 1)]);
+        q[static_cast<std::size_t>(n)] = log_area_field(s.log_fields, n).substr(0, width);
+    }
     if (!Append_QSO(s)) return false;
     Clear_QSO_fields(s);
     return true;
