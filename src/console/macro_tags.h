@@ -22,6 +22,8 @@ struct LogAreaFields {
     std::string My_rst_edit;
     std::string QSL_edit = "Y";
     std::string QTH_note_edit;
+    // Which field a word picked from the receive pane goes to: 1 Call .. 8 QTH/Note, by a click.
+    uint8_t Target_field = 1;
 };
 
 // The value of one tag name (the text between the brackets), or nothing when it is no tag.

@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 #include <span>
 
-#include "console/edit_filter.h"
+#include "console/editor_filter.h"
 #include "console/sequences.h"
 #include "shell/cp1252.h"
 #include "shell/pane_text_qt.h"

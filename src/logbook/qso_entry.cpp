@@ -1,6 +1,5 @@
 #include "logbook/qso_entry.h"
 
-#include <algorithm>
 #include <cstdio>
 
 #include "console/utc_time.h"
@@ -8,6 +7,36 @@
 #include "shell/station.h"
 
 namespace kavolin {
+
+std::string& log_area_field(LogAreaFields& f, int n)
+{
+    switch (n) {
+    case 2: return f.name_edit;
+    case 3: return f.Freq_Edit;
+    case 4: return f.Mode_edit;
+    case 5: return f.Ur_rst_edit;
+    case 6: return f.My_rst_edit;
+    case 7: return f.QSL_edit;
+    case 8: return f.QTH_note_edit;
+    default: return f.Call_edit;
+    }
+}
+
+void Clear_QSO_fields(Station& s)
+{
+    const uint8_t target = s.log_fields.Target_field;
+    s.log_fields = LogAreaFields{};
+    s.log_fields.Target_field = target;
+}
+
+int Pick_word(Station& s, std::string_view selection)
+{
+    int n = s.log_fields.Target_field;
+    if (n < 1 || n > 8) n = 1;
+    const std::string_view picked = selection.substr(0, kPickLimit);
+    log_area_field(s.log_fields, n) = std::string(picked.substr(0, kLogAreaWidth[static_cast<std::size_t>(n - 1)]));
+    return n;
+}
 
 std::string QSO_UTC_field(Station& s)
 {
@@ -20,19 +49,15 @@ std::string QSO_UTC_field(Station& s)
 
 bool Record_QSO(Station& s)
 {
-    const LogAreaFields& f = s.log_fields;
     QsoFields& q = s.log.Current_QSO;
     q[UTC] = QSO_UTC_field(s);
-    q[CALL] = f.Call_edit;
-    q[NAME] = f.name_edit;
-    q[FREQ] = f.Freq_Edit;
-    q[MODE] = f.Mode_edit;
-    q[UR_RST] = f.Ur_rst_edit;
-    q[MY_RST] = f.My_rst_edit;
-    q[QSL] = f.QSL_edit;
-    q[QTH_NOTE] = f.QTH_note_edit;
-    for (std::size_t i = 0; i < q.size(); ++i) q[i].resize(std::min(q[i].size(), std::size_t(kFieldWidth[i])));
-    return Append_QSO(s);
+    for (int n = 1; n <= 8; ++n) {
+        const auto width = static_cast<std::size_t>(kLogAreaWidth[static_cast<std::size_t>(n - 1)]);
+        q[static_cast<std::size_t>(n)] = log_area_field(s.log_fields, n).substr(0, width);
+    }
+    if (!Append_QSO(s)) return false;
+    Clear_QSO_fields(s);
+    return true;
 }
 
 }  // namespace kavolin

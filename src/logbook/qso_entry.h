@@ -1,18 +1,36 @@
 #pragma once
-// The save of the reception/transmission window's log area, without the window: the contact's
-// fields and the current UTC date and time appended to the log book.
+// The log area of the reception/transmission window: the eight fields, the pick of a word from
+// the receive pane, and the save of the contact into the log book.
+#include <array>
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace kavolin {
 
 struct Station;
+struct LogAreaFields;
+
+// The edits in field order (Target_field 1..8) with their record widths.
+constexpr std::array<int32_t, 8> kLogAreaWidth = {15, 18, 12, 10, 7, 7, 3, 140};
+constexpr std::size_t kPickLimit = 139;  // characters of a selection taken by a pick
+
+// Field n (1..8) of the log area.
+std::string& log_area_field(LogAreaFields& f, int n);
+
+// Empties every field but Mode and QSL, which return to "RTTY" and "Y".
+void Clear_QSO_fields(Station& s);
+
+// The selection picked in the receive pane becomes the field named by Target_field, cut to
+// 139 characters and then to the field's width. Returns that field's number.
+int Pick_word(Station& s, std::string_view selection);
 
 // "dd/mm/yy hh:mm:ss", the 17 characters of a record's UTC field, from the station's clock.
 std::string QSO_UTC_field(Station& s);
 
-// Current_QSO from the UTC time and the log area's eight fields, each cut to its record width,
-// then Append_QSO, which reports its own failures. No field is validated: an empty call is
-// recorded too. True when the record was added.
+// The save: Current_QSO from the fields and the UTC time, then Append_QSO. The fields are
+// cleared only when the record was written; otherwise they stay as typed, so that the operator
+// can save again once Append_QSO's message has been read.
 bool Record_QSO(Station& s);
 
 }  // namespace kavolin

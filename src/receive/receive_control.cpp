@@ -199,6 +199,8 @@ void Relance_reception(Station& s)
     if (s.En_reception != 1) return;
     Ferme_capture(s);
     Frequences_defaut(s);
+    // A new speed or sense brings new defaults: the label must not go on naming the old pair.
+    show_frequency_label(s);
     Init_detecteur(s);
     reset_demodulator(s);
     s.params.Taille_bloc = s.params.rate / 3;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "receive/block_pacing.h"
 #include "receive/receive_control.h"
 #include "receive/receive_driver.h"
 #include "receive/spectrum.h"
@@ -18,16 +19,6 @@
 namespace kavolin {
 
 namespace {
-
-// The receiver takes a block without dropping anything only when none is waiting already and
-// the demodulator has finished the older of the two blocks it holds.
-bool can_take_block(const Station& s)
-{
-    const int32_t block = s.params.Taille_bloc;
-    for (const auto& h : s.wave.input)
-        if (h && h->bytes_recorded >= static_cast<uint32_t>(block)) return false;
-    return s.receiver.sample_count <= block || s.receiver.read_position > block;
-}
 
 // Pressing before the first steady-state spectrum would find nothing to press on.
 constexpr uint32_t kFirstSteadyBlock = 3;

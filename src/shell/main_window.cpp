@@ -18,6 +18,7 @@
 
 #include "console/delay.h"
 #include "console/macro_library_window.h"
+#include "console/rxtx_window.h"
 #include "console/personal_data_window.h"
 #include "console/sequence_editor_window.h"
 #include "logbook/file_helpers.h"
@@ -117,11 +118,16 @@ TForm1::TForm1(Station& station, QWidget* parent) : QMainWindow(parent), s_(stat
     form4_ = std::make_unique<TForm4>(s_, this);
     form5_ = std::make_unique<TForm5>(s_, this);
     form7_ = std::make_unique<TForm7>(s_, this);
+    form3_ = std::make_unique<TForm3>(s_, this);
+    form3_->setWindowFlag(Qt::Window);
     form2_ = std::make_unique<TForm2>(s_, this);
     form9_ = std::make_unique<TForm9>(s_, this);
     form8_ = std::make_unique<TForm8>(s_, this);
     form11_ = std::make_unique<TForm11>(s_, this);
     form10_ = std::make_unique<TForm10>(s_, this);
+    form3_->open_log_book = [this] { form8_->open_log_book(); };
+    form3_->open_macro_library = [this] { form10_->exec(); };
+    form3_->open_sequence_editor = [this](int n) { Creation_sequence(n); };
     help_ = std::make_unique<HelpWindow>(s_);
     resize(632, 420);
     retranslate_all();
@@ -360,6 +366,7 @@ void TForm1::retranslate_all()
     form4_->retranslate();
     form5_->retranslate();
     form7_->retranslate();
+    form3_->retranslate();
     form2_->retranslate();
     form9_->retranslate();
     form8_->retranslate();
@@ -432,10 +439,7 @@ void TForm1::closeEvent(QCloseEvent* e)
     e->accept();
 }
 
-void TForm1::Traducteur_Editeur()
-{
-    // TForm3::launch(this) once the reception/transmission window is wired in.
-}
+void TForm1::Traducteur_Editeur() { form3_->launch(this); }
 
 void TForm1::Lecture_fichier_QSO() { form7_->exec(); }
 

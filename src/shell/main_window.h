@@ -19,6 +19,7 @@ namespace kavolin {
 struct Station;
 class HelpWindow;
 class TForm2;
+class TForm3;
 class TForm4;
 class TForm5;
 class TForm7;
@@ -124,6 +125,7 @@ private:
     std::unique_ptr<TForm4> form4_;
     std::unique_ptr<TForm5> form5_;
     std::unique_ptr<TForm7> form7_;
+    std::unique_ptr<TForm3> form3_;
     std::unique_ptr<TForm2> form2_;
     std::unique_ptr<TForm9> form9_;
     std::unique_ptr<TForm8> form8_;

@@ -27,6 +27,10 @@ void close_program(TForm1& main_window)
         if (!modal || modal == &main_window) break;
         if (!modal->close()) break;
     }
+    // The reception/transmission window runs its own loop while the main window is hidden;
+    // closing it releases the keying before the main window's shutdown.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != &main_window && w->isVisible()) w->close();
     main_window.close();
 }
 

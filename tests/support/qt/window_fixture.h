@@ -2,6 +2,7 @@
 // A station that has been through the start-up file steps in a fresh folder, for window tests,
 // and the helpers that drive a modal window from inside its own event loop.
 #include <QApplication>
+#include <QDialog>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -40,7 +41,11 @@ protected:
             if (!w) return;
             name = w->objectName();
             if (inside) inside(w);
-            if (w->isVisible()) w->hide();
+            // A dialog leaves its loop when hidden, even one that refuses to close; the
+            // reception/transmission window leaves its own only through its close.
+            if (!w->isVisible()) return;
+            if (qobject_cast<QDialog*>(w)) w->hide();
+            else w->close();
         });
         open();
         // Nothing modal opened: the timer has not fired inside a window's loop yet.

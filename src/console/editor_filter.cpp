@@ -1,4 +1,4 @@
-#include "console/edit_filter.h"
+#include "console/editor_filter.h"
 
 namespace kavolin {
 

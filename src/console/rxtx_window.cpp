@@ -1,0 +1,859 @@
+#include "console/rxtx_window.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <memory>
+
+#include "console/rxtx_session.h"
+#include "console/sequences.h"
+#include "logbook/qso_entry.h"
+#include "receive/gain_control.h"
+#include "receive/receive_control.h"
+#include "receive/spectrum.h"
+#include "receive/spectrum_widget.h"
+#include "shell/configuration.h"
+#include "shell/cp1252.h"
+#include "shell/language.h"
+#include "shell/message_boxes_dialog.h"
+#include "shell/station.h"
+#include "transmit/mode_switch.h"
+
+namespace kavolin {
+
+namespace {
+
+constexpr int kConfirmationMs = 300;  // "Recorded!" stays this long
+constexpr int kSpectrumHeight = 121;  // pixels
+constexpr int kLampColumn = 60;       // pixels: the four lamp groups beside the spectrum
+constexpr int kLampGap = 8;           // pixels between the spectrum and its lamps
+
+QString text_of(const std::string& cp1252) { return QString::fromStdString(cp1252_to_utf8(cp1252)); }
+
+// Windows-1252 with CR LF line ends, as the engine holds texts, to the editor's one '\n'.
+QString editor_form(const std::string& cp1252)
+{
+    QString t = text_of(cp1252);
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return t;
+}
+
+std::string engine_form(const QString& editor_text)
+{
+    QString t = editor_text;
+    t.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    return utf8_to_cp1252(t.toStdString());
+}
+
+template <typename W>
+W* named(W* w, const char* name)
+{
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+QLabel* lamp(const char* name)
+{
+    auto* l = named(new QLabel, name);
+    l->setAutoFillBackground(true);
+    l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    l->setFixedSize(16, 12);
+    return l;
+}
+
+void paint(QLabel* l, Colour c)
+{
+    QColor colour = QApplication::palette().color(QPalette::Button);
+    if (c == Colour::Red) colour = Qt::red;
+    else if (c == Colour::Green) colour = QColor(0, 128, 0);
+    QPalette p = l->palette();
+    if (p.color(QPalette::Window) == colour) return;
+    p.setColor(QPalette::Window, colour);
+    l->setPalette(p);
+}
+
+QGroupBox* lamp_group(const char* name, std::initializer_list<QLabel*> lamps)
+{
+    auto* g = named(new QGroupBox, name);
+    auto* h = new QHBoxLayout(g);
+    h->setContentsMargins(4, 2, 4, 2);
+    for (QLabel* l : lamps) h->addWidget(l);
+    return g;
+}
+
+QString in_language(uint8_t l, const char* en, const char* fr) { return QString::fromUtf8(choose(l, en, fr)); }
+void set_text(QAbstractButton* b, uint8_t l, const char* en, const char* fr) { b->setText(in_language(l, en, fr)); }
+void set_text(QLabel* b, uint8_t l, const char* en, const char* fr) { b->setText(in_language(l, en, fr)); }
+void set_title(QGroupBox* b, uint8_t l, const char* en, const char* fr) { b->setTitle(in_language(l, en, fr)); }
+
+struct LogFieldControl {
+    const char* edit;
+    const char* label;
+    const char* caption;
+};
+constexpr std::array<LogFieldControl, 8> kLogFields = {{
+    {"Call_edit", "Indicatif_label", "Call"},
+    {"name_edit", "Nom_label", "Name"},
+    {"Freq_Edit", "Freq_label", "Freq"},
+    {"Mode_edit", "Mode_label", "Mode"},
+    {"Ur_rst_edit", "Son_RST_label", "Ur RST"},
+    {"My_rst_edit", "Mon_RST_label", "My RST"},
+    {"QSL_edit", "QSL_label", "QSL"},
+    {"QTH_note_edit", "QTH_Note_label", "QTH/Note"},
+}};
+
+struct GainButton {
+    const char* name;
+    const char* caption;
+    uint8_t percent;
+    bool automatic;
+};
+constexpr std::array<GainButton, 6> kGainButtons = {{
+    {"FOIS_0_2", "x0.2", 20, false}, {"FOIS_0_4", "x0.4", 40, false}, {"FOIS_0_6", "x0.6", 60, false},
+    {"FOIS_0_8", "x0.8", 80, false}, {"FOIS_1", "x1", 100, false},    {"AGC", "AGC", 100, true},
+}};
+
+}  // namespace
+
+TForm3::TForm3(Station& station, QWidget* parent) : QWidget(parent), s_(station)
+{
+    setObjectName(QStringLiteral("Form3"));
+    build();
+    connect_controls();
+    timer_ = named(new QTimer(this), "Timer1");
+    timer_->setTimerType(Qt::PreciseTimer);
+    timer_->setInterval(1);
+    connect(timer_, &QTimer::timeout, this, &TForm3::tick);
+    retranslate();
+}
+
+TForm3::~TForm3()
+{
+    if (s_.view == this) s_.view = previous_view_;
+}
+
+void TForm3::build()
+{
+    auto* top = new QHBoxLayout(this);
+    top->setContentsMargins(0, 0, 0, 0);
+    top->setSpacing(0);
+    auto* left = new QWidget;
+    auto* right = new QWidget;
+    build_left_column(left);
+    build_right_column(right);
+    top->addWidget(left, 1);
+    top->addWidget(right, 1);
+}
+
+void TForm3::build_left_column(QWidget* column)
+{
+    auto* v = new QVBoxLayout(column);
+    v->setContentsMargins(2, 1, 2, 1);
+    v->setSpacing(3);
+    label9_ = named(new QLabel, "Label9");
+    v->addWidget(label9_);
+    memo2_ = named(new QPlainTextEdit, "Memo2");
+    memo2_->setReadOnly(true);
+    v->addWidget(memo2_);
+
+    label11_ = named(new QLabel, "Label11");
+    label11_->setAutoFillBackground(true);
+    QPalette navy = label11_->palette();
+    navy.setColor(QPalette::Window, QColor(0, 0, 128));
+    label11_->setPalette(navy);
+    label11_->setFixedSize(16, 16);
+    label11_->hide();
+    heure_date_ = named(new QLabel, "heure_date");
+    auto* editor_titles = new QHBoxLayout;
+    label12_ = named(new QLabel, "Label12");
+    label6_ = named(new QLabel, "Label6");
+    editor_titles->addWidget(label12_);
+    editor_titles->addStretch();
+    editor_titles->addWidget(heure_date_);
+    editor_titles->addStretch();
+    editor_titles->addWidget(label6_);
+    v->addLayout(editor_titles);
+    editor_ = named(new QPlainTextEdit, "MEMO_EDITEUR");
+    editor_->setContextMenuPolicy(Qt::NoContextMenu);
+    editor_->setMinimumHeight(60);
+    v->addWidget(editor_, 1);
+
+    auto* tools = new QHBoxLayout;
+    button1_ = named(new QPushButton, "Button1");
+    fichier_ = named(new QPushButton, "Fichier");
+    macros_ = named(new QPushButton, "MACROS");
+    button6_ = named(new QPushButton, "Button6");
+    button6_->setEnabled(false);
+    button6_->setFixedWidth(8);
+    date_heure_ = named(new QPushButton, "date_et_heure");
+    const std::initializer_list<QWidget*> tool_widgets = {button1_, fichier_, macros_, button6_, date_heure_, label11_};
+    for (QWidget* w : tool_widgets) tools->addWidget(w);
+    tools->addStretch();
+    v->addLayout(tools);
+
+    envoi_sequences_ = named(new QGroupBox, "Envoi_sequences");
+    auto* seq = new QGridLayout(envoi_sequences_);
+    seq->setContentsMargins(4, 2, 4, 4);
+    seq->setSpacing(3);
+    for (std::size_t i = 0; i < sequences_.size(); ++i) {
+        sequences_[i] = new QPushButton;
+        sequences_[i]->setObjectName(QStringLiteral("Sequence%1").arg(i + 1));
+        sequences_[i]->installEventFilter(this);
+        // Eight names of up to six characters share the row evenly.
+        sequences_[i]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        seq->addWidget(sequences_[i], 0, static_cast<int>(i));
+    }
+    v->addWidget(envoi_sequences_);
+    v->addWidget(build_gain_groups());
+
+    group6_ = named(new QGroupBox, "GroupBox6");
+    auto* modes = new QHBoxLayout(group6_);
+    modes->setContentsMargins(4, 2, 4, 4);
+    edition_ = named(new QPushButton, "Bouton_Edition");
+    arret_ = named(new QPushButton, "Bouton_Arret");
+    traduction_ = named(new QPushButton, "Bouton_traduction");
+    modes->addWidget(edition_);
+    modes->addWidget(arret_);
+    modes->addWidget(traduction_);
+    v->addWidget(group6_);
+
+    auto* bottom = new QHBoxLayout;
+    retour_ = named(new QPushButton, "RETOUR_MENU");
+    nettoyage_ = named(new QPushButton, "Nettoyage");
+    button2_ = named(new QPushButton, "Button2");
+    bottom->addWidget(retour_);
+    bottom->addWidget(nettoyage_);
+    arret_sequence_ = named(new QPushButton, "Arret_sequence");
+    arret_sequence_->hide();
+    bottom->addWidget(arret_sequence_);
+    bottom->addStretch();
+    bottom->addWidget(button2_);
+    v->addLayout(bottom);
+
+    editor_->installEventFilter(this);
+    editor_->viewport()->installEventFilter(this);
+}
+
+void TForm3::build_right_column(QWidget* column)
+{
+    auto* v = new QVBoxLayout(column);
+    v->setContentsMargins(2, 1, 2, 1);
+    v->setSpacing(3);
+    label1_ = named(new QLabel, "Label1");
+    v->addWidget(label1_);
+    memo1_ = named(new QPlainTextEdit, "Memo1");
+    memo1_->setReadOnly(true);
+    memo1_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    memo1_->viewport()->installEventFilter(this);
+    v->addWidget(memo1_);
+
+    auto* titles = new QHBoxLayout;
+    label10_ = named(new QLabel, "Label10");
+    label2_ = named(new QLabel, "Label2");
+    auto* spectrum_titles = new QVBoxLayout;
+    spectrum_titles->addWidget(label10_);
+    spectrum_titles->addWidget(label2_);
+    titles->addLayout(spectrum_titles);
+    titles->addStretch();
+    v->addLayout(titles);
+
+    auto* picture = new QHBoxLayout;
+    spectrum_ = named(new SpectrumImage, "Image_spectre");
+    picture->addWidget(spectrum_);
+    auto* lamps = new QVBoxLayout;
+    lamps->setSpacing(0);
+    label3_ = lamp("Label3");
+    label4_ = lamp("Label4");
+    label5_ = lamp("Label5");
+    label7_ = lamp("Label7");
+    label8_ = lamp("Label8");
+    group5_ = lamp_group("GroupBox5", {label3_, label4_});
+    group7_ = lamp_group("GroupBox7", {label5_});
+    group8_ = lamp_group("GroupBox8", {label7_});
+    group10_ = lamp_group("GroupBox10", {label8_});
+    for (QGroupBox* g : {group5_, group7_, group8_, group10_}) {
+        g->setFixedWidth(kLampColumn);
+        lamps->addWidget(g);
+    }
+    picture->addLayout(lamps);
+    picture->addStretch();
+    v->addLayout(picture);
+
+    auto* receive = new QHBoxLayout;
+    group1_ = named(new QGroupBox, "GroupBox1");
+    auto* speeds = new QHBoxLayout(group1_);
+    speeds->setContentsMargins(2, 0, 2, 0);
+    speeds->setSpacing(0);
+    const char* speed_names[] = {"RadioButton1", "RadioButton2", "RadioButton3", "RadioButton4"};
+    const char* speed_captions[] = {"45", "50", "75", "100"};
+    auto* speed_group = new QButtonGroup(this);
+    for (std::size_t i = 0; i < speed_.size(); ++i) {
+        speed_[i] = named(new QRadioButton(QString::fromLatin1(speed_captions[i])), speed_names[i]);
+        speed_group->addButton(speed_[i]);
+        speeds->addWidget(speed_[i]);
+    }
+    group3_ = named(new QGroupBox, "GroupBox3");
+    auto* senses = new QHBoxLayout(group3_);
+    senses->setContentsMargins(2, 0, 2, 0);
+    senses->setSpacing(0);
+    normal_ = named(new QRadioButton, "RadioButton9");
+    reversed_ = named(new QRadioButton, "RadioButton10");
+    senses->addWidget(normal_);
+    senses->addWidget(reversed_);
+    group9_ = named(new QGroupBox, "GroupBox9");
+    auto* freq = new QHBoxLayout(group9_);
+    freq->setContentsMargins(2, 0, 2, 0);
+    f_reception_ = named(new QLabel, "F_reception");
+    freq->addWidget(f_reception_);
+    titles->addWidget(group9_);
+    receive->addWidget(group1_);
+    receive->addWidget(group3_);
+    receive->setSpacing(3);
+    receive->addStretch();
+    v->addLayout(receive);
+
+    v->addWidget(build_log_area());
+    v->addStretch();
+}
+
+QWidget* TForm3::build_gain_groups()
+{
+    auto* row = new QWidget;
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    niveau_mixer_ = named(new QGroupBox, "Niveau_mixer");
+    auto* gains = new QHBoxLayout(niveau_mixer_);
+    gains->setContentsMargins(4, 2, 4, 2);
+    auto* gain_group = new QButtonGroup(this);
+    for (std::size_t i = 0; i < gain_.size(); ++i) {
+        gain_[i] = named(new QRadioButton(QString::fromLatin1(kGainButtons[i].caption)), kGainButtons[i].name);
+        gain_group->addButton(gain_[i]);
+        gains->addWidget(gain_[i]);
+    }
+    group11_ = named(new QGroupBox, "GroupBox11");
+    auto* levels = new QHBoxLayout(group11_);
+    levels->setContentsMargins(4, 2, 4, 2);
+    niveau_ = named(new QLabel(QStringLiteral("0")), "Niveau");
+    gain_label_ = named(new QLabel(QStringLiteral("0")), "Gain");
+    levels->addWidget(niveau_);
+    levels->addWidget(gain_label_);
+    mixer_ = named(new QGroupBox, "Mixer");
+    auto* mixer = new QHBoxLayout(mixer_);
+    mixer->setContentsMargins(4, 2, 4, 2);
+    recording_ = named(new QPushButton, "recording");
+    volume_ = named(new QPushButton, "Volume");
+    mixer->addWidget(recording_);
+    mixer->addWidget(volume_);
+    niveau_seul_ = named(new QGroupBox, "Niveau_seul");
+    auto* level = new QHBoxLayout(niveau_seul_);
+    level->setContentsMargins(4, 2, 4, 2);
+    le_niveau_ = named(new QLabel(QStringLiteral("0 %")), "Le_niveau");
+    level->addWidget(le_niveau_);
+    for (QGroupBox* g : {niveau_mixer_, group11_, mixer_, niveau_seul_}) h->addWidget(g);
+    h->addStretch();
+    show_gain_controls(false);
+    return row;
+}
+
+QWidget* TForm3::build_log_area()
+{
+    // Widths follow the fields' lengths (pixels); QTH/Note takes the rest of its row.
+    constexpr std::array<int, 8> kEditWidth = {85, 90, 70, 50, 50, 50, 35, 0};
+    auto* area = new QWidget;
+    auto* v = new QVBoxLayout(area);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(2);
+    QHBoxLayout* row = nullptr;
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+        if (i % 4 == 0) {
+            row = new QHBoxLayout;
+            row->setSpacing(4);
+            v->addLayout(row);
+        }
+        field_labels_[i] = named(new QLabel(QString::fromLatin1(kLogFields[i].caption)), kLogFields[i].label);
+        fields_[i] = named(new QLineEdit, kLogFields[i].edit);
+        fields_[i]->setMaxLength(kLogAreaWidth[i]);
+        if (kEditWidth[i] > 0) fields_[i]->setFixedWidth(kEditWidth[i]);
+        fields_[i]->installEventFilter(this);
+        row->addWidget(field_labels_[i]);
+        row->addWidget(fields_[i], kEditWidth[i] > 0 ? 0 : 1);
+    }
+    auto* buttons = new QHBoxLayout;
+    carnet_ = named(new QLabel, "Carnet");
+    QFont bold = carnet_->font();
+    bold.setBold(true);
+    carnet_->setFont(bold);
+    sauve_ = named(new QPushButton, "Sauve");
+    efface_ = named(new QPushButton, "Efface");
+    edite_ = named(new QPushButton, "Edite");
+    label_enr_ = named(new QLabel, "Label_enr");
+    label_enr_->setFont(bold);
+    label_enr_->hide();
+    buttons->addWidget(carnet_);
+    buttons->addWidget(sauve_);
+    buttons->addWidget(efface_);
+    buttons->addWidget(edite_);
+    buttons->addWidget(label_enr_);
+    buttons->addStretch();
+    v->addLayout(buttons);
+    return area;
+}
+
+void TForm3::connect_controls()
+{
+    Station& s = s_;
+    const auto to_editor = [this] { focus(Control::Editor); };
+    connect(edition_, &QPushButton::clicked, this, [&s] { Demande_emission(s); });
+    connect(traduction_, &QPushButton::clicked, this, [&s] { Demande_reception(s); });
+    connect(arret_, &QPushButton::clicked, this, [&s] { Arret_sans_retour_au_menu(s); });
+    connect(retour_, &QPushButton::clicked, this, [this] { close(); });
+    connect(button1_, &QPushButton::clicked, this, [&s] { Button1Click(s); });
+    connect(nettoyage_, &QPushButton::clicked, this, [&s] { NettoyageClick(s); });
+    connect(button2_, &QPushButton::clicked, this, [&s] { Bascule_lettres_chiffresClick(s); });
+    connect(date_heure_, &QPushButton::clicked, this, [&s] { date_et_heureClick(s); });
+    connect(arret_sequence_, &QPushButton::clicked, this, [&s] { Arret_sequenceClick(s); });
+    connect(fichier_, &QPushButton::clicked, this, [this] {
+        const QString filter = QStringLiteral("Text files (*.txt *.TXT)");
+        const QString path = choose_text_file ? choose_text_file()
+                                              : QFileDialog::getOpenFileName(this, QString(), QString(), filter);
+        add_text_file(s_, path.toStdString(), editor_length());
+    });
+    connect(macros_, &QPushButton::clicked, this, [this, &s] {
+        if (open_macro_library) open_macro_library();
+        update();
+        focus(Control::Editor);
+        Clic_sequence(s, kSendMacro);
+    });
+    for (std::size_t i = 0; i < sequences_.size(); ++i)
+        connect(sequences_[i], &QPushButton::clicked, this, [&s, i] { Clic_sequence(s, i + 1); });
+
+    void (*const speed_handlers[])(Station&) = {Vitesse_45MouseUP, Vitesse_50MouseUP, Vitesse_75MouseUP,
+                                                Vitesse_100MouseUP};
+    for (std::size_t i = 0; i < speed_.size(); ++i)
+        connect(speed_[i], &QRadioButton::clicked, this, [&s, h = speed_handlers[i]] { h(s); });
+    connect(normal_, &QRadioButton::clicked, this, [&s] { RadioButton9MouseUP(s); });
+    connect(reversed_, &QRadioButton::clicked, this, [&s] { RadioButton10MouseUP(s); });
+    for (std::size_t i = 0; i < gain_.size(); ++i)
+        connect(gain_[i], &QRadioButton::clicked, this,
+                [&s, b = kGainButtons[i]] { press_gain_button(s, b.percent, b.automatic); });
+    connect(recording_, &QPushButton::clicked, this, [&s] { open_system_mixer(s, true); });
+    connect(volume_, &QPushButton::clicked, this, [&s] { open_system_mixer(s, false); });
+    spectrum_->pressed = [&s](int x) { Image_spectreMouseDown(s, x); };
+
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+        connect(fields_[i], &QLineEdit::textEdited, this, [&s, i](const QString& t) {
+            log_area_field(s.log_fields, static_cast<int>(i + 1)) = utf8_to_cp1252(t.toStdString());
+        });
+        connect(fields_[i], &QLineEdit::returnPressed, this, to_editor);
+    }
+    connect(sauve_, &QPushButton::clicked, this, [this] { save_qso(); });
+    connect(efface_, &QPushButton::clicked, this, [this, &s] {
+        Clear_QSO_fields(s);
+        show_log_fields();
+        focus(Control::Editor);
+    });
+    connect(edite_, &QPushButton::clicked, this, [this] {
+        if (open_log_book) open_log_book();
+        focus(Control::Editor);
+    });
+}
+
+void TForm3::retranslate()
+{
+    const uint8_t l = s_.Langue;
+    setWindowTitle(QString::fromUtf8(choose(l, "RTTY RECEPTION / TRANSMISSION", "KAVOLIN")));
+    for (std::size_t i = 0; i < sequences_.size(); ++i) sequences_[i]->setText(text_of(s_.sequences.names[i]));
+    set_text(retour_, l, "Return to the menu", "Retour au menu");
+    set_text(label9_, l, "TRANSMITED", "TRANSMIS");
+    set_text(label2_, l, "SPECTRUM (Hz)", "SPECTRE (Hz)");
+    set_title(group6_, l, "Choice between reception, transmission or stop without return to the menu",
+              "Choix entre réception, transmission ou arrêt sans retour au menu");
+    set_text(label1_, l, "TRANSLATED", "TRADUIT");
+    set_text(nettoyage_, l, "Clear windows", "Nettoyage fenêtres");
+    set_title(envoi_sequences_, l, "Transmission of sequence (or <F1> to <F8>)",
+              "Emission de la séquence (ou <F1> à <F8>)");
+    set_title(group11_, l, "Level/Gain (%)", "Niveau/Gain (%)");
+    set_title(niveau_mixer_, l, "Input level or AGC (Automatic Control Gain)",
+              "Niveau d'entrée ou CAG (Contrôle Automatique de Gain)");
+    set_text(gain_[5], l, "AGC", "CAG");
+    set_title(group3_, l, "Reception mode", "Réception");
+    set_text(normal_, l, "normal", "normale");
+    set_text(reversed_, l, "reversed", "inversée");
+    set_title(group1_, l, "RTTY speed en bauds", "Vitesse en bauds");
+    set_title(group9_, l, "Mark / Space Frequencies", "Fréquences Mark / Space");
+    set_title(group7_, l, "PC pb", "Pb PC");
+    set_text(button2_, l, "Letters/Figures", "Lettres/chiffres");
+    set_text(label10_, l, "It is reminded to click on the right peak", "Rappel: cliquez sur le pic de droite.");
+    set_text(label6_, l, "'*' = short bell", "'*' = sonnerie");
+    set_text(label12_, l, "TEXT EDITOR", "EDITEUR DE TEXTE");
+    set_text(button1_, l, "Clear editor", "Efface éditeur");
+    set_title(mixer_, l, "Mixer adjustments (input-output)", "Réglages de la table de mixage (entrée-sortie)");
+    set_text(recording_, l, "Recording control", "Contrôle de l'enregistrement");
+    set_text(volume_, l, "Output volume", "Volume de sortie");
+    set_title(niveau_seul_, l, "Level", "Niveau");
+    set_text(carnet_, l, "LOG BOOK", "CARNET DE TRAFIC");
+    set_text(sauve_, l, "Record", "Enregistre");
+    set_text(label_enr_, l, "Recorded!", "Enregistré!");
+    set_text(efface_, l, "Clear", "Efface");
+    set_text(edite_, l, "Log edition", "Edition du log");
+    set_text(fichier_, l, "File", "Fichier");
+    // The same in both languages.
+    group5_->setTitle(QStringLiteral("Leds"));
+    group8_->setTitle(QStringLiteral("Sat"));
+    group10_->setTitle(QStringLiteral("Tr."));
+    date_heure_->setText(QStringLiteral("UTC/GMT"));
+    macros_->setText(QStringLiteral("Macros"));
+    // The mode buttons follow the mode, the stop-sending button its sending.
+    const CaptionSet& mode = s_.En_emission == 1    ? kLegendesEmission
+                             : s_.En_reception == 1 ? kLegendesReception
+                                                    : kLegendesArret;
+    set_mode_captions(captions_for(mode, l));
+    arret_sequence_->setText(QString::fromStdString(s_.sequences.Arret_sequence));
+}
+
+void TForm3::fit_to_screen(int width, int height)
+{
+    const int w = width / 2;
+    const int pane = height < 600 ? 140 : height >= 768 ? 430 : 260;
+    for (QPlainTextEdit* m : {memo1_, memo2_}) m->setFixedSize(w - 5, pane);
+    editor_->setFixedWidth(w - 5);
+    resize(width, height);
+}
+
+bool TForm3::open_window(QWidget* main_window, QSize screen)
+{
+    if (!begin_launch(s_)) return false;
+    launched_ = true;
+    main_window_ = main_window;
+    if (main_window_) main_window_->hide();
+    if (s_.view != this) previous_view_ = s_.view;
+    s_.view = this;
+    // The main window is hidden meanwhile: boxes open over this one.
+    if (auto* boxes = dynamic_cast<MessageBoxes*>(&s_.messages)) boxes->set_parent(this);
+
+    retranslate();
+    const bool maximized = screen.isEmpty();
+    if (maximized) screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+    fit_to_screen(screen.width(), screen.height());
+    QFont pane_font = memo1_->font();
+    pane_font.setBold(true);
+    pane_font.setPointSize(font_points(s_.config));
+    for (QPlainTextEdit* m : {memo1_, memo2_, editor_}) m->setFont(pane_font);
+    setWindowModality(Qt::ApplicationModal);
+    if (maximized) showMaximized();
+    else show();
+    activate();
+    return true;
+}
+
+void TForm3::launch(QWidget* main_window)
+{
+    if (!open_window(main_window)) return;
+    // Closed already while it opened (a termination signal, a message box's event loop): the
+    // loop would wait for a close that has happened.
+    if (!isVisible()) return;
+    // A termination signal closes this window through the program's own handler, which
+    // releases the keying before the main window's shutdown.
+    QEventLoop loop;
+    modal_loop_ = &loop;
+    loop.exec();
+    modal_loop_ = nullptr;
+}
+
+void TForm3::activate()
+{
+    // The spectrum takes the pane's width less the lamps beside it.
+    const int spectrum_width = std::min(memo1_->width() - kLampColumn - kLampGap, kMaxCurvePoints);
+    const int text_height = spectrum_->set_image_size(std::max(spectrum_width, 2), kSpectrumHeight);
+    set_spectrum_image(s_, spectrum_width, kSpectrumHeight, text_height);
+    show_log_fields();
+    A_l_activation_de_la_fiche(s_);
+    timer_->start();
+}
+
+void TForm3::closeEvent(QCloseEvent* e)
+{
+    timer_->stop();
+    Arret_total(s_);
+    s_.En_reception = 0;
+    s_.En_emission = 0;
+    if (launched_) end_launch(s_);
+    launched_ = false;
+    if (s_.view == this) s_.view = previous_view_;
+    if (auto* boxes = dynamic_cast<MessageBoxes*>(&s_.messages)) boxes->set_parent(main_window_);
+    if (main_window_) main_window_->show();
+    main_window_ = nullptr;
+    e->accept();
+    if (modal_loop_) modal_loop_->quit();
+}
+
+void TForm3::tick() { rxtx_tick(s_); }
+
+std::size_t TForm3::editor_length() const
+{
+    // Without copying the text: every block but the last ends in a line break, which counts two.
+    const QTextDocument* d = editor_->document();
+    return static_cast<std::size_t>(d->characterCount() - 1 + d->blockCount() - 1);
+}
+
+void TForm3::insert_in_editor(uint8_t key)
+{
+    QTextCursor c = editor_->textCursor();
+    if (s_.En_emission == 1) c.movePosition(QTextCursor::End);
+    c.insertText(key == 10 || key == 13 ? QStringLiteral("\n") : text_of(std::string(1, static_cast<char>(key))));
+    editor_->setTextCursor(c);
+}
+
+bool TForm3::editor_key_event(QKeyEvent* e)
+{
+    const int key = e->key();
+    if (key == Qt::Key_Escape) {
+        escape_key(s_);
+        return true;
+    }
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F8) {
+        function_key(s_, static_cast<std::size_t>(key - Qt::Key_F1 + 1));
+        return true;
+    }
+    const bool transmitting = s_.En_emission == 1;
+    if (key == Qt::Key_Backspace) {
+        if (!transmitting) return false;
+        if (s_.Envoi_en_cours == 0 && backspace_while_transmitting(s_)) {
+            const std::string text = utf8_to_cp1252(editor_->toPlainText().toStdString());
+            QTextCursor c = editor_->textCursor();
+            c.movePosition(QTextCursor::End);
+            c.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor,
+                           static_cast<int>(unqueued_tail(text) + 1));
+            c.removeSelectedText();
+            editor_->setTextCursor(c);
+        }
+        return true;
+    }
+    QString typed = e->text();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) typed = QStringLiteral("\r");
+    const bool character = typed.size() == 1 && (typed[0] == QLatin1Char('\r') || typed[0].unicode() >= 32) &&
+                           !(e->modifiers() & Qt::ControlModifier);
+    if (!character) {
+        // While transmitting the caret stays at the end; otherwise editing keys work, but a
+        // paste would pass the filter by.
+        return transmitting || e->matches(QKeySequence::Paste);
+    }
+    const std::string c = utf8_to_cp1252(typed.toStdString());
+    const uint8_t accepted = editor_key(s_, static_cast<uint8_t>(c[0]), editor_length());
+    if (accepted != 0) insert_in_editor(accepted);
+    return true;
+}
+
+bool TForm3::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!memo1_ || !editor_) return false;  // still being built
+    const QEvent::Type t = event->type();
+    if (watched == editor_ && t == QEvent::KeyPress) return editor_key_event(static_cast<QKeyEvent*>(event));
+    if (watched == editor_ && t == QEvent::ShortcutOverride) {
+        event->accept();  // every key reaches the editor's own handler first
+        return false;
+    }
+    if (watched == editor_->viewport() && drag_mode_ &&
+        (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick || t == QEvent::MouseMove ||
+         t == QEvent::MouseButtonRelease))
+        return true;  // the caret stays where typing is appended
+    if (watched == memo1_->viewport()) {
+        // The second press of a double click comes as the double click, which selects the word;
+        // the pick runs once the pane has handled the event, and only once per press.
+        if (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick) picking_ = true;
+        if ((t == QEvent::MouseButtonRelease || t == QEvent::MouseButtonDblClick) && picking_)
+            QTimer::singleShot(0, this, [this] { pick_from_receive_pane(); });
+        return false;
+    }
+    if (t == QEvent::MouseButtonPress) {
+        for (std::size_t i = 0; i < fields_.size(); ++i)
+            if (watched == fields_[i]) s_.log_fields.Target_field = static_cast<uint8_t>(i + 1);
+        for (std::size_t i = 0; i < sequences_.size(); ++i)
+            if (watched == sequences_[i])
+                sequence_pressed(static_cast<int>(i + 1), static_cast<QMouseEvent*>(event)->button());
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TForm3::sequence_pressed(int n, Qt::MouseButton button)
+{
+    if (button == Qt::RightButton) {
+        s_.sequences.current = static_cast<uint8_t>(n);
+        if (open_sequence_editor) open_sequence_editor(n);
+    }
+    sequences_[static_cast<std::size_t>(n - 1)]->setText(text_of(s_.sequences.names[static_cast<std::size_t>(n - 1)]));
+}
+
+void TForm3::pick_from_receive_pane()
+{
+    if (!picking_) return;
+    QString selection = memo1_->textCursor().selectedText();
+    selection.replace(QChar::ParagraphSeparator, QLatin1String("\r\n"));
+    const int n = Pick_word(s_, utf8_to_cp1252(selection.toStdString()));
+    fields_[static_cast<std::size_t>(n - 1)]->setText(text_of(log_area_field(s_.log_fields, n)));
+    memo1_->setFocus();
+    memo1_->moveCursor(QTextCursor::End);
+    memo1_->viewport()->update();
+    picking_ = false;
+    focus(Control::Editor);
+}
+
+void TForm3::show_log_fields()
+{
+    for (std::size_t i = 0; i < fields_.size(); ++i)
+        fields_[i]->setText(text_of(log_area_field(s_.log_fields, static_cast<int>(i + 1))));
+}
+
+void TForm3::save_qso()
+{
+    if (Record_QSO(s_)) {
+        label_enr_->show();
+        label_enr_->repaint();
+        show_log_fields();
+        // The window does not react meanwhile, but the timer goes on taking blocks in.
+        QEventLoop wait;
+        QTimer::singleShot(kConfirmationMs, &wait, &QEventLoop::quit);
+        wait.exec(QEventLoop::ExcludeUserInputEvents);
+        label_enr_->hide();
+    }
+    focus(Control::Editor);
+}
+
+// ---- What the engine shows
+
+void TForm3::paint_lamp(Lamp which, Colour c)
+{
+    switch (which) {
+    case Lamp::Space: paint(label3_, c); break;
+    case Lamp::Mark: paint(label4_, c); break;
+    case Lamp::Overload: paint(label5_, c); break;
+    case Lamp::TransmitActive: paint(label8_, c); break;
+    case Lamp::Saturation: paint(label7_, c); break;
+    }
+}
+
+void TForm3::show_transmit_indicator(bool visible) { label11_->setVisible(visible); }
+
+void TForm3::set_mode_captions(const ModeCaptions& m)
+{
+    QPushButton* buttons[] = {edition_, arret_, traduction_};
+    const std::string* texts[] = {&m.edition, &m.arret, &m.traduction};
+    for (int i = 0; i < 3; ++i) {
+        buttons[i]->setText(QString::fromStdString(*texts[i]));
+        QFont f = buttons[i]->font();
+        f.setBold(i == m.bold);
+        buttons[i]->setFont(f);
+    }
+}
+
+void TForm3::focus(Control c)
+{
+    switch (c) {
+    case Control::Editor: editor_->setFocus(); break;
+    case Control::ReceivePane:
+    case Control::TransmitPane: break;
+    case Control::Speed45: speed_[0]->setChecked(true); break;
+    case Control::Speed50: speed_[1]->setChecked(true); break;
+    case Control::Speed75: speed_[2]->setChecked(true); break;
+    case Control::Speed100: speed_[3]->setChecked(true); break;
+    case Control::Normal: normal_->setChecked(true); break;
+    case Control::Reversed: reversed_->setChecked(true); break;
+    case Control::GainX02: gain_[0]->setChecked(true); break;
+    case Control::GainX04: gain_[1]->setChecked(true); break;
+    case Control::GainX06: gain_[2]->setChecked(true); break;
+    case Control::GainX08: gain_[3]->setChecked(true); break;
+    case Control::GainX1: gain_[4]->setChecked(true); break;
+    case Control::GainAuto: gain_[5]->setChecked(true); break;
+    }
+}
+
+void TForm3::set_spectrum_enabled(bool enabled) { spectrum_->setEnabled(enabled); }
+
+void TForm3::show_frequencies(const std::string& text) { f_reception_->setText(QString::fromStdString(text)); }
+
+void TForm3::show_gain_controls(bool software_mixer)
+{
+    // Hidden first: both sets shown at once would widen the window for good.
+    QGroupBox* shown[] = {niveau_mixer_, group11_};
+    QGroupBox* hidden[] = {mixer_, niveau_seul_};
+    if (!software_mixer) std::swap(shown, hidden);
+    for (QGroupBox* g : hidden) g->hide();
+    for (QGroupBox* g : shown) g->show();
+}
+
+void TForm3::show_level(LevelLabel which, const std::string& text)
+{
+    QLabel* l = which == LevelLabel::Niveau ? niveau_ : which == LevelLabel::Gain ? gain_label_ : le_niveau_;
+    l->setText(QString::fromStdString(text));
+}
+
+void TForm3::show_utc_time(const std::string& text) { heure_date_->setText(QString::fromStdString(text)); }
+
+void TForm3::received_character(uint8_t ch) { append_character(memo1_, ch); }
+
+// At the end of the pane whatever its caret: a pick or a click never splits the text arriving.
+void TForm3::append_character(QPlainTextEdit* pane, uint8_t ch)
+{
+    QTextCursor c(pane->document());
+    c.movePosition(QTextCursor::End);
+    c.insertText(ch == 13 ? QStringLiteral("\n") : text_of(std::string(1, static_cast<char>(ch))));
+    QScrollBar* bar = pane->verticalScrollBar();
+    bar->setValue(bar->maximum());
+}
+
+void TForm3::received_pane_replaced(const std::string& text) { memo1_->setPlainText(editor_form(text)); }
+
+void TForm3::spectrum_changed() { spectrum_->apply(s_.spectrum); }
+
+void TForm3::transmitted_character(uint8_t ch) { append_character(memo2_, ch); }
+
+void TForm3::transmitted_pane_replaced(const std::string& text)
+{
+    memo2_->setPlainText(editor_form(text));
+    memo2_->moveCursor(QTextCursor::End);
+}
+
+void TForm3::editor_show_sent(uint8_t ch) { insert_in_editor(ch); }
+
+std::string TForm3::editor_text() { return engine_form(editor_->toPlainText()); }
+
+void TForm3::clear_editor() { editor_->clear(); }
+
+void TForm3::append_to_editor(const std::string& text)
+{
+    QTextCursor c(editor_->document());
+    c.movePosition(QTextCursor::End);
+    c.insertText(editor_form(text));
+}
+
+void TForm3::editor_caret_to_end() { editor_->moveCursor(QTextCursor::End); }
+
+void TForm3::set_editor_drag_mode(bool on) { drag_mode_ = on; }
+
+void TForm3::set_stop_sending_visible(bool visible)
+{
+    arret_sequence_->setText(QString::fromStdString(s_.sequences.Arret_sequence));
+    arret_sequence_->setVisible(visible);
+}
+
+void TForm3::refresh() { update(); }
+
+}  // namespace kavolin
