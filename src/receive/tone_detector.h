@@ -53,6 +53,10 @@ void Init_detecteur(Station& s);
 // One step on s.detector.sample.
 void Pas_detecteur(Station& s);
 
+// The two energies, as the demodulator reads them.
+inline int32_t mark_energy(const ToneDetector& t) { return t.mark.E; }
+inline int32_t space_energy(const ToneDetector& t) { return t.space.E; }
+
 // The prefilter design on its own: coefficients for a band in Hz, x100000.
 std::array<int32_t, 15> Calcul_filtre(int32_t low_edge, int32_t high_edge);
 
