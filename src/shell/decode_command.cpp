@@ -69,6 +69,8 @@ int run_decode_command(const CommandContext& context, const CommandArgs& args)
     device.pace_on_demand([&s] { return can_take_block(s); });
 
     apply_tone_options(s, o);
+    // Nothing shows the spectrum here: it is worked out only until the press that needs it.
+    s.spectrum.wanted = tune.has_value();
     Prepare_reception(s);
 
     bool tune_pending = tune.has_value();
@@ -80,6 +82,7 @@ int run_decode_command(const CommandContext& context, const CommandArgs& args)
         if (tune_pending && r.blocks_taken >= kFirstSteadyBlock) {
             Image_spectreMouseDown(s, spectrum_column(s, *tune));
             tune_pending = false;
+            s.spectrum.wanted = false;
             view.muted = false;
         }
         // Fed on demand, every tick takes a block or decodes: a tick that does neither is the end.
