@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -82,14 +81,13 @@ bool AudioFileReader::set_output(uint32_t rate, uint16_t bits)
     return true;
 }
 
-// std::lround of a float, without the library call: the float widened to double takes the
-// half exactly, so truncating rounds half away from zero as lround does. Past what a long
-// holds (and for a NaN) lround gives LONG_MIN, and so does this.
-inline long rounded(float y)
+// std::lround of a float, without the library call, for samples already clamped to a range a
+// long holds: widened to double the float takes the half exactly, so truncating rounds half
+// away from zero as lround does. A NaN clamps to the lowest value, as lround's error value did.
+inline long rounded_within(float y, float limit)
 {
-    if (!(std::fabs(y) < 9.2e18f)) return LONG_MIN;
-    const double d = static_cast<double>(std::clamp(y, -65536.0f, 65536.0f));  // both bounds clamp alike below
-    return static_cast<long>(d < 0 ? d - 0.5 : d + 0.5);
+    const double d = static_cast<double>(std::fmin(std::fmax(y, -limit), limit));
+    return static_cast<long>(d + std::copysign(0.5, d));
 }
 
 void AudioFileReader::convert(const float* from, std::size_t count)
@@ -97,17 +95,17 @@ void AudioFileReader::convert(const float* from, std::size_t count)
     out_position_ = 0;
     out_bytes_.resize(bits_ == 8 ? count : 2 * count);
     uint8_t* out = out_bytes_.data();
-    for (std::size_t i = 0; i < count; ++i) {
-        const float x = from[i];
-        if (bits_ == 8) {
-            const long r = rounded(x * 128.0f);
-            const long v = r == LONG_MIN ? 0 : r + 128;
+    if (bits_ == 8) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const long v = rounded_within(from[i] * 128.0f, 256.0f) + 128;
             out[i] = static_cast<uint8_t>(std::clamp(v, 0L, 255L));
-        } else {
-            const long v = std::clamp(rounded(x * 32768.0f), -32768L, 32767L);
-            out[2 * i] = static_cast<uint8_t>(v & 0xFF);
-            out[2 * i + 1] = static_cast<uint8_t>((v >> 8) & 0xFF);
         }
+        return;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        const long v = std::clamp(rounded_within(from[i] * 32768.0f, 65536.0f), -32768L, 32767L);
+        out[2 * i] = static_cast<uint8_t>(v & 0xFF);
+        out[2 * i + 1] = static_cast<uint8_t>((v >> 8) & 0xFF);
     }
 }
 
