@@ -47,6 +47,8 @@ private:
     std::string partial_;           // the file being written in place of path_, until complete
     bool truncated_in_place_ = false;  // path_ itself is being written: no earlier file to keep
     SNDFILE* file_ = nullptr;
+    WaveFormat format_{};
+    bool opened_ = false;           // open_stream succeeded; the file is made at the first write
     int error_ = 0;
 };
 
