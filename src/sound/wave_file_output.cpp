@@ -124,6 +124,8 @@ int WaveFileOutputDevice::open_stream(const WaveFormat& format)
     }
     format_ = format;
     opened_ = true;
+    taken_frames_ = 0;
+    if (clock_) opened_ms_ = clock_->milliseconds();
     // A device or a pipe holds no recording to keep: it is opened at once, so that a failure
     // shows at the open.
     if (!to_stdout(path_) && !write_beside(path_)) {
@@ -187,12 +189,18 @@ long WaveFileOutputDevice::write_some(const uint8_t* from, std::size_t count)
         }
     }
     std::size_t n = std::min(count, samples_per_poll_ * frame_bytes_);
+    if (clock_) {
+        const uint64_t due = uint64_t{clock_->milliseconds() - opened_ms_} * format_.samples_per_second / 1000;
+        if (due <= taken_frames_) return 0;
+        n = std::min<std::size_t>(n, static_cast<std::size_t>(due - taken_frames_) * frame_bytes_);
+    }
     errno = 0;
     sf_count_t put = sf_write_raw(file_, from, static_cast<sf_count_t>(n));
     if (put != static_cast<sf_count_t>(n)) {
         fail(errno);
         return -1;
     }
+    taken_frames_ += n / frame_bytes_;
     return static_cast<long>(n);
 }
 
