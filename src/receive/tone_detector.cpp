@@ -63,17 +63,8 @@ void update(Correlator& c, int32_t x)
 [[gnu::always_inline]] inline void clock_correlator(Correlator& c, uint16_t counter, int32_t x)
 {
     c.previous_number = c.current_number;
-    if (counter == 0) {
-        c.current_number = 0;
-        c.number_remainder = 0;
-    } else {
-        c.current_number += c.rate_whole;
-        c.number_remainder += c.rate_rest;
-        if (c.number_remainder >= kRateConstant) {
-            c.number_remainder -= kRateConstant;
-            ++c.current_number;
-        }
-    }
+    // 64-bit only so that a tone above the spectrum's range cannot overflow the product.
+    c.current_number = static_cast<int32_t>(int64_t{counter} * c.virtual_rate / kRateConstant);
     if (c.current_number != c.previous_number) update(c, x);
 }
 
@@ -120,9 +111,6 @@ void Init_detecteur(Station& s)
         if (c->N > 0) energy(*c);  // the energy of the old sums stands until the first virtual sample
         c->previous_number = 0;
         c->current_number = 0;
-        c->number_remainder = 0;
-        c->rate_whole = c->virtual_rate / kRateConstant;
-        c->rate_rest = c->virtual_rate % kRateConstant;
         c->N = window_length(p.window_ms, c->virtual_rate);
         c->last_index = c->N - 1;
         clear_correlator(*c);
@@ -137,7 +125,6 @@ void Init_detecteur(Station& s)
     t.ring.fill(0);
     t.newest = 0;
     t.h = Calcul_filtre(t.low_edge, t.high_edge);
-    for (int k = 0; k < 15; ++k) t.taps_in_order[static_cast<std::size_t>(14 - k)] = t.taps_in_order[static_cast<std::size_t>(15 + k)] = t.h[static_cast<std::size_t>(k)];
     t.previous_output = 0;
     t.current_output = 0;
 }
@@ -161,12 +148,9 @@ void Pas_detecteur(Station& s)
         t.ring[static_cast<std::size_t>(t.newest)] = entering;
         t.ring[static_cast<std::size_t>(t.newest + kPrefilterTaps)] = entering;
         const int32_t* d = t.ring.data() + t.newest;
-        // (d[14 - k] + d[15 + k]) x h[k] summed, as one product per tap so that it vectorises;
-        // in unsigned arithmetic both orders wrap to the same 32 bits.
-        uint32_t acc = 0;
-        for (int j = 0; j < kPrefilterTaps; ++j)
-            acc += static_cast<uint32_t>(d[j]) * static_cast<uint32_t>(t.taps_in_order[static_cast<std::size_t>(j)]);
-        t.current_output = static_cast<int32_t>(acc) / 100000;
+        int32_t acc = 0;
+        for (int k = 0; k < 15; ++k) acc += (d[14 - k] + d[15 + k]) * t.h[static_cast<std::size_t>(k)];
+        t.current_output = acc / 100000;
         t.x = t.previous_output;
     } else {
         t.x = t.previous_output + ((t.current_output - t.previous_output) * t.phase) / 4;

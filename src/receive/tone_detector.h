@@ -22,11 +22,6 @@ struct Correlator {
     int32_t last_index = 0;
     int32_t previous_number = 0;          // virtual-sample numbers
     int32_t current_number = 0;
-    // current_number is sample counter x virtual rate / 22050, kept by adding the rate's
-    // whole and remaining parts at each step instead of dividing.
-    int32_t number_remainder = 0;
-    int32_t rate_whole = 0;               // virtual rate / 22050
-    int32_t rate_rest = 0;                // virtual rate % 22050
     int32_t S = 0;
     int32_t C = 0;
     // The energy, never negative. Read far less often than the sums change (a few dozen times
@@ -43,7 +38,6 @@ struct ToneDetector {
     int32_t x0 = 0, x1 = 0, x2 = 0, x3 = 0;  // last four raw samples, x0 newest
     uint8_t phase = 0;                    // decimation phase 1, 2, 3, 0; kept across inits
     std::array<int32_t, 15> h{};          // coefficients x100000, h[0] for the middle taps
-    std::array<int32_t, kPrefilterTaps> taps_in_order{};  // h laid out tap by tap, d[0]'s first
     // The delay line d[0..29], d[0] newest, as a window onto a ring written twice over, so
     // that a new value moves nothing: d[j] is ring[newest + j].
     std::array<int32_t, 2 * kPrefilterTaps> ring{};

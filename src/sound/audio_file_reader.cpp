@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -81,12 +82,14 @@ bool AudioFileReader::set_output(uint32_t rate, uint16_t bits)
     return true;
 }
 
-// std::lround of a float, without the library call, for samples already clamped to a range a
-// long holds: widened to double the float takes the half exactly, so truncating rounds half
-// away from zero as lround does. A NaN clamps to the lowest value, as lround's error value did.
-inline long rounded_within(float y, float limit)
+// std::lround of a float, without the library call: widened to double the float takes the
+// half exactly, so truncating rounds half away from zero as lround does. Past what a long
+// holds, and for a NaN, lround gives LONG_MIN, and so does this.
+inline long rounded(float y)
 {
-    const double d = static_cast<double>(std::fmin(std::fmax(y, -limit), limit));
+    if (!(y > -9.2e18f && y < 9.2e18f)) [[unlikely]]
+        return LONG_MIN;
+    const double d = static_cast<double>(y);
     return static_cast<long>(d + std::copysign(0.5, d));
 }
 
@@ -97,13 +100,13 @@ void AudioFileReader::convert(const float* from, std::size_t count)
     uint8_t* out = out_bytes_.data();
     if (bits_ == 8) {
         for (std::size_t i = 0; i < count; ++i) {
-            const long v = rounded_within(from[i] * 128.0f, 256.0f) + 128;
-            out[i] = static_cast<uint8_t>(std::clamp(v, 0L, 255L));
+            const long r = rounded(from[i] * 128.0f);
+            out[i] = static_cast<uint8_t>(r == LONG_MIN ? 0 : std::clamp(r + 128, 0L, 255L));
         }
         return;
     }
     for (std::size_t i = 0; i < count; ++i) {
-        const long v = std::clamp(rounded_within(from[i] * 32768.0f, 65536.0f), -32768L, 32767L);
+        const long v = std::clamp(rounded(from[i] * 32768.0f), -32768L, 32767L);
         out[2 * i] = static_cast<uint8_t>(v & 0xFF);
         out[2 * i + 1] = static_cast<uint8_t>((v >> 8) & 0xFF);
     }
