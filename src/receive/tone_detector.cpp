@@ -63,8 +63,13 @@ void update(Correlator& c, int32_t x)
 [[gnu::always_inline]] inline void clock_correlator(Correlator& c, uint16_t counter, int32_t x)
 {
     c.previous_number = c.current_number;
-    // 64-bit only so that a tone above the spectrum's range cannot overflow the product.
-    c.current_number = static_cast<int32_t>(int64_t{counter} * c.virtual_rate / kRateConstant);
+    // In 32 bits while the product fits (every tone below 8192 Hz), which divides faster; in 64
+    // for a tone above, so that it cannot overflow.
+    if (c.virtual_rate >= 0 && c.virtual_rate <= UINT16_MAX)
+        c.current_number = static_cast<int32_t>(uint32_t{counter} * static_cast<uint32_t>(c.virtual_rate) /
+                                                static_cast<uint32_t>(kRateConstant));
+    else
+        c.current_number = static_cast<int32_t>(int64_t{counter} * c.virtual_rate / kRateConstant);
     if (c.current_number != c.previous_number) update(c, x);
 }
 
@@ -132,16 +137,13 @@ void Init_detecteur(Station& s)
 void Pas_detecteur(Station& s)
 {
     ToneDetector& t = s.detector;
-    t.x3 = t.x2;
-    t.x2 = t.x1;
-    t.x1 = t.x0;
-    t.x0 = t.sample;
     ++t.sample_counter;
     t.phase = t.phase == 3 ? 0 : static_cast<uint8_t>(t.phase + 1);
+    t.history[t.phase] = t.sample;
 
     if (t.phase == 0) {
         // 510 is four times the mid-scale value 127.5.
-        const int32_t v = (t.x0 + t.x1 + t.x2 + t.x3 - 510) / 2;
+        const int32_t v = (t.history[0] + t.history[1] + t.history[2] + t.history[3] - 510) / 2;
         t.previous_output = t.current_output;
         t.newest = t.newest == 0 ? kPrefilterTaps - 1 : t.newest - 1;
         const int32_t entering = s.params.speed == 45 ? v * 100 / 73 : v;

@@ -35,7 +35,9 @@ struct ToneDetector {
     uint16_t samples_per_ms = 0;          // 22
 
     // Prefilter
-    int32_t x0 = 0, x1 = 0, x2 = 0, x3 = 0;  // last four raw samples, x0 newest
+    // The last four raw samples, each in the slot of the decimation phase it came at: their
+    // sum is all the decimation needs, and one store per sample keeps it.
+    std::array<int32_t, 4> history{};
     uint8_t phase = 0;                    // decimation phase 1, 2, 3, 0; kept across inits
     std::array<int32_t, 15> h{};          // coefficients x100000, h[0] for the middle taps
     // The delay line d[0..29], d[0] newest, as a window onto a ring written twice over, so
