@@ -61,6 +61,27 @@ TEST_F(ReceiveDriverTest, FallingBehindDropsTheOlderBlockAndLightsPbPc)
     EXPECT_EQ(view.lamps[Lamp::Overload], Colour::ButtonFace);
 }
 
+// "At most one block": a demodulator on the last sample of the older block still falls behind.
+TEST_F(ReceiveDriverTest, PbPcLightsUpToTheLastSampleOfTheOlderBlock)
+{
+    struct Case {
+        int32_t read_position;
+        Colour lamp;
+    } cases[] = {{7350, Colour::Red}, {7351, Colour::ButtonFace}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.read_position);
+        start();
+        arrive(128);
+        Timer(s);
+        arrive(128);
+        Timer(s);
+        s.receiver.read_position = c.read_position;
+        arrive(128);
+        Timer(s);
+        EXPECT_EQ(view.lamps[Lamp::Overload], c.lamp);
+    }
+}
+
 TEST_F(ReceiveDriverTest, PositionsFollowTheCutOfTheString)
 {
     start();
