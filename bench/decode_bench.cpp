@@ -7,7 +7,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -98,6 +101,48 @@ BENCHMARK(BM_DecodeTenMinutes)
     ->ArgNames({"rate", "format"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+double seconds_since(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The same ten minutes decoded by minimodem, an independent decoder, turn about with ours in
+// each iteration so that both see the same load; the fastest run of each counts, the one
+// least disturbed by the machine's other work. ratio = how many times faster ours runs.
+void BM_DecodeBesideMinimodem(benchmark::State& state)
+{
+    if (std::system("command -v minimodem >/dev/null 2>&1") != 0) {
+        state.SkipWithError("minimodem is not installed");
+        return;
+    }
+    const Recording r{22050, SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 10};
+    const auto& file = recording(r);
+    const std::filesystem::path text = std::filesystem::temp_directory_path() / "kavolin-decode-bench-minimodem.txt";
+    const std::string minimodem = "minimodem --rx --quiet --file '" + file.string() + "' --mark 1275 --space 1445 rtty >'" +
+                                  text.string() + "' 2>/dev/null";
+    double ours = 1e9, theirs = 1e9;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        {
+            QuietStdout quiet;
+            benchmark::DoNotOptimize(decode(file));
+        }
+        ours = std::min(ours, seconds_since(start));
+        start = std::chrono::steady_clock::now();
+        const int status = std::system(minimodem.c_str());
+        theirs = std::min(theirs, seconds_since(start));
+        // A minimodem that failed at once would make a ratio of nothing.
+        std::error_code ec;
+        if (status != 0 || std::filesystem::file_size(text, ec) < 1000) state.SkipWithError("minimodem decoded nothing");
+    }
+    std::filesystem::remove(text);
+    const double audio = r.minutes * 60.0;
+    state.counters["kavolin_x_real_time"] = audio / ours;
+    state.counters["minimodem_x_real_time"] = audio / theirs;
+    state.counters["ratio"] = theirs / ours;
+}
+BENCHMARK(BM_DecodeBesideMinimodem)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The decode runs in a child so that its peak resident set is its own.
 void BM_PeakMemorySixtyMinutes(benchmark::State& state)

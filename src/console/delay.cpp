@@ -24,7 +24,7 @@ uint32_t next_tick(Clock& clock)
 }
 
 // The one loop every wait runs: one increment in memory and one comparison per pass.
-void run_loop(DelayState& d, int32_t limit)
+void run_loop(DelayState& d, int64_t limit)
 {
     do d.counter = d.counter + 1;
     while (d.counter <= limit);
@@ -40,7 +40,7 @@ void Calibre_attente(Station& s)
     while (s.clock.milliseconds() - t0 < kCalibrationMs) {
         for (int i = 0; i < kIncrementsPerCheck; ++i) d.counter = d.counter + 1;
     }
-    const int32_t n = d.counter;
+    const int64_t n = d.counter;
 
     uint32_t elapsed = 0;
     for (int attempt = 0; attempt < kMeasureAttempts && elapsed == 0; ++attempt) {
@@ -52,7 +52,7 @@ void Calibre_attente(Station& s)
     // No tick in any attempt: the loop ran within one millisecond, so n passes per ms is a floor.
     if (elapsed == 0) elapsed = 1;
 
-    int32_t loops = static_cast<int32_t>(d.counter / static_cast<int64_t>(elapsed));
+    const auto loops = static_cast<int32_t>(std::min<int64_t>(d.counter / elapsed, INT32_MAX - INT32_MAX / 30));
     d.loops_per_ms = loops + loops / 30;
 }
 
@@ -60,9 +60,8 @@ void Attente_ms(Station& s, uint16_t ms)
 {
     DelayState& d = s.delay;
     d.counter = 0;
-    // A 32-bit product, wrapping as the original arithmetic does; a negative total waits not at all.
-    const auto total = static_cast<int32_t>(static_cast<uint32_t>(ms) * static_cast<uint32_t>(d.loops_per_ms));
-    if (total >= 0 && total < INT32_MAX) run_loop(d, total);
+    const int64_t total = int64_t{ms} * d.loops_per_ms;
+    if (total >= 0) run_loop(d, total);
 }
 
 void Son_haut_parleur(Station& s, uint32_t hz, uint32_t ms)

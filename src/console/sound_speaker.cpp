@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "sound/alsa_wave_device.h"
+#include "sound/wave_device.h"
 
 namespace kavolin {
 
@@ -80,8 +81,11 @@ void SoundCardSpeaker::tone(uint16_t hz, uint16_t ms)
 {
     const auto start = time_->now();
     const auto length = std::chrono::milliseconds(ms);
-    // A pitch at or above half the rate would sound as another, lower one.
-    if (hz > 0 && hz < kRate / 2) play(device_, sine(hz, ms), *time_, start + length + kGrace);
+    // A pitch at or above half the rate would sound as another, lower one. Our "file:" playback
+    // is a recording of what is sent: ALSA would read the name as its own file plugin and
+    // write the tone's raw samples over it, so that speaker stays silent.
+    if (hz > 0 && hz < kRate / 2 && !is_file_device_name(device_))
+        play(device_, sine(hz, ms), *time_, start + length + kGrace);
     // A device that takes the samples faster than it sounds them (a file, a null sink), or
     // none at all, must not shorten the wait the callers count on.
     time_->sleep_until(start + length);

@@ -10,8 +10,8 @@ namespace kavolin {
 
 namespace {
 
-int32_t mark_energy(const Station& s) { return s.detector.mark.E; }
-int32_t space_energy(const Station& s) { return s.detector.space.E; }
+int32_t mark_energy(const Station& s) { return mark_energy(s.detector); }
+int32_t space_energy(const Station& s) { return space_energy(s.detector); }
 
 // One sample through the detector; false when none is waiting.
 bool step_sample(Station& s)

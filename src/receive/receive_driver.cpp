@@ -60,6 +60,7 @@ void take_block(Station& s, int k)
     prepare_input_header(s, k);
     queue_input_buffer(s, k);
 
+    r.oldest_buffer = 3 - k;
     ++r.blocks_taken;
     s.Bloc_traite = 1;
     r.block_time = s.clock.milliseconds();
@@ -90,30 +91,26 @@ void Timer(Station& s)
 void Traite_reception(Station& s)
 {
     ReceiveDriver& r = s.receiver;
-    const uint32_t started = s.clock.milliseconds();
     while (s.Bloc_traite == 0) {
+        const int first = r.oldest_buffer;
         bool took = false;
-        if (block_waiting(s, 1)) {
-            take_block(s, 1);
+        if (block_waiting(s, first)) {
+            take_block(s, first);
             took = true;
-        } else if (block_waiting(s, 2)) {
-            take_block(s, 2);
+        } else if (block_waiting(s, 3 - first)) {
+            take_block(s, 3 - first);
             took = true;
         }
-        if (took) r.stalled = false;
         if (r.read_position > r.sample_count) s.Bloc_traite = 1;
 
         const int32_t before = r.read_position;
         Pas_decodage(s);
 
-        // Waiting for audio with samples in hand: the demodulator wants more than the string
-        // holds. Normally the next block comes within one block period; if none comes, the run
-        // gives the turn back, and later runs poll once each until capture delivers again.
+        // The demodulator wants more audio than the string holds: the next block is up to a
+        // block period away, and the next tick, a millisecond from now, looks again.
         if (s.Bloc_traite == 0 && !took && r.read_position == before) {
-            if (r.stalled || s.clock.milliseconds() - started >= kReceiveStallMs) {
-                r.stalled = true;
-                s.Bloc_traite = 1;
-            }
+            show_due_leds(s);
+            s.Bloc_traite = 1;
         }
     }
 }
@@ -152,19 +149,38 @@ void Note_led(Station& s, uint8_t state)
     ++r.led_count;
 }
 
+namespace {
+
+// The lamp change whose time has come, if any; false when none was due.
+bool show_next_led(Station& s)
+{
+    ReceiveDriver& r = s.receiver;
+    if (!r.pending_flag && r.led_read != r.led_count) {
+        r.pending = r.leds[r.led_read++];
+        r.pending_flag = true;
+    }
+    if (!r.pending_flag || !clock_reached(s.clock.milliseconds(), r.pending.time)) return false;
+    paint_leds(s, r.pending.state);
+    if (r.led_read != r.led_count) r.pending = r.leds[r.led_read++];
+    else r.pending_flag = false;
+    return true;
+}
+
+}  // namespace
+
 void Service_leds(Station& s)
 {
     ReceiveDriver& r = s.receiver;
     if (++r.service_divider < 200) return;
     r.service_divider = 0;
-    if (!r.pending_flag && r.led_read != r.led_count) {
-        r.pending = r.leds[r.led_read++];
-        r.pending_flag = true;
-    }
-    if (r.pending_flag && clock_reached(s.clock.milliseconds(), r.pending.time)) {
-        paint_leds(s, r.pending.state);
-        if (r.led_read != r.led_count) r.pending = r.leds[r.led_read++];
-        else r.pending_flag = false;
+    show_next_led(s);
+}
+
+void show_due_leds(Station& s)
+{
+    // Every change that fell due since the last tick, so that the lamps stand as the audio
+    // heard now would set them.
+    while (show_next_led(s)) {
     }
 }
 
@@ -185,6 +201,7 @@ void Affiche_recu(Station& s, uint8_t ch)
 void clear_sample_string(Station& s)
 {
     ReceiveDriver& r = s.receiver;
+    r.oldest_buffer = 1;  // the capture's open queues buffer 1 first
     r.samples.clear();
     r.samples.reserve(2 * static_cast<std::size_t>(s.params.Taille_bloc > 0 ? s.params.Taille_bloc : 0));
     r.read_position = 1;

@@ -15,9 +15,6 @@ struct Station;
 // keeping the last kPaneKept when they reach it.
 constexpr std::size_t kPaneLimit = 20000;
 constexpr std::size_t kPaneKept = 4999;
-// A run that has waited this long for a block ends, and until a block comes again each run
-// makes one pass only, so that a capture device that stopped never freezes the window.
-constexpr uint32_t kReceiveStallMs = 500;
 
 struct LedEvent {
     int32_t time = 0;  // ms, on the station clock
@@ -47,7 +44,9 @@ struct ReceiveDriver {
     bool pending_flag = false;
 
     uint32_t blocks_taken = 0;      // intakes since the program started
-    bool stalled = false;           // the last run waited kReceiveStallMs without a block
+    // The capture buffer queued first (1 or 2): the device fills them in that order, so after
+    // a hold-up that left both full it holds the older audio.
+    int oldest_buffer = 1;
 
     // The receive pane Memo1 as the window holds it: a carriage return stands as CR LF.
     std::string pane;
@@ -55,12 +54,16 @@ struct ReceiveDriver {
 
 // Timer1's tick.
 void Timer(Station& s);
-// One run of the driver: block intakes and demodulator steps until its turn ends.
+// One run of the driver: block intakes and demodulator steps until its turn ends. A run that
+// would wait for audio ends instead, after showing the lamps that are due: the next tick
+// looks again, so no run ever spins while the sound card fills a buffer.
 void Traite_reception(Station& s);
 // The next sample, or false when none is waiting. Also writes the detector's current sample.
 bool Lit_echantillon(Station& s, uint8_t& sample);
 void Note_led(Station& s, uint8_t state);
 void Service_leds(Station& s);
+// The lamp changes whose time has come, all of them, whatever the service divider says.
+void show_due_leds(Station& s);
 void Affiche_recu(Station& s, uint8_t ch);
 
 // The driver's part of a start of reception: an empty string of samples with room reserved,

@@ -172,7 +172,7 @@ void set_up_spectrum(Station& s, int width, int height, int text_height)
 
 void Spectre_bloc(Station& s, const uint8_t* block)
 {
-    if (s.params.rate <= 0) return;
+    if (s.params.rate <= 0 || !s.spectrum.wanted) return;
     ensure_fourier(s);
     SpectrumState& sp = s.spectrum;
     sp.paint = {};

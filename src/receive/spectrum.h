@@ -80,6 +80,7 @@ struct SpectrumState {
     bool band_drawn = false;
     bool marker_press = false; // the next press is the marker's own and must not retune
     bool first_drawing = true; // for the whole run of the program
+    bool wanted = true;        // false where nothing shows or presses the spectrum
 
     // Decimation of a block down to 5512 samples per second.
     uint16_t step = 0;

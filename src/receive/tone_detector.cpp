@@ -55,24 +55,38 @@ void update(Correlator& c, int32_t x)
     const int32_t diff = x - c.delay[i];
     c.S += c.sin[i] * diff;
     c.C += c.cos[i] * diff;
-    const int32_t sv = std::abs(c.S) / c.N;
-    const int32_t cv = std::abs(c.C) / c.N;
-    // A full-scale input shaped against the filter can carry the sum of squares past 2^31;
-    // divided by 48 it always fits again.
-    c.E = static_cast<int32_t>((int64_t{sv} * sv + int64_t{cv} * cv) / 48);
+    c.energy_stale = true;
     c.delay[i] = x;
     c.index = i == c.last_index ? 0 : i + 1;
 }
 
-void clock_correlator(Correlator& c, uint16_t counter, int32_t x)
+[[gnu::always_inline]] inline void clock_correlator(Correlator& c, uint16_t counter, int32_t x)
 {
     c.previous_number = c.current_number;
-    // 64-bit only so that a tone above the spectrum's range cannot overflow the product.
-    c.current_number = static_cast<int32_t>(int64_t{counter} * c.virtual_rate / kRateConstant);
+    // In 32 bits while the product fits (every tone below 8192 Hz), which divides faster; in 64
+    // for a tone above, so that it cannot overflow.
+    if (c.virtual_rate >= 0 && c.virtual_rate <= UINT16_MAX)
+        c.current_number = static_cast<int32_t>(uint32_t{counter} * static_cast<uint32_t>(c.virtual_rate) /
+                                                static_cast<uint32_t>(kRateConstant));
+    else
+        c.current_number = static_cast<int32_t>(int64_t{counter} * c.virtual_rate / kRateConstant);
     if (c.current_number != c.previous_number) update(c, x);
 }
 
 }  // namespace
+
+int32_t energy(const Correlator& c)
+{
+    if (c.energy_stale) {
+        const int32_t sv = std::abs(c.S) / c.N;
+        const int32_t cv = std::abs(c.C) / c.N;
+        // A full-scale input shaped against the filter can carry the sum of squares past 2^31;
+        // divided by 48 it always fits again.
+        c.E = static_cast<int32_t>((int64_t{sv} * sv + int64_t{cv} * cv) / 48);
+        c.energy_stale = false;
+    }
+    return c.E;
+}
 
 std::array<int32_t, 15> Calcul_filtre(int32_t low_edge, int32_t high_edge)
 {
@@ -99,6 +113,7 @@ void Init_detecteur(Station& s)
     t.space.virtual_rate = kOversampling * p.space;
     t.sample_counter = 0;
     for (Correlator* c : {&t.mark, &t.space}) {
+        if (c->N > 0) energy(*c);  // the energy of the old sums stands until the first virtual sample
         c->previous_number = 0;
         c->current_number = 0;
         c->N = window_length(p.window_ms, c->virtual_rate);
@@ -112,7 +127,8 @@ void Init_detecteur(Station& s)
     t.centre = (int32_t{p.mark} + int32_t{p.space}) / 2;
     t.low_edge = t.centre - half_width(p.speed);
     t.high_edge = t.centre + half_width(p.speed);
-    t.d.fill(0);
+    t.ring.fill(0);
+    t.newest = 0;
     t.h = Calcul_filtre(t.low_edge, t.high_edge);
     t.previous_output = 0;
     t.current_output = 0;
@@ -121,21 +137,21 @@ void Init_detecteur(Station& s)
 void Pas_detecteur(Station& s)
 {
     ToneDetector& t = s.detector;
-    t.x3 = t.x2;
-    t.x2 = t.x1;
-    t.x1 = t.x0;
-    t.x0 = t.sample;
     ++t.sample_counter;
     t.phase = t.phase == 3 ? 0 : static_cast<uint8_t>(t.phase + 1);
+    t.history[t.phase] = t.sample;
 
     if (t.phase == 0) {
         // 510 is four times the mid-scale value 127.5.
-        const int32_t v = (t.x0 + t.x1 + t.x2 + t.x3 - 510) / 2;
+        const int32_t v = (t.history[0] + t.history[1] + t.history[2] + t.history[3] - 510) / 2;
         t.previous_output = t.current_output;
-        std::copy_backward(t.d.begin(), t.d.end() - 1, t.d.end());
-        t.d[0] = s.params.speed == 45 ? v * 100 / 73 : v;
+        t.newest = t.newest == 0 ? kPrefilterTaps - 1 : t.newest - 1;
+        const int32_t entering = s.params.speed == 45 ? v * 100 / 73 : v;
+        t.ring[static_cast<std::size_t>(t.newest)] = entering;
+        t.ring[static_cast<std::size_t>(t.newest + kPrefilterTaps)] = entering;
+        const int32_t* d = t.ring.data() + t.newest;
         int32_t acc = 0;
-        for (int k = 0; k < 15; ++k) acc += (t.d[14 - k] + t.d[15 + k]) * t.h[k];
+        for (int k = 0; k < 15; ++k) acc += (d[14 - k] + d[15 + k]) * t.h[static_cast<std::size_t>(k)];
         t.current_output = acc / 100000;
         t.x = t.previous_output;
     } else {

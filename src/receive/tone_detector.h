@@ -24,7 +24,10 @@ struct Correlator {
     int32_t current_number = 0;
     int32_t S = 0;
     int32_t C = 0;
-    int32_t E = 0;                        // energy, never negative
+    // The energy, never negative. Read far less often than the sums change (a few dozen times
+    // a character), so it is worked out from S and C only when read after a change.
+    mutable int32_t E = 0;
+    mutable bool energy_stale = false;
 };
 
 struct ToneDetector {
@@ -32,10 +35,15 @@ struct ToneDetector {
     uint16_t samples_per_ms = 0;          // 22
 
     // Prefilter
-    int32_t x0 = 0, x1 = 0, x2 = 0, x3 = 0;  // last four raw samples, x0 newest
+    // The last four raw samples, each in the slot of the decimation phase it came at: their
+    // sum is all the decimation needs, and one store per sample keeps it.
+    std::array<int32_t, 4> history{};
     uint8_t phase = 0;                    // decimation phase 1, 2, 3, 0; kept across inits
     std::array<int32_t, 15> h{};          // coefficients x100000, h[0] for the middle taps
-    std::array<int32_t, kPrefilterTaps> d{};  // delay line, d[0] newest
+    // The delay line d[0..29], d[0] newest, as a window onto a ring written twice over, so
+    // that a new value moves nothing: d[j] is ring[newest + j].
+    std::array<int32_t, 2 * kPrefilterTaps> ring{};
+    int32_t newest = 0;
     int32_t taps = kPrefilterTaps;
     int32_t centre = 0, low_edge = 0, high_edge = 0;  // Hz
     int32_t previous_output = 0;
@@ -52,6 +60,13 @@ struct ToneDetector {
 void Init_detecteur(Station& s);
 // One step on s.detector.sample.
 void Pas_detecteur(Station& s);
+
+// The energy of a correlator as it stands.
+int32_t energy(const Correlator& c);
+inline int32_t mark_energy(const ToneDetector& t) { return energy(t.mark); }
+inline int32_t space_energy(const ToneDetector& t) { return energy(t.space); }
+// Delay-line entry j of the prefilter, 0 the newest.
+inline int32_t delay_entry(const ToneDetector& t, int j) { return t.ring[static_cast<std::size_t>(t.newest + j)]; }
 
 // The prefilter design on its own: coefficients for a band in Hz, x100000.
 std::array<int32_t, 15> Calcul_filtre(int32_t low_edge, int32_t high_edge);

@@ -52,24 +52,39 @@ std::string cp1252_to_utf8(std::string_view bytes)
     return out;
 }
 
-std::string utf8_to_cp1252(std::string_view utf8)
+std::string utf8_to_cp1252(std::string_view utf8, std::size_t* left_out)
 {
     std::string out;
     out.reserve(utf8.size());
+    std::size_t missing = 0;
+    const auto continuation = [&](std::size_t k) {
+        return k < utf8.size() && (static_cast<unsigned char>(utf8[k]) & 0xC0) == 0x80;
+    };
     for (std::size_t i = 0; i < utf8.size();) {
-        auto b = static_cast<unsigned char>(utf8[i]);
-        char32_t c = b;
-        std::size_t len = 1;
-        if (b >= 0xF0) { c = b & 0x07; len = 4; }
-        else if (b >= 0xE0) { c = b & 0x0F; len = 3; }
-        else if (b >= 0xC0) { c = b & 0x1F; len = 2; }
-        else if (b >= 0x80) { out += '?'; ++i; continue; }
-        if (i + len > utf8.size()) { out += '?'; break; }
-        for (std::size_t k = 1; k < len; ++k) c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-        int mapped = byte_for(c);
-        out += mapped < 0 ? '?' : static_cast<char>(mapped);
-        i += len;
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        if (b < 0x80) {
+            out += static_cast<char>(b);
+            ++i;
+            continue;
+        }
+        // C0 and C1 lead only overlong forms, F5 to F7 only code points past U+10FFFF: each
+        // takes its continuation bytes with it, so that the whole form is one bad character.
+        std::size_t len = b >= 0xF8 || b < 0xC0 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+        char32_t c = len == 4 ? b & 0x07 : len == 3 ? b & 0x0F : b & 0x1F;
+        std::size_t taken = 1;
+        while (taken < len && continuation(i + taken)) {
+            c = (c << 6) | (static_cast<unsigned char>(utf8[i + taken]) & 0x3F);
+            ++taken;
+        }
+        i += taken;
+        constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+        const bool well_formed = len > 1 && taken == len && c >= kSmallest[len] && c <= 0x10FFFF &&
+                                 !(c >= 0xD800 && c <= 0xDFFF);
+        const int mapped = well_formed ? byte_for(c) : -1;
+        if (mapped < 0) ++missing;
+        else out += static_cast<char>(mapped);
     }
+    if (left_out) *left_out = missing;
     return out;
 }
 

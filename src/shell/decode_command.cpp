@@ -64,6 +64,64 @@ void report_nothing_decoded(const std::string& file, const EngineParameters& p, 
                      tones.higher);
 }
 
+struct DecodePass {
+    bool opened = false;
+    bool read_to_end = false;
+    std::size_t shown = 0;  // characters decoded
+    EngineParameters params;
+    ToneSurvey survey;      // filled only when asked for
+};
+
+// One pass of the receiver over the recording. With `survey` the spectrum of every block is
+// summed; a `quiet` pass prints nothing.
+DecodePass decode_once(const CommandContext& context, const CommandOptions& o, std::optional<uint16_t> tune,
+                       const std::string& file, bool survey, bool quiet)
+{
+    DecodePass pass;
+    WaveFileDevice device(file);
+    if (!device.error().empty()) {
+        std::fprintf(stderr, "kavolin: %s\n", device.error().c_str());
+        return pass;
+    }
+    pass.opened = true;
+
+    CommandStation command(context);
+    Station& s = command.station;
+    TerminalView view;
+    // Before the press the receiver listens on the default tones: what it makes of them is noise.
+    view.muted = tune.has_value() || quiet;
+    s.view = &view;
+    s.capture = &device;
+    device.pace_on_demand([&s] { return can_take_block(s); });
+
+    apply_tone_options(s, o);
+    // Nothing shows the spectrum here: it is worked out only for the press and the survey.
+    s.spectrum.wanted = tune.has_value() || survey;
+    Prepare_reception(s);
+
+    bool tune_pending = tune.has_value();
+    for (;;) {
+        const ReceiveDriver& r = s.receiver;
+        const int32_t position = r.read_position, count = r.sample_count;
+        const uint32_t blocks = r.blocks_taken;
+        Timer(s);
+        if (survey && r.blocks_taken != blocks && r.blocks_taken >= kFirstSteadyBlock)
+            add_spectrum_frame(pass.survey, s.fourier);
+        if (tune_pending && r.blocks_taken >= kFirstSteadyBlock) {
+            Image_spectreMouseDown(s, spectrum_column(s, *tune));
+            tune_pending = false;
+            s.spectrum.wanted = survey;
+            view.muted = quiet;
+        }
+        // Fed on demand, every tick takes a block or decodes: a tick that does neither is the end.
+        if (r.read_position == position && r.sample_count == count && r.blocks_taken == blocks) break;
+    }
+    pass.read_to_end = device.finished();
+    pass.shown = view.shown;
+    pass.params = s.params;
+    return pass;
+}
+
 }  // namespace
 
 int run_decode_command(const CommandContext& context, const CommandArgs& args)
@@ -88,45 +146,18 @@ int run_decode_command(const CommandContext& context, const CommandArgs& args)
     }
     const std::string& file = o.operands.front();
 
-    WaveFileDevice device(file);
-    if (!device.error().empty()) {
-        std::fprintf(stderr, "kavolin: %s\n", device.error().c_str());
-        return 1;
-    }
-
-    CommandStation command(context);
-    Station& s = command.station;
-    TerminalView view;
-    // Before the press the receiver listens on the default tones: what it makes of them is noise.
-    view.muted = tune.has_value();
-    s.view = &view;
-    s.capture = &device;
-    device.pace_on_demand([&s] { return can_take_block(s); });
-
-    apply_tone_options(s, o);
-    Prepare_reception(s);
-
-    bool tune_pending = tune.has_value();
-    ToneSurvey survey;
-    for (;;) {
-        const ReceiveDriver& r = s.receiver;
-        const int32_t position = r.read_position, count = r.sample_count;
-        const uint32_t blocks = r.blocks_taken;
-        Timer(s);
-        if (r.blocks_taken != blocks && r.blocks_taken >= kFirstSteadyBlock) add_spectrum_frame(survey, s.fourier);
-        if (tune_pending && r.blocks_taken >= kFirstSteadyBlock) {
-            Image_spectreMouseDown(s, spectrum_column(s, *tune));
-            tune_pending = false;
-            view.muted = false;
-        }
-        // Fed on demand, every tick takes a block or decodes: a tick that does neither is the end.
-        if (r.read_position == position && r.sample_count == count && r.blocks_taken == blocks) break;
-    }
-    if (!device.finished()) {
+    DecodePass pass = decode_once(context, o, tune, file, file == "-", false);
+    if (!pass.opened) return 1;
+    if (!pass.read_to_end) {
         std::fprintf(stderr, "kavolin: %s: the recording could not be read to its end\n", file.c_str());
         return 1;
     }
-    if (view.shown == 0) report_nothing_decoded(file, s.params, strongest_tones(survey));
+    // The spectrum slows the decode: a file that decoded to nothing is read again for it.
+    if (pass.shown == 0 && file != "-") {
+        DecodePass surveyed = decode_once(context, o, tune, file, true, true);
+        if (surveyed.read_to_end) pass.survey = surveyed.survey;
+    }
+    if (pass.shown == 0) report_nothing_decoded(file, pass.params, strongest_tones(pass.survey));
     return 0;
 }
 

@@ -182,8 +182,15 @@ int run_log_command(const CommandContext& context, const CommandArgs& args)
     choose_from_configuration(s);
     if (check) return Check_log_file(s) ? 0 : 1;
 
+    std::size_t left_out = 0;
+    const std::string name = utf8_to_cp1252(args[1], &left_out);
+    // A name cut short of what cannot be written would export to another file than the one asked.
+    if (left_out > 0) {
+        std::fprintf(stderr, "kavolin: the export name '%s' holds characters that Windows-1252 cannot write\n",
+                     args[1].c_str());
+        return 2;
+    }
     if (!load_for_export(s)) return 1;
-    const std::string name = utf8_to_cp1252(args[1]);
     const bool exported = text ? Export_text(s, name) : adif3 ? Export_ADIF3(s, name) : Export_ADIF(s, name);
     if (!exported) return 1;
     s.messages.information(Progress_text(s.Langue, LogProgress::Exported));

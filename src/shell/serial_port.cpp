@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "shell/language.h"
+#include "shell/serial_lock.h"
 #include "shell/station.h"
 
 namespace kavolin {
@@ -17,6 +18,13 @@ namespace {
 
 class PosixSerialSystem final : public SerialSystem {
 public:
+    bool claim(const std::string& path) override
+    {
+        // Looked at before opening: opening a port that is not open anywhere raises its lines.
+        if (held_by_another_process(path)) return false;
+        return take_uucp_lock(path);
+    }
+    void release(const std::string& path) override { release_uucp_lock(path); }
     int open_device(const std::string& path) override
     {
         // Non-blocking so that a port without carrier detect cannot hang the open.
@@ -56,14 +64,22 @@ std::string serial_device_path(int n)
 bool SerialPort::open(int n)
 {
     close();
-    fd_ = system_->open_device(serial_device_path(n));
-    if (fd_ < 0) return false;
+    const std::string path = serial_device_path(n);
+    // Another program's port is not even opened, so that its lines stay as that program set them.
+    if (!system_->claim(path)) return false;
+    fd_ = system_->open_device(path);
+    if (fd_ < 0) {
+        system_->release(path);
+        return false;
+    }
     if (!system_->take_exclusive(fd_)) {
         // Another program's port: leave its lines alone and let it go at once.
         system_->close_device(fd_);
         fd_ = -1;
+        system_->release(path);
         return false;
     }
+    claimed_ = path;
     // Linux raises DTR and RTS on every open, which would key the transmitter.
     lower_lines();
     // The handle stays held when the settings cannot be read; the next open or close lets it go.
@@ -76,6 +92,8 @@ void SerialPort::close()
     lower_lines();
     system_->close_device(fd_);
     fd_ = -1;
+    if (!claimed_.empty()) system_->release(claimed_);
+    claimed_.clear();
 }
 
 void SerialPort::lower_lines()

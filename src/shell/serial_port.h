@@ -14,6 +14,11 @@ struct Station;
 class SerialSystem {
 public:
     virtual ~SerialSystem() = default;
+    // Before the device is opened: false when another program holds it by the serial
+    // conventions (a living UUCP lock, or the device open in another process); otherwise the
+    // lock is this process's until release.
+    virtual bool claim(const std::string& /*path*/) { return true; }
+    virtual void release(const std::string& /*path*/) {}
     // A descriptor, or -1.
     virtual int open_device(const std::string& path) = 0;
     // False when another program holds the device.
@@ -47,6 +52,7 @@ private:
 
     SerialSystem* system_;
     int fd_ = -1;
+    std::string claimed_;  // the device whose lock this port holds; empty when none
 };
 
 // The device behind COMn (1 to 8).

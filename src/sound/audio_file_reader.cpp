@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -81,20 +82,33 @@ bool AudioFileReader::set_output(uint32_t rate, uint16_t bits)
     return true;
 }
 
+// std::lround of a float, without the library call: widened to double the float takes the
+// half exactly, so truncating rounds half away from zero as lround does. Past what a long
+// holds, and for a NaN, lround gives LONG_MIN, and so does this.
+inline long rounded(float y)
+{
+    if (!(y > -9.2e18f && y < 9.2e18f)) [[unlikely]]
+        return LONG_MIN;
+    const double d = static_cast<double>(y);
+    return static_cast<long>(d + std::copysign(0.5, d));
+}
+
 void AudioFileReader::convert(const float* from, std::size_t count)
 {
-    out_bytes_.clear();
     out_position_ = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const float x = from[i];
-        if (bits_ == 8) {
-            const long v = std::lround(x * 128.0f) + 128;
-            out_bytes_.push_back(static_cast<uint8_t>(std::clamp(v, 0L, 255L)));
-        } else {
-            const long v = std::clamp(std::lround(x * 32768.0f), -32768L, 32767L);
-            out_bytes_.push_back(static_cast<uint8_t>(v & 0xFF));
-            out_bytes_.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
+    out_bytes_.resize(bits_ == 8 ? count : 2 * count);
+    uint8_t* out = out_bytes_.data();
+    if (bits_ == 8) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const long r = rounded(from[i] * 128.0f);
+            out[i] = static_cast<uint8_t>(r == LONG_MIN ? 0 : std::clamp(r + 128, 0L, 255L));
         }
+        return;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        const long v = std::clamp(rounded(from[i] * 32768.0f), -32768L, 32767L);
+        out[2 * i] = static_cast<uint8_t>(v & 0xFF);
+        out[2 * i + 1] = static_cast<uint8_t>((v >> 8) & 0xFF);
     }
 }
 

@@ -133,5 +133,7 @@ constexpr int kWaveErrorBadDevice = 2;     // no such device
 // Opens the device named on the command line: "file:PATH" or an ALSA PCM name.
 std::unique_ptr<WaveInputDevice> make_capture_device(const std::string& name);
 std::unique_ptr<WaveOutputDevice> make_playback_device(const std::string& name);
+// "file:PATH" names one of our WAV-file devices, never ALSA's file plugin of the same name.
+bool is_file_device_name(const std::string& name);
 
 }  // namespace kavolin

@@ -35,6 +35,17 @@ mode_t mode_for(const std::string& path)
     return 0666 & ~mask;
 }
 
+// 0 when the file can be written (or made), else the errno that writing it would meet.
+int writable(const std::string& path)
+{
+    if (to_stdout(path)) return 0;
+    if (::access(path.c_str(), F_OK) == 0) return ::access(path.c_str(), W_OK) == 0 ? 0 : errno;
+    if (errno != ENOENT) return errno;
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    return ::access(folder.c_str(), W_OK | X_OK) == 0 ? 0 : errno;
+}
+
 // Copies the finished spool to standard output; 0 or the errno of the failure.
 int copy_to_stdout(int from)
 {
@@ -103,10 +114,27 @@ int WaveFileOutputDevice::open_stream(const WaveFormat& format)
 {
     discard();
     error_ = 0;
-    if (int code = open_file(format)) {
-        discard();
+    opened_ = false;
+    if (format.bits_per_sample != 8 && format.bits_per_sample != 16) return EINVAL;
+    // The file itself is made at the first sample: an open and close with nothing played in
+    // between (the sound check's trial) must leave an earlier recording as it was.
+    if (int code = writable(path_)) {
         fail(code);
         return code;
+    }
+    format_ = format;
+    opened_ = true;
+    taken_frames_ = 0;
+    if (clock_) opened_ms_ = clock_->milliseconds();
+    // A device or a pipe holds no recording to keep: it is opened at once, so that a failure
+    // shows at the open.
+    if (!to_stdout(path_) && !write_beside(path_)) {
+        if (int code = open_file(format)) {
+            discard();
+            opened_ = false;
+            fail(code);
+            return code;
+        }
     }
     return 0;
 }
@@ -152,20 +180,35 @@ int WaveFileOutputDevice::open_file(const WaveFormat& format)
 
 long WaveFileOutputDevice::write_some(const uint8_t* from, std::size_t count)
 {
-    if (!file_ || error_ != 0) return -1;
+    if (!opened_ || error_ != 0) return -1;
+    if (!file_) {
+        if (int code = open_file(format_)) {
+            discard();
+            fail(code);
+            return -1;
+        }
+    }
     std::size_t n = std::min(count, samples_per_poll_ * frame_bytes_);
+    if (clock_) {
+        const uint64_t due = uint64_t{clock_->milliseconds() - opened_ms_} * format_.samples_per_second / 1000;
+        if (due <= taken_frames_) return 0;
+        n = std::min<std::size_t>(n, static_cast<std::size_t>(due - taken_frames_) * frame_bytes_);
+    }
     errno = 0;
     sf_count_t put = sf_write_raw(file_, from, static_cast<sf_count_t>(n));
     if (put != static_cast<sf_count_t>(n)) {
         fail(errno);
         return -1;
     }
+    taken_frames_ += n / frame_bytes_;
     return static_cast<long>(n);
 }
 
 int WaveFileOutputDevice::close_stream()
 {
-    if (!file_) return error_ ? error_ : EBADF;
+    if (!opened_) return error_ ? error_ : EBADF;
+    opened_ = false;
+    if (!file_) return error_;  // nothing was played: nothing is written
     // sf_close writes the final lengths into the header.
     errno = 0;
     if (sf_close(file_) != 0) fail(errno);

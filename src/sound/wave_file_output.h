@@ -10,6 +10,7 @@
 
 #include <sndfile.h>
 
+#include "shell/clock.h"
 #include "sound/wave_device.h"
 
 namespace kavolin {
@@ -23,6 +24,9 @@ public:
     WaveFileOutputDevice& operator=(const WaveFileOutputDevice&) = delete;
 
     int capabilities(WaveCapabilities& out) override;
+    // Takes the samples no faster than a card would play them, as counted by `clock` from the
+    // open; unpaced (as fast as polled) until told.
+    void pace_by_clock(Clock& clock) { clock_ = &clock; }
     // The errno of the first failure since the device was opened, 0 when none.
     int error() const { return error_; }
     const std::string& path() const { return path_; }
@@ -47,6 +51,11 @@ private:
     std::string partial_;           // the file being written in place of path_, until complete
     bool truncated_in_place_ = false;  // path_ itself is being written: no earlier file to keep
     SNDFILE* file_ = nullptr;
+    WaveFormat format_{};
+    Clock* clock_ = nullptr;
+    uint32_t opened_ms_ = 0;
+    uint64_t taken_frames_ = 0;     // since the open, for the pacing
+    bool opened_ = false;           // open_stream succeeded; the file is made at the first write
     int error_ = 0;
 };
 

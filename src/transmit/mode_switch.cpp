@@ -117,7 +117,7 @@ void Debut_emission(Station& s)
     s.tone.Bloc_vide_2 = 1;
     Mark_transmission_passage(s);
 
-    s.Lettres_chiffres = kLetters;
+    start_transmit_shift(s);
     s.tone.Frequence_emission = s.params.mark;
     s.Bloc_traite = 0;
     s.tone.Phase_emission = 0;

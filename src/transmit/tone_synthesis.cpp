@@ -16,9 +16,6 @@ namespace kavolin {
 namespace {
 
 constexpr int32_t kFullTurn = 360000;  // thousandths of a degree
-// A run gives the window its events back after this long even if no block has finished;
-// a block plays in 333 ms, so a working device never reaches it.
-constexpr uint32_t kTransmitRunMs = 500;
 // A device that has finished no block for this long has stopped playing.
 constexpr uint32_t kOutputStallMs = 3000;
 
@@ -132,7 +129,6 @@ bool output_playing(const Station& s) { return s.tone.block_written[0] == 1 || s
 void Pas_emission(Station& s)
 {
     ToneSynthesis& t = s.tone;
-    const uint32_t started = s.clock.milliseconds();
     while (s.Bloc_traite == 0) {
         if (!output_playing(s)) {
             // Blocks never written never finish: waiting for them would hold the window forever.
@@ -154,12 +150,12 @@ void Pas_emission(Station& s)
         // The end marker may have closed the output and gone back to reception.
         if (s.En_emission == 0) return;
         if (s.Bloc_traite == 1) break;
-        const uint32_t now = s.clock.milliseconds();
-        if (now - t.last_progress_ms > kOutputStallMs) {
+        if (s.clock.milliseconds() - t.last_progress_ms > kOutputStallMs) {
             s.messages.error(choose(s.Langue, "The sound output has stopped playing.",
                                     "La sortie son a cessé de jouer."));
             t.block_written = {0, 0};
-        } else if (now - started > kTransmitRunMs) {
+        } else {
+            // Neither block has finished playing: the next tick, a millisecond away, looks again.
             s.Bloc_traite = 1;
         }
     }

@@ -29,7 +29,8 @@ void Emet_symbole(Station& s, int32_t frequency, uint16_t duration);
 void Remplit_bloc(Station& s, int k);
 // Opens the playback and starts both blocks of steady mark; false when it could not.
 bool Ouvre_sortie(Station& s);
-// The transmit step the timer calls while transmitting.
+// The transmit step the timer calls while transmitting. It ends its run when neither block
+// has finished playing, rather than wait for one: the next tick looks again.
 void Pas_emission(Station& s);
 // Stops and closes the playback at once and frees the blocks.
 void Fin_emission(Station& s);

@@ -15,6 +15,15 @@ void refresh_position(Station& s)
     s.tx_queue.Position_file = static_cast<uint16_t>(s.tx_queue.Texte_a_emettre.size());
 }
 
+// The shift in force after the last queued entry: that of the last shift entry still queued,
+// else the one the entries already taken left the receiver in.
+uint8_t queued_shift(const TransmitQueue& t)
+{
+    const std::size_t last = t.Texte_a_emettre.find_last_of("%{");
+    if (last == std::string::npos) return t.taken_shift;
+    return static_cast<uint8_t>(t.Texte_a_emettre[last]) == kFiguresEntry ? kFigures : kLetters;
+}
+
 }  // namespace
 
 FilteredCharacter Filtre_emission(uint8_t c)
@@ -82,6 +91,9 @@ bool Retire_dernier(Station& s)
     if (t.Position_file == 0 || t.Texte_a_emettre.empty()) return false;
     t.Texte_a_emettre.pop_back();
     t.Position_file = static_cast<uint16_t>(t.Position_file - 1);
+    // A shift entry taken back must take its shift with it, or the next character would go
+    // out without the shift it needs.
+    s.Lettres_chiffres = queued_shift(t);
     return true;
 }
 
@@ -91,6 +103,8 @@ uint8_t Prochaine_entree(Station& s)
     if (q.empty()) return kNoEntry;
     auto e = static_cast<uint8_t>(q.front());
     q.erase(0, 1);
+    if (e == kFiguresEntry) s.tx_queue.taken_shift = kFigures;
+    if (e == kLettersEntry) s.tx_queue.taken_shift = kLetters;
     return e;
 }
 
@@ -98,6 +112,14 @@ void empty_transmit_queue(Station& s)
 {
     s.tx_queue.Texte_a_emettre.clear();
     refresh_position(s);
+    // While receiving the shift is the decoder's, and the queue has no say in it.
+    if (s.En_emission == 1) s.Lettres_chiffres = s.tx_queue.taken_shift;
+}
+
+void start_transmit_shift(Station& s)
+{
+    s.Lettres_chiffres = kLetters;
+    s.tx_queue.taken_shift = kLetters;
 }
 
 std::size_t queue_length(const Station& s) { return s.tx_queue.Texte_a_emettre.size(); }

@@ -28,6 +28,9 @@ struct TransmitQueue {
     int32_t Deja_en_file = 0;
     // The character of a sequence being sent that the editor is to show; 0 when none.
     uint8_t sending_character = 0;
+    // The shift the receiver is left in by the entries already taken (1 letters, 0 figures):
+    // the shift state once the queue holds nothing that changes it.
+    uint8_t taken_shift = 1;
 };
 
 struct FilteredCharacter {
@@ -46,14 +49,18 @@ uint8_t Ajoute_caractere(Station& s, uint8_t c);
 // Returns how many characters the filter accepted but found no room (0 when all fitted).
 std::size_t Ajoute_texte(Station& s, std::string_view text);
 
-// Backspace while transmitting: removes the last entry; false when the queue is empty.
+// Backspace while transmitting: removes the last entry; false when the queue is empty. The
+// shift state becomes that of the entries that remain.
 bool Retire_dernier(Station& s);
 
 // Removes and returns the first entry, or kNoEntry when the queue is empty.
 uint8_t Prochaine_entree(Station& s);
 
-// Empties the queue ("Clear editor", a sending stopped or replaced, the end marker).
+// Empties the queue ("Clear editor", a sending stopped or replaced, the end marker). While
+// transmitting, the shift state goes back to that of the entries already taken.
 void empty_transmit_queue(Station& s);
+// The start of a transmission: nothing taken yet, the receiver assumed in letters.
+void start_transmit_shift(Station& s);
 
 std::size_t queue_length(const Station& s);
 

@@ -52,12 +52,12 @@ TEST_F(DelayTest, AWaitRunsMillisecondsTimesLoopsPlusOnePasses)
     struct Case {
         int32_t loops_per_ms;
         uint16_t ms;
-        int32_t passes;
+        int64_t passes;
     } cases[] = {
-        {1000, 0, 1},            // a zero wait still makes one pass
+        {1000, 0, 1},              // a zero wait still makes one pass
         {1000, 3, 3001},
-        {0, 50, 1},              // before calibration
-        {40000, 60000, 0},       // the 32-bit product turns negative: no wait at all
+        {0, 50, 1},                // before calibration
+        {715827883, 3, 2147483650},  // past 32 bits, where a 1000 ms wait lands at 2.2 million loops
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.ms);

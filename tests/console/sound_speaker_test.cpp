@@ -44,7 +44,13 @@ TEST(SoundCardSpeaker, EveryToneLastsItsDuration)
         const char* device;
         uint16_t hz;
         bool sounds;
-    } cases[] = {{"kvplay", 1000, true}, {"kavolin_no_such_pcm", 1000, false}, {"kvplay", 12000, false}};
+    } cases[] = {{"kvplay", 1000, true},
+                 {"kavolin_no_such_pcm", 1000, false},
+                 {"kvplay", 12000, false},
+                 // Our own WAV playback: ALSA's file plugin must not write the tone over it.
+                 {"file:out.raw", 1000, false}};
+    const auto here = std::filesystem::current_path();
+    std::filesystem::current_path(home.path());
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.device) + " " + std::to_string(c.hz));
         std::filesystem::remove(home.path() / "out.raw");
@@ -56,6 +62,7 @@ TEST(SoundCardSpeaker, EveryToneLastsItsDuration)
         EXPECT_EQ(std::filesystem::exists(home.path() / "out.raw"), c.sounds);
         speaker.stop();
     }
+    std::filesystem::current_path(here);
 }
 
 }  // namespace

@@ -91,6 +91,8 @@ TEST_F(LogCommand, BadInputEndsWithAMessageAndAFailingStatus)
         {"no subcommand", "", 2, "usage: kavolin log"},
         {"unknown subcommand", "purge", 2, "usage: kavolin log"},
         {"missing name", "export-text", 2, "usage: kavolin log"},
+        // Cut short of its broken byte the name would be another file's.
+        {"name not in Windows-1252", "export-text 'CAF\xC3'", 2, "Windows-1252 cannot write"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -12,6 +12,7 @@ cat >"$work/.asoundrc" <<ASOUND
 pcm.kvcap { type file slave.pcm null file "/dev/null" infile "$work/in.raw" format raw }
 pcm.kvplay { type file slave.pcm null file "$work/out.raw" format raw }
 ASOUND
+export KAVOLIN_LOCK_DIR=$work
 live() { HOME=$work KAVOLIN_CAPTURE=kvcap KAVOLIN_PLAYBACK=kvplay "$bin" "$@"; }
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
@@ -25,7 +26,9 @@ sox "$work/enc.wav" -r 22050 -t raw -e unsigned -b 8 "$work/in.raw" 2>/dev/null
 command -v python3 >/dev/null || exit 77
 python3 -c 'import os, pty, sys, time
 m, s = pty.openpty()
-print(os.ttyname(s), flush=True)
+name = os.ttyname(s)
+os.close(s)  # only the master stays open here: a slave held open is a port in use
+print(name, flush=True)
 time.sleep(60)' >"$work/pty" &
 pty_pid=$!
 for _ in $(seq 50); do [ -s "$work/pty" ] && break; sleep 0.1; done

@@ -61,6 +61,27 @@ TEST_F(ReceiveDriverTest, FallingBehindDropsTheOlderBlockAndLightsPbPc)
     EXPECT_EQ(view.lamps[Lamp::Overload], Colour::ButtonFace);
 }
 
+// "At most one block": a demodulator on the last sample of the older block still falls behind.
+TEST_F(ReceiveDriverTest, PbPcLightsUpToTheLastSampleOfTheOlderBlock)
+{
+    struct Case {
+        int32_t read_position;
+        Colour lamp;
+    } cases[] = {{7350, Colour::Red}, {7351, Colour::ButtonFace}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.read_position);
+        start();
+        arrive(128);
+        Timer(s);
+        arrive(128);
+        Timer(s);
+        s.receiver.read_position = c.read_position;
+        arrive(128);
+        Timer(s);
+        EXPECT_EQ(view.lamps[Lamp::Overload], c.lamp);
+    }
+}
+
 TEST_F(ReceiveDriverTest, PositionsFollowTheCutOfTheString)
 {
     start();
@@ -115,26 +136,65 @@ TEST_F(ReceiveDriverTest, NothingRunsUntilStartedOrWhileARunIsOn)
     EXPECT_EQ(s.receiver.sample_count, 7350);
 }
 
-TEST_F(ReceiveDriverTest, StoppedCaptureEndsTheWaitingRun)
+TEST_F(ReceiveDriverTest, AWaitingRunEndsAtOnceAndTheNextTickLooksAgain)
 {
     start();
     arrive(128);
     Timer(s);
-    // The demodulator is inside a character and wants more audio than will ever come.
+    // The demodulator is inside a character and wants more audio than the string holds.
     s.demodulator.state = 3;
     s.receiver.read_position = 7000;
     clock.step = 1;
-    Timer(s);
-    EXPECT_TRUE(s.receiver.stalled);
-    EXPECT_EQ(s.Bloc_traite, 1);
-    EXPECT_GE(clock.ms, kReceiveStallMs);
-    // Later runs pass once and give the turn back.
     const uint32_t before = clock.ms;
     Timer(s);
-    EXPECT_LT(clock.ms - before, 10u);
+    EXPECT_EQ(s.Bloc_traite, 1);
+    EXPECT_LT(clock.ms - before, 5u) << "the run polled instead of ending";
+    EXPECT_EQ(s.receiver.read_position, 7000);
+    arrive(128);
+    Timer(s);  // a later tick finds the block
+    EXPECT_EQ(s.receiver.sample_count, 14700);
+}
+
+TEST_F(ReceiveDriverTest, AWaitingRunShowsEveryLampChangeThatIsDue)
+{
+    start();
     arrive(128);
     Timer(s);
-    EXPECT_FALSE(s.receiver.stalled);
+    s.demodulator.state = 3;
+    s.receiver.read_position = 7000;
+    s.receiver.block_time = 100;
+    s.receiver.samples_since_block = 0;
+    Note_led(s, 2);
+    s.receiver.samples_since_block = 441;  // 20 ms on
+    Note_led(s, 1);
+    s.receiver.samples_since_block = 4410;  // 200 ms on
+    Note_led(s, 2);
+    view.lamp_history.clear();
+    clock.ms = 125;
+    Timer(s);
+    // Not the 200 service calls a spinning run would have made: the two that are due show.
+    EXPECT_EQ(view.lamps[Lamp::Space], Colour::Red);
+    EXPECT_EQ(view.lamps[Lamp::Mark], Colour::ButtonFace);
+    clock.ms = 300;
+    Timer(s);
+    EXPECT_EQ(view.lamps[Lamp::Mark], Colour::Green);
+    EXPECT_FALSE(s.receiver.pending_flag);
+}
+
+// After a hold-up longer than a block both buffers are full, and the one refilled at once
+// behind the first intake holds the newest audio: the blocks must enter in the order heard.
+TEST_F(ReceiveDriverTest, BlocksEnterInTheOrderTheyWereCapturedAfterAHoldUp)
+{
+    start();
+    for (uint8_t value : {10, 20, 30, 40, 50}) arrive(value);
+    for (int i = 0; i < 20 && s.receiver.blocks_taken < 5; ++i) Timer(s);
+    ASSERT_EQ(s.receiver.blocks_taken, 5u);
+    EXPECT_EQ(s.receiver.samples[0], 40);
+    EXPECT_EQ(s.receiver.samples[7350], 50);
+    arrive(60);
+    for (int i = 0; i < 5 && s.receiver.blocks_taken < 6; ++i) Timer(s);
+    EXPECT_EQ(s.receiver.samples[0], 50);
+    EXPECT_EQ(s.receiver.samples[7350], 60);
 }
 
 TEST_F(ReceiveDriverTest, PeakMeterMeasuresOneSampleInTenAndDecays)

@@ -96,16 +96,16 @@ TEST_F(ToneDetectorTest, SilenceGivesNoEnergy)
 {
     set_up(45);
     for (int i = 0; i < 5000; ++i) feed(128);
-    EXPECT_EQ(s.detector.mark.E, 0);
-    EXPECT_EQ(s.detector.space.E, 0);
+    EXPECT_EQ(mark_energy(s.detector), 0);
+    EXPECT_EQ(space_energy(s.detector), 0);
 }
 
 TEST_F(ToneDetectorTest, WeakMarkToneStandsOutOfTheSpaceCorrelator)
 {
     set_up(45);
     feed_tone(1275, 3, 2205);  // 100 ms, well beyond the 9 ms window
-    EXPECT_GT(s.detector.mark.E, 316);
-    EXPECT_LT(s.detector.space.E * 10, s.detector.mark.E);
+    EXPECT_GT(mark_energy(s.detector), 316);
+    EXPECT_LT(space_energy(s.detector) * 10, mark_energy(s.detector));
 }
 
 TEST_F(ToneDetectorTest, EachTonesCorrelatorAnswersOnlyItsOwnTone)
@@ -113,9 +113,9 @@ TEST_F(ToneDetectorTest, EachTonesCorrelatorAnswersOnlyItsOwnTone)
     for (uint16_t speed : {45, 50, 75, 100}) {
         set_up(speed);
         feed_tone(s.params.space, 40, 2205);
-        EXPECT_GT(s.detector.space.E, 10 * s.detector.mark.E) << speed;
+        EXPECT_GT(space_energy(s.detector), 10 * mark_energy(s.detector)) << speed;
         feed_tone(s.params.mark, 40, 2205);
-        EXPECT_GT(s.detector.mark.E, 10 * s.detector.space.E) << speed;
+        EXPECT_GT(mark_energy(s.detector), 10 * space_energy(s.detector)) << speed;
     }
 }
 
@@ -128,7 +128,7 @@ TEST_F(ToneDetectorTest, LargestCorrelationsDoNotWrapTheEnergy)
     m.C = -35000 * m.N;
     const int32_t index = m.index;
     while (m.index == index) feed(128);  // silence: the sums stay as they are
-    EXPECT_EQ(m.E, 51041666);  // (35000^2 + 35000^2) / 48
+    EXPECT_EQ(mark_energy(s.detector), 51041666);  // (35000^2 + 35000^2) / 48
 }
 
 TEST_F(ToneDetectorTest, CounterWrapStillClocksEachCorrelatorOnce)
@@ -160,9 +160,9 @@ TEST_F(ToneDetectorTest, ReinitialisingRestartsTheSumsButKeepsTablesAndPhase)
     EXPECT_EQ(s.detector.mark.C, 0);
     // Energy comes back only as the window fills again.
     feed_tone(1275, 40, 22);
-    const int32_t early = s.detector.mark.E;
+    const int32_t early = mark_energy(s.detector);
     feed_tone(1275, 40, 441);
-    EXPECT_LT(early * 4, s.detector.mark.E);
+    EXPECT_LT(early * 4, mark_energy(s.detector));
 }
 
 }  // namespace

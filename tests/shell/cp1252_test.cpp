@@ -25,10 +25,34 @@ TEST(Cp1252, ConvertsBothWays)
     }
 }
 
-TEST(Cp1252, UnmappableBecomesQuestionMark)
+// What cannot be written in Windows-1252 is left out, one character per ill-formed sequence,
+// and never takes the bytes after it along.
+TEST(Cp1252, IllFormedAndUnmappableCharactersAreLeftOutAlone)
 {
-    EXPECT_EQ(utf8_to_cp1252("\xE2\x98\x83"), "?");  // snowman
-    EXPECT_EQ(utf8_to_cp1252("A\xC3"), "A?");        // truncated sequence
+    struct Strict {
+        const char* utf8;
+        const char* cp1252;
+        std::size_t left_out;
+    } cases[] = {
+        {"\xE2\x98\x83", "", 1},             // snowman: well formed, no Windows-1252 form
+        {"A\xC3", "A", 1},                    // truncated at the end
+        {"CAF\xE9 OK 599", "CAF OK 599", 1},  // a Latin-1 byte: the space after it stays
+        {"CQ \xC3\nK", "CQ \nK", 1},          // the line end after a lone lead byte stays
+        {"\xC0\xA0X", "X", 1},                // overlong space
+        {"\xC0\x80X", "X", 1},                // overlong NUL
+        {"\xE0\x80\xAFX", "X", 1},            // overlong slash in three bytes
+        {"\xED\xA0\x80X", "X", 1},            // a surrogate
+        {"\xF4\x90\x80\x80X", "X", 1},        // past U+10FFFF
+        {"\x80\xBFX", "X", 2},                // stray continuation bytes, one each
+        {"\xFFX", "X", 1},
+        {"\xE2\x82X", "X", 1},                // euro sign cut short before the X
+        {"\xF0\x9F\x98\x80!", "!", 1},        // an emoji, then what follows
+    };
+    for (const Strict& c : cases) {
+        std::size_t left_out = 99;
+        EXPECT_EQ(utf8_to_cp1252(c.utf8, &left_out), c.cp1252) << c.utf8;
+        EXPECT_EQ(left_out, c.left_out) << c.utf8;
+    }
 }
 
 }  // namespace

@@ -104,4 +104,23 @@ TEST_F(EncodeCommand, DecodeGivesBackEveryCharacter)
 }
 
 }  // namespace
+// Text that is not valid UTF-8 loses only what cannot be sent: never the characters after a
+// broken byte, and nothing goes out as "?" in its place.
+TEST_F(EncodeCommand, InvalidUtf8LosesOnlyItsOwnBytes)
+{
+    struct Case {
+        const char* input;     // as printf writes it
+        const char* decoded;
+    } cases[] = {
+        {"CAF\\351 OK 599", "CAF OK 599"},
+        {"CQ \\303\\nK", "CQ \nK"},
+        {"A\\300\\240B", "AB"},  // an overlong space is no space
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(sh(std::string("printf '") + c.input + "' | $K encode -o out.wav").status, 0) << c.input;
+        const Outcome r = sh("$K decode out.wav");
+        EXPECT_EQ(r.out, c.decoded) << c.input;
+    }
+}
+
 }  // namespace kavolin::test

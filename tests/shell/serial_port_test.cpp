@@ -3,12 +3,17 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <fstream>
 
 #include "shell/language.h"
+#include "shell/serial_lock.h"
 #include "shell/station.h"
 #include "support/fakes.h"
 #include "support/temp_dir.h"
@@ -21,6 +26,12 @@ using History = std::vector<std::string>;
 // Records the system calls in order; the answers are the test's.
 class RecordingSerialSystem final : public SerialSystem {
 public:
+    bool claim(const std::string& path) override
+    {
+        history.push_back("claim " + path);
+        return claim_answer;
+    }
+    void release(const std::string& path) override { history.push_back("release " + path); }
     int open_device(const std::string& path) override
     {
         history.push_back("open " + path);
@@ -43,6 +54,7 @@ public:
     void close_device(int) override { history.push_back("close"); }
 
     History history;
+    bool claim_answer = true;
     int open_answer = 7;
     bool exclusive_answer = true;
     bool settings_answer = true;
@@ -98,8 +110,9 @@ TEST_F(SerialPortTest, TheLinesAreLoweredAfterEveryOpenAndBeforeEveryClose)
     s.serial_port.set_dtr(false);
     s.serial_port.set_rts(false);
     close_port(s);
-    EXPECT_EQ(system.history, (History{"open /dev/ttyS1", "exclusive", "DTR-", "RTS-", "settings", "DTR+", "RTS+",
-                                       "DTR-", "RTS-", "DTR-", "RTS-", "close"}));
+    EXPECT_EQ(system.history,
+              (History{"claim /dev/ttyS1", "open /dev/ttyS1", "exclusive", "DTR-", "RTS-", "settings", "DTR+", "RTS+",
+                       "DTR-", "RTS-", "DTR-", "RTS-", "close", "release /dev/ttyS1"}));
     EXPECT_FALSE(s.serial_port.is_open());
 }
 
@@ -109,7 +122,8 @@ TEST_F(SerialPortTest, OpeningAgainClosesTheHeldPortFirst)
     system.history.clear();
     ASSERT_TRUE(open_port(s, 2));
     EXPECT_EQ(system.history,
-              (History{"DTR-", "RTS-", "close", "open /dev/ttyS1", "exclusive", "DTR-", "RTS-", "settings"}));
+              (History{"DTR-", "RTS-", "close", "release /dev/ttyS1", "claim /dev/ttyS1", "open /dev/ttyS1",
+                       "exclusive", "DTR-", "RTS-", "settings"}));
 }
 
 TEST_F(SerialPortTest, APortHeldByAnotherProgramIsLetGoWithoutTouchingItsLines)
@@ -118,7 +132,17 @@ TEST_F(SerialPortTest, APortHeldByAnotherProgramIsLetGoWithoutTouchingItsLines)
     EXPECT_FALSE(open_port(s, 2));
     EXPECT_FALSE(s.serial_port.is_open());
     s.serial_port.set_dtr(true);  // keying on no port does nothing
-    EXPECT_EQ(system.history, (History{"open /dev/ttyS1", "exclusive", "close"}));
+    EXPECT_EQ(system.history,
+              (History{"claim /dev/ttyS1", "open /dev/ttyS1", "exclusive", "close", "release /dev/ttyS1"}));
+}
+
+TEST_F(SerialPortTest, APortLockedOrOpenElsewhereIsNeverOpened)
+{
+    system.claim_answer = false;
+    EXPECT_FALSE(open_port(s, 2));
+    EXPECT_EQ(system.history, (History{"claim /dev/ttyS1"}));
+    EXPECT_FALSE(open_port_for_launch(s, true, 2));
+    ASSERT_EQ(messages.shown.size(), 1u);
 }
 
 TEST_F(SerialPortTest, UnreadableSettingsFailTheOpenButTheHandleStaysUntilTheNextOpen)
@@ -157,7 +181,9 @@ TEST_F(SerialPortTest, CheckTexts)
         if (!c.in_use) {
             EXPECT_TRUE(system.history.empty());
         } else if (c.open_answer >= 0) {
-            EXPECT_EQ(system.history.back(), "close");
+            ASSERT_GE(system.history.size(), 2u);
+            EXPECT_EQ(system.history[system.history.size() - 2], "close");
+            EXPECT_EQ(system.history.back(), "release /dev/ttyS1");
         }
     }
 }
@@ -178,11 +204,13 @@ TEST_F(SerialPortTest, TheLaunchShowsAMessageWhenThePortCannotBeOpened)
     EXPECT_TRUE(s.serial_port.is_open());
 }
 
-// The real system calls on a pseudo-terminal, which stands in for a serial device.
+// The real system calls on a pseudo-terminal, which stands in for a serial device, with the
+// lock files in a folder of the test's own.
 class PseudoTerminalTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        locks_ = std::make_unique<ScopedEnv>("KAVOLIN_LOCK_DIR", lock_dir.path().c_str());
         master_ = posix_openpt(O_RDWR | O_NOCTTY);
         ASSERT_GE(master_, 0);
         ASSERT_EQ(grantpt(master_), 0);
@@ -191,9 +219,82 @@ protected:
     }
     void TearDown() override { ::close(master_); }
 
+    // A process of its own that holds the port open until the test ends it.
+    pid_t hold_elsewhere()
+    {
+        int ready[2];
+        if (::pipe(ready) != 0) return -1;
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const int fd = ::open(path_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+            const char ok = fd >= 0 ? '1' : '0';
+            (void)!::write(ready[1], &ok, 1);
+            ::pause();
+            _exit(0);
+        }
+        char ok = 0;
+        (void)!::read(ready[0], &ok, 1);
+        ::close(ready[0]);
+        ::close(ready[1]);
+        return ok == '1' ? child : -1;
+    }
+    static void end(pid_t child)
+    {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+    }
+    std::string lock_file() const { return uucp_lock_path(path_); }
+
+    test::TempDir lock_dir;
+    std::unique_ptr<ScopedEnv> locks_;
     int master_ = -1;
     std::string path_;
 };
+
+TEST_F(PseudoTerminalTest, APortOpenInAnotherProcessIsRefused)
+{
+    ScopedEnv com3("KAVOLIN_COM3", path_.c_str());
+    const pid_t holder = hold_elsewhere();
+    ASSERT_GT(holder, 0);
+    SerialPort port;
+    EXPECT_FALSE(port.open(3));
+    EXPECT_FALSE(std::filesystem::exists(lock_file()));
+    end(holder);
+    EXPECT_TRUE(port.open(3));
+}
+
+TEST_F(PseudoTerminalTest, TheUucpLockIsTakenHonouredAndClearedWhenStale)
+{
+    ScopedEnv com3("KAVOLIN_COM3", path_.c_str());
+    const auto write_lock = [&](pid_t pid) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%10d\n", static_cast<int>(pid));
+        std::ofstream(lock_file()) << text;
+    };
+    SerialPort port;
+    write_lock(::getppid());  // a living process
+    EXPECT_FALSE(port.open(3));
+
+    const pid_t gone = ::fork();
+    if (gone == 0) _exit(0);
+    ::waitpid(gone, nullptr, 0);
+    write_lock(gone);  // left by a process that has ended
+    ASSERT_TRUE(port.open(3));
+    std::ifstream in(lock_file());
+    int owner = 0;
+    in >> owner;
+    EXPECT_EQ(owner, ::getpid());
+    port.close();
+    EXPECT_FALSE(std::filesystem::exists(lock_file()));
+}
+
+TEST_F(PseudoTerminalTest, WithoutALockFolderThePortOpensUnlocked)
+{
+    ScopedEnv com3("KAVOLIN_COM3", path_.c_str());
+    ScopedEnv nowhere("KAVOLIN_LOCK_DIR", (lock_dir / "missing").c_str());
+    SerialPort port;
+    EXPECT_TRUE(port.open(3));
+}
 
 TEST_F(PseudoTerminalTest, APortHeldByOneOpenerCannotBeOpenedByAnother)
 {

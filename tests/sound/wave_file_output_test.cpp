@@ -94,6 +94,24 @@ TEST(WaveFileOutput, AFailureToOpenGivesTheSystemError)
     }
 }
 
+// The sound check opens and closes the playback to see that it is free: nothing is played, so
+// an earlier recording stays whole and no new file appears.
+TEST(WaveFileOutput, AnOpenAndCloseWithNothingPlayedTouchesNoFile)
+{
+    test::TempDir dir;
+    const std::string earlier = (dir / "earlier.wav").string();
+    std::ofstream(earlier, std::ios::binary) << "RIFF and the rest of an earlier recording";
+    for (const std::string& path : {earlier, (dir / "new.wav").string()}) {
+        WaveFileOutputDevice d(path);
+        ASSERT_EQ(d.open(WaveFormat::pcm(8, 11025, 1)), 0) << path;
+        EXPECT_EQ(d.close(), 0) << path;
+    }
+    std::ifstream in(earlier, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "RIFF and the rest of an earlier recording");
+    EXPECT_FALSE(std::filesystem::exists(dir / "new.wav"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
 // What the directory holds, name and contents, after a recording.
 std::map<std::string, std::string> listing(const test::TempDir& dir)
 {

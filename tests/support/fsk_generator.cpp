@@ -19,25 +19,49 @@ constexpr char kFigures[] = "\x01" "3\n- '87\r$4*,!:(5+)2#6019?&\x02./=\x03";
 }  // namespace
 
 FskWriter::FskWriter(const std::filesystem::path& path, int rate, int format, FskTones tones, int channels)
-    : rate_(rate), channels_(channels), tones_(tones)
+    : rate_(rate), channels_(channels), tones_(tones), noise_state_(tones.noise_seed)
 {
     SF_INFO info{};
     info.samplerate = rate;
     info.channels = channels;
     info.format = format;
     file_ = sf_open(path.c_str(), SFM_WRITE, &info);
+    // Noise peaks past full scale clip as a sound card would, instead of wrapping round.
+    if (file_) sf_command(file_, SFC_SET_CLIPPING, nullptr, SF_TRUE);
     buffer_.reserve(kBufferFrames * static_cast<std::size_t>(channels));
 }
 
 FskWriter::FskWriter(std::vector<uint8_t>& samples, int rate, FskTones tones)
-    : memory_(&samples), rate_(rate), channels_(1), tones_(tones)
+    : memory_(&samples), rate_(rate), channels_(1), tones_(tones), noise_state_(tones.noise_seed)
 {
+}
+
+// Box-Muller on splitmix64: the library's distributions differ between implementations.
+double FskWriter::gauss()
+{
+    if (has_spare_) {
+        has_spare_ = false;
+        return spare_gauss_;
+    }
+    const auto uniform = [this] {
+        uint64_t z = (noise_state_ += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        z ^= z >> 31;
+        return (static_cast<double>(z >> 11) + 0.5) / 9007199254740992.0;  // (0, 1)
+    };
+    const double r = std::sqrt(-2 * std::log(uniform()));
+    const double a = 2 * std::numbers::pi * uniform();
+    spare_gauss_ = r * std::sin(a);
+    has_spare_ = true;
+    return r * std::cos(a);
 }
 
 FskWriter::~FskWriter() { close(); }
 
 void FskWriter::emit(double value)
 {
+    if (tones_.noise_rms > 0) value += tones_.noise_rms * gauss();
     if (memory_) {
         memory_->push_back(static_cast<uint8_t>(std::clamp(std::lround(value * 128) + 128, 0L, 255L)));
         return;

@@ -16,6 +16,8 @@ struct FskTones {
     double bit_seconds = 0.022;  // 45 baud as this program keys it
     double stop_bits = 1.5;
     double amplitude = 0.5;      // of full scale
+    double noise_rms = 0;        // white Gaussian noise added, of full scale
+    uint64_t noise_seed = 1;     // the same seed gives the same noise on every machine
 };
 
 class FskWriter {
@@ -56,6 +58,10 @@ private:
     int64_t written_ = 0;       // frames written
     std::vector<double> buffer_;
     bool failed_ = false;
+    uint64_t noise_state_;
+    double spare_gauss_ = 0;
+    bool has_spare_ = false;
+    double gauss();
 };
 
 // Five-bit codes for text in the alphabet of ITA2 letters and this program's figures, with

@@ -122,7 +122,11 @@ TEST_F(ModeSwitchTest, StartingTransmissionFromReception)
     EXPECT_EQ(view.captions.bold, 0);
     EXPECT_EQ(view.editor, "CQ") << "the editor keeps its text";
     EXPECT_EQ(s.Lettres_chiffres, 1);
-    // The first step ran until a block could be refilled: the text is in block 1 already.
+    // The steps end rather than wait for a block; within a few ticks the text is in block 1.
+    for (int i = 0; i < 10 && s.tone.Bloc_vide_1 == 1; ++i) {
+        s.Bloc_traite = 0;
+        Pas_emission(s);
+    }
     EXPECT_EQ(s.transcript.Transcript, "\r\n\r\n\xC9\r\nCQ");
     EXPECT_TRUE(queue().empty());
     EXPECT_EQ(s.tone.Bloc_vide_1, 0);
@@ -158,17 +162,24 @@ TEST_F(ModeSwitchTest, TheEndMarkerReturnsOnlyOnceItsFigsHasBeenHeard)
 {
     view.editor = "K\xAE";
     Demande_emission(s);
+    for (int i = 0; i < 10 && queue() != "\xAE"; ++i) {
+        s.Bloc_traite = 0;
+        Pas_emission(s);
+    }
     EXPECT_EQ(queue(), "\xAE") << "K and the FIGS are encoded";
     Ajoute_texte(s, "LOST");
     int steps = 0;
+    bool marker_reached = false;
     for (; s.En_emission == 1 && steps < 1000; ++steps) {
         s.Bloc_traite = 0;
         Pas_emission(s);
-        if (s.En_emission == 1) {
+        if (s.En_emission == 1 && (marker_reached || queue().size() == 1)) {
+            marker_reached = true;
             EXPECT_EQ(queue(), "\xAE") << "text behind the marker is discarded";
             EXPECT_EQ(s.tx_queue.Position_file, 1);
         }
     }
+    EXPECT_TRUE(marker_reached);
     ASSERT_EQ(s.En_reception, 1);
     EXPECT_EQ(view.transmitted, "K");
     EXPECT_TRUE(queue().empty());

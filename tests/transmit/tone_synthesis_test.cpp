@@ -110,7 +110,7 @@ TEST_F(ToneTest, ARefillTakesTheWaitingSamplesThenIdleTone)
 TEST_F(ToneTest, WithNothingQueuedTheMarkToneRunsOnWithoutAPhaseJump)
 {
     Debut_emission(s);
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < 1000 && playback.taken.size() <= 5 * kBlock; ++i) {
         s.Bloc_traite = 0;
         Pas_emission(s);
     }
@@ -200,7 +200,7 @@ TEST_F(ToneTest, APlaybackThatStopsTakingIsGivenUpAfterAWhile)
     view.editor = "RYRYRYRYRY";
     Demande_emission(s);
     playback.room = 0;
-    ASSERT_GE(run_until_drained(100), 0);
+    ASSERT_GE(run_until_drained(), 0);
     ASSERT_EQ(messages.texts(), std::vector<std::string>{"The sound output has stopped playing."});
     Demande_reception(s);
     EXPECT_EQ(s.En_reception, 1);

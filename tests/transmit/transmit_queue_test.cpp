@@ -132,6 +132,50 @@ TEST_F(QueueTest, BackspaceTakesBackOnlyWhatIsStillQueued)
     EXPECT_EQ(queue(), "A");
 }
 
+// A shift entry taken back by Backspace takes its shift with it: the next character must get
+// the shift the receiver needs, whether the entries before it are still queued or already sent.
+TEST_F(QueueTest, BackspaceOverAShiftEntryRestoresTheShiftOfWhatRemains)
+{
+    s.En_emission = 1;
+    struct Case {
+        const char* queued;    // typed, in letters
+        int sent;              // entries the transmit step has taken
+        int backspaces;
+        char next;
+        const char* expected;  // the queue after the next character
+    } cases[] = {
+        {"1", 0, 2, '2', "%2"},        // the FIGS went with the 1: letters again
+        {"1", 0, 1, '2', "%2"},        // the FIGS stays, and so does figures
+        {"A1", 0, 2, 'B', "AB"},       // back to the letters of the A
+        {"1A", 0, 2, '2', "%12"},      // the LTRS went: figures of the 1
+        {"1", 2, 0, 'A', "{A"},        // both sent: the receiver is in figures
+        {"12", 2, 1, 'A', "{A"},       // FIGS and 1 heard, 2 taken back: still figures
+        {"1A2", 3, 3, '3', "%3"},      // the LTRS was heard, the FIGS after it taken back
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.queued + std::string(" sent ") + std::to_string(c.sent) + " back " +
+                     std::to_string(c.backspaces));
+        start_transmit_shift(s);
+        empty_transmit_queue(s);
+        Ajoute_texte(s, c.queued);
+        for (int i = 0; i < c.sent; ++i) Prochaine_entree(s);
+        s.tx_queue.Position_file = static_cast<uint16_t>(queue_length(s));  // as the transmit step does
+        for (int i = 0; i < c.backspaces; ++i) ASSERT_TRUE(Retire_dernier(s));
+        Ajoute_caractere(s, static_cast<uint8_t>(c.next));
+        EXPECT_EQ(queue(), c.expected);
+    }
+}
+
+TEST_F(QueueTest, ClearingWhileTransmittingRestoresTheShiftAlreadySent)
+{
+    s.En_emission = 1;
+    start_transmit_shift(s);
+    Ajoute_texte(s, "1");
+    empty_transmit_queue(s);  // a sequence stopped before its FIGS went out
+    Ajoute_caractere(s, '2');
+    EXPECT_EQ(queue(), "%2");
+}
+
 TEST_F(QueueTest, EntriesComeOutInOrderThenTheEmptyValue)
 {
     Ajoute_texte(s, "E1");
