@@ -6,13 +6,11 @@
 #include <QTest>
 
 #include "bench_log.h"
-#include "console/delay.h"
 #include "console/personal_data.h"
 #include "console/sequences.h"
 #include "quiet_messages.h"
 #include "shell/configuration.h"
 #include "shell/main_window.h"
-#include "shell/sound_check.h"
 #include "shell/startup.h"
 #include "shell/station.h"
 #include "sound/wave_device.h"
@@ -44,9 +42,8 @@ struct Devices {
         make_playback_device("file:" + (std::filesystem::temp_directory_path() / "kavolin-bench-out.wav").string());
 };
 
-// What the program does between main() and the main window on the screen; `calibrate` includes
-// the busy-wait calibration, a fixed 280 ms measuring window followed by its check run.
-void start_up_to_main_window(benchmark::State& state, bool calibrate)
+// What the program does between main() and the main window on the screen.
+void BM_StartUpToMainWindow(benchmark::State& state)
 {
     const std::filesystem::path& folder = startup_folder();
     bench::QuietMessages messages;
@@ -57,7 +54,7 @@ void start_up_to_main_window(benchmark::State& state, bool calibrate)
         s.directory = folder;
         s.capture = devices.capture.get();
         s.playback = devices.playback.get();
-        const bool usable = calibrate ? start_up(s) : (short_sound_check(s) && (start_up_files(s), true));
+        const bool usable = start_up(s);
         if (!usable || s.log.Record_count() != bench::kRecords - 1) state.SkipWithError("start-up failed");
         TForm1 window(s);
         window.show();
@@ -68,11 +65,7 @@ void start_up_to_main_window(benchmark::State& state, bool calibrate)
     }
 }
 
-void BM_StartUpToMainWindow(benchmark::State& state) { start_up_to_main_window(state, true); }
-BENCHMARK(BM_StartUpToMainWindow)->Unit(benchmark::kMillisecond)->Iterations(5);
-
-void BM_StartUpToMainWindowWithoutCalibration(benchmark::State& state) { start_up_to_main_window(state, false); }
-BENCHMARK(BM_StartUpToMainWindowWithoutCalibration)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_StartUpToMainWindow)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 }  // namespace kavolin

@@ -1,68 +1,17 @@
 #include "console/delay.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <thread>
 
 #include "shell/station.h"
 
 namespace kavolin {
 
-namespace {
-
-constexpr uint32_t kCalibrationMs = 280;
-constexpr int kIncrementsPerCheck = 200;
-// A measurement that saw no tick is taken again this many times before it counts as 1 ms.
-constexpr int kMeasureAttempts = 3;
-
-uint32_t next_tick(Clock& clock)
-{
-    const uint32_t start = clock.milliseconds();
-    uint32_t now;
-    do now = clock.milliseconds();
-    while (now == start);
-    return now;
-}
-
-// The one loop every wait runs: one increment in memory and one comparison per pass.
-void run_loop(DelayState& d, int64_t limit)
-{
-    do d.counter = d.counter + 1;
-    while (d.counter <= limit);
-}
-
-}  // namespace
-
-void Calibre_attente(Station& s)
-{
-    DelayState& d = s.delay;
-    d.counter = 0;
-    const uint32_t t0 = next_tick(s.clock);
-    while (s.clock.milliseconds() - t0 < kCalibrationMs) {
-        for (int i = 0; i < kIncrementsPerCheck; ++i) d.counter = d.counter + 1;
-    }
-    const int64_t n = d.counter;
-
-    uint32_t elapsed = 0;
-    for (int attempt = 0; attempt < kMeasureAttempts && elapsed == 0; ++attempt) {
-        d.counter = 0;
-        const uint32_t t1 = next_tick(s.clock);
-        run_loop(d, n);
-        elapsed = s.clock.milliseconds() - t1;
-    }
-    // No tick in any attempt: the loop ran within one millisecond, so n passes per ms is a floor.
-    if (elapsed == 0) elapsed = 1;
-
-    const auto loops = static_cast<int32_t>(std::min<int64_t>(d.counter / elapsed, INT32_MAX - INT32_MAX / 30));
-    d.loops_per_ms = loops + loops / 30;
-}
-
-void Attente_ms(Station& s, uint16_t ms)
-{
-    DelayState& d = s.delay;
-    d.counter = 0;
-    const int64_t total = int64_t{ms} * d.loops_per_ms;
-    if (total >= 0) run_loop(d, total);
-}
+// A loop calibrated against the clock would hold a core for the whole wait, and its start-up
+// measurement for half a second more; the system's sleep keeps the same length.
+void Attente_ms(Station&, uint16_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 void Son_haut_parleur(Station& s, uint32_t hz, uint32_t ms)
 {

@@ -44,7 +44,6 @@ int run_receive_command(const CommandContext& context, const CommandArgs& args)
     LiveReceiveView view;
     s.view = &view;
 
-    Calibre_attente(s);
     if (!full_sound_check(s)) {
         print_device_hint(devices);
         return 1;

@@ -18,7 +18,6 @@ namespace kavolin {
 
 bool start_up(Station& s)
 {
-    Calibre_attente(s);
     if (!short_sound_check(s)) return false;
     start_up_files(s);
     return true;

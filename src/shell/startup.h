@@ -5,8 +5,7 @@ namespace kavolin {
 
 struct Station;
 
-// The main window's creation: the delay calibration, the short sound card check, then the file
-// steps. False when no usable sound card was found: nothing has been read or written.
+// The main window's creation: the short sound card check, then the file steps. False when no usable sound card was found: nothing has been read or written.
 bool start_up(Station& s);
 // The steps that need no window, in their order: configuration, shared-log names, log check,
 // mixer probe, the settings that reach the mixer and the port, personal data, an empty

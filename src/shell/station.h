@@ -73,7 +73,6 @@ struct Station {
     MacroLibrary macro;
     LogAreaFields log_fields;
     SequenceState sequences;
-    DelayState delay;
     SerialPort serial_port;  // held from the launch to the window's close, or during a check
     FourierState fourier;
     SpectrumState spectrum;

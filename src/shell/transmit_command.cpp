@@ -57,7 +57,6 @@ int run_transmit_command(const CommandContext& context, const CommandArgs& args)
         if (!open_port_for_launch(s, true, o.port)) return 1;
         s.port = &s.serial_port;
     }
-    Calibre_attente(s);
     int status = 1;
     const bool sound_ok = full_sound_check(s);
     if (sound_ok && !interrupted()) {

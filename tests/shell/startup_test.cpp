@@ -130,7 +130,7 @@ TEST_F(StartupTest, AFileThatCannotBeReadIsLeftAsItIs)
 TEST(Startup, NoSoundCardEndsBeforeAnyFile)
 {
     test::RecordingMessages messages;
-    SystemClock clock;  // the delay calibration needs a clock that moves
+    SystemClock clock;
     test::TempDir dir;
     Station s{messages, clock};
     s.directory = dir.path();
