@@ -5,6 +5,7 @@
 
 #include "console/delay.h"
 #include "console/utc_time.h"
+#include "receive/decoder.h"
 #include "receive/demodulator.h"
 #include "receive/gain_control.h"
 #include "receive/spectrum.h"
@@ -104,7 +105,7 @@ void Traite_reception(Station& s)
         if (r.read_position > r.sample_count) s.Bloc_traite = 1;
 
         const int32_t before = r.read_position;
-        Pas_decodage(s);
+        decoder_step(s);
 
         // Waiting for audio with samples in hand: the demodulator wants more than the string
         // holds. Normally the next block comes within one block period; if none comes, the run

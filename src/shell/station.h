@@ -18,6 +18,8 @@
 #include "receive/engine_parameters.h"
 #include "receive/fft.h"
 #include "receive/spectrum.h"
+#include "receive/decoder.h"
+#include "receive/deep_decoder.h"
 #include "receive/demodulator.h"
 #include "receive/receive_driver.h"
 #include "receive/tone_detector.h"
@@ -76,6 +78,8 @@ struct Station {
     ReceiveDriver receiver;
     ToneDetector detector;
     Demodulator demodulator;
+    DecoderChoice decoding;
+    DeepDecoder deep;
     TransmitQueue tx_queue;
     ToneSynthesis tone;
     TransmittedPane transmitted_pane;

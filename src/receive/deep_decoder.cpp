@@ -1,0 +1,348 @@
+#include "receive/deep_decoder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace kavolin {
+
+namespace {
+
+constexpr double kTwoPi = 2 * std::numbers::pi;
+
+// Squelch thresholds: the signal-to-floor ratio over a second, and the frame's own measure.
+constexpr double kOpenRatio = 2.8;
+constexpr double kFrameShown = 2.5;
+constexpr double kLoneFrameShown = 5.0;
+constexpr double kCharacterBits = 7.5;  // a character period, in bits, as senders key it
+
+// ln I0(x), from the polynomial approximations of I0 (Abramowitz and Stegun 9.8.1, 9.8.2).
+double log_i0(double x)
+{
+    if (x < 3.75) {
+        double t = x / 3.75;
+        t *= t;
+        return std::log1p(
+            t * (3.5156229 + t * (3.0899424 + t * (1.2067492 + t * (0.2659732 + t * (0.0360768 + t * 0.0045813))))));
+    }
+    const double t = 3.75 / x;
+    return x - 0.5 * std::log(x) +
+           std::log(0.39894228 +
+                    t * (0.01328592 +
+                         t * (0.00225319 +
+                              t * (-0.00157565 +
+                                   t * (0.00916281 +
+                                        t * (-0.02057706 + t * (0.02635537 + t * (-0.01647633 + t * 0.00392377))))))));
+}
+
+double median3(double a, double b, double c) { return std::max(std::min(a, b), std::min(std::max(a, b), c)); }
+
+std::size_t ring_size(double samples)
+{
+    std::size_t n = 1;
+    while (static_cast<double>(n) < samples) n <<= 1;
+    return n;
+}
+
+}  // namespace
+
+void DeepDecoder::Oscillator::set(double hz, double rate)
+{
+    step_re = std::cos(kTwoPi * hz / rate);
+    step_im = -std::sin(kTwoPi * hz / rate);
+}
+
+void DeepDecoder::Oscillator::renormalise()
+{
+    const double r = 1.0 / std::hypot(re, im);
+    re *= r;
+    im *= r;
+}
+
+void DeepDecoder::set_up(const DeepSetup& setup)
+{
+    setup_ = setup;
+    T_ = setup.rate / setup.baud;
+    N_ = std::llround(T_);
+    nb_ = std::max<int64_t>(1, std::llround(T_ / kGrid));
+    // Room for the hunt's look-back and look-ahead around a character, several times over.
+    const std::size_t ring = ring_size(24 * T_);
+    if (sums_.size() != ring) {
+        sums_.assign(ring, Sums{});
+        L_.assign(ring / kGrid, 0.0f);
+    } else {
+        std::fill(sums_.begin(), sums_.end(), Sums{});
+        std::fill(L_.begin(), L_.end(), 0.0f);
+    }
+    ring_mask_ = ring - 1;
+    grid_mask_ = ring / kGrid - 1;
+    sum_ = Sums{};
+    n_ = 0;
+    offset_hz_ = 0;
+    osc_[0] = Oscillator{};
+    osc_[1] = Oscillator{};
+    osc_[0].set(setup.mark_hz, setup.rate);
+    osc_[1].set(setup.space_hz, setup.rate);
+
+    for (int t = 0; t < 2; ++t) on_amp_[t] = off_amp_[t] = on_pow_[t] = Average{};
+    off_pow_ = max_pow_ = min_pow_ = noise_seed_ = Average{};
+    noise_ = 0;
+    noise_known_ = false;
+    afc_re_ = afc_im_ = afc_weight_ = 0;
+    afc_next_ = std::llround(0.5 * setup.rate);
+
+    // Each code's tones over the eight bit slots (the mark before the start, the start, five
+    // data bits, the stop), merged into runs; the runs of all codes share few distinct spans.
+    spans_.clear();
+    for (int code = 0; code < 32; ++code) {
+        uint8_t tones[8] = {0, 1, 0, 0, 0, 0, 0, 0};
+        for (int i = 0; i < 5; ++i) tones[2 + i] = (code >> i) & 1 ? 0 : 1;
+        code_span_count_[code] = 0;
+        int start = 0;
+        for (int i = 1; i <= 8; ++i) {
+            if (i < 8 && tones[i] == tones[start]) continue;
+            const Span span{tones[start], static_cast<uint8_t>(start), static_cast<uint8_t>(i)};
+            auto it = std::find_if(spans_.begin(), spans_.end(), [&](const Span& s) {
+                return s.tone == span.tone && s.from == span.from && s.to == span.to;
+            });
+            if (it == spans_.end()) it = spans_.insert(spans_.end(), span);
+            code_spans_[code][code_span_count_[code]++] = static_cast<uint8_t>(it - spans_.begin());
+            start = i;
+        }
+    }
+
+    scan_ = 0;
+    last_tau_ = -1e18;
+    pending_ = false;
+    before_q_ = -1;
+    lamp_ = 0;
+    codes_in_ = codes_out_ = 0;
+}
+
+bool DeepDecoder::take_code(uint8_t& code)
+{
+    if (codes_out_ == codes_in_) return false;
+    code = codes_[codes_out_++ & 15];
+    return true;
+}
+
+void DeepDecoder::emit(uint8_t code)
+{
+    if (static_cast<uint8_t>(codes_in_ - codes_out_) >= codes_.size()) ++codes_out_;  // oldest lost, never overrun
+    codes_[codes_in_++ & 15] = code;
+}
+
+double DeepDecoder::decision(double em, double es) const
+{
+    // The two amplitudes weighed by what each filter shows with its tone on and off: a tone
+    // that arrives weaker still counts by its own level.
+    const double dm = on_amp_[0].value - off_amp_[0].value;
+    const double ds = on_amp_[1].value - off_amp_[1].value;
+    return (em - off_amp_[0].value) * dm - (es - off_amp_[1].value) * ds - 0.5 * (dm * dm - ds * ds);
+}
+
+void DeepDecoder::grid_step()
+{
+    const int64_t e = n_;
+    const std::size_t g = static_cast<std::size_t>(e / kGrid) & grid_mask_;
+    if (e <= N_) {
+        L_[g] = 0;
+        return;
+    }
+    const Sums a = at(e), b = at(e - N_);
+    const double em = std::hypot(a.mr - b.mr, a.mi - b.mi);
+    const double es = std::hypot(a.sr - b.sr, a.si - b.si);
+    const double pm = em * em, ps = es * es;
+
+    const double half_second = kGrid / (0.5 * setup_.rate);
+    const double second = kGrid / setup_.rate;
+    if (em > es) {
+        on_amp_[0].add(em, half_second);
+        off_amp_[1].add(es, half_second);
+        on_pow_[0].add(pm, second);
+        off_pow_.add(ps, second);
+    } else {
+        on_amp_[1].add(es, half_second);
+        off_amp_[0].add(em, half_second);
+        on_pow_[1].add(ps, second);
+        off_pow_.add(pm, second);
+    }
+    max_pow_.add(std::max(pm, ps), second);
+    min_pow_.add(std::min(pm, ps), second);
+    noise_seed_.add(std::min(pm, ps), 4 * second);
+
+    const double L = decision(em, es);
+    L_[g] = static_cast<float>(L);
+    const bool open = max_pow_.value > (1 + kOpenRatio) * min_pow_.value;
+    lamp_ = !open ? 0 : L > 0 ? 2 : 1;
+
+    if (setup_.afc && open) follow_tuning(em, es, e);
+    if ((e & 4095) == 0) {
+        osc_[0].renormalise();
+        osc_[1].renormalise();
+    }
+
+    hunt();
+
+    // A character with no neighbour in reach is judged alone.
+    if (pending_ && static_cast<double>(e) > pending_candidate_.tau + 21 * T_) {
+        decide(pending_candidate_, before_q_, -1);
+        before_q_ = -1;
+        pending_ = false;
+    }
+}
+
+void DeepDecoder::follow_tuning(double em, double es, int64_t e)
+{
+    // Where one tone clearly stands, the turn of its phase between the two halves of the
+    // window tells how far it is off.
+    const int tone = em > es ? 0 : 1;
+    if ((tone == 0 ? em < 2 * es : es < 2 * em)) return;
+    const int64_t half = N_ / 2;
+    const Sums c0 = at(e - 2 * half), c1 = at(e - half), c2 = at(e);
+    const double y1r = tone == 0 ? c1.mr - c0.mr : c1.sr - c0.sr;
+    const double y1i = tone == 0 ? c1.mi - c0.mi : c1.si - c0.si;
+    const double y2r = tone == 0 ? c2.mr - c1.mr : c2.sr - c1.sr;
+    const double y2i = tone == 0 ? c2.mi - c1.mi : c2.si - c1.si;
+    afc_re_ += y2r * y1r + y2i * y1i;
+    afc_im_ += y2i * y1r - y2r * y1i;
+    afc_weight_ += std::hypot(y1r, y1i) * std::hypot(y2r, y2i);
+    if (e < afc_next_) return;
+    afc_next_ = e + std::llround(0.5 * setup_.rate);
+    const double coherence = std::hypot(afc_re_, afc_im_) / std::max(afc_weight_, 1e-30);
+    if (coherence > 0.2) {
+        const double error = std::atan2(afc_im_, afc_re_) * setup_.rate / (kTwoPi * static_cast<double>(half));
+        // A large error is taken at once; near the tone, smaller steps keep the noise out.
+        const double gain = std::abs(error) > 3 ? 1.0 : 0.3;
+        const double reach = std::min(100.0, 0.45 * std::abs(setup_.mark_hz - setup_.space_hz));
+        offset_hz_ = std::clamp(offset_hz_ + gain * error, -reach, reach);
+        osc_[0].set(setup_.mark_hz + offset_hz_, setup_.rate);
+        osc_[1].set(setup_.space_hz + offset_hz_, setup_.rate);
+    }
+    afc_re_ = afc_im_ = afc_weight_ = 0;
+}
+
+DeepDecoder::Frame DeepDecoder::evaluate(double tau) const
+{
+    Frame f;
+    f.tau = tau;
+    int64_t p[9];
+    Sums c[9];
+    for (int i = 0; i < 9; ++i) {
+        p[i] = std::llround(tau + (i - 1) * T_);
+        c[i] = at(p[i]);
+    }
+
+    // Log-likelihood of each run against noise alone (a tone of known level, unknown phase).
+    const double off = std::max(off_pow_.value, 1e-30);
+    double kappa[2], slope[2];
+    for (int t = 0; t < 2; ++t) {
+        const double excess = std::max(on_pow_[t].value - off, 0.0);
+        kappa[t] = 2 * std::sqrt(excess) / off;
+        slope[t] = excess / (static_cast<double>(N_) * off);
+    }
+    double ll[64];
+    for (std::size_t k = 0; k < spans_.size(); ++k) {
+        const Span& s = spans_[k];
+        const double yr = s.tone == 0 ? c[s.to].mr - c[s.from].mr : c[s.to].sr - c[s.from].sr;
+        const double yi = s.tone == 0 ? c[s.to].mi - c[s.from].mi : c[s.to].si - c[s.from].si;
+        ll[k] = log_i0(kappa[s.tone] * std::hypot(yr, yi)) - slope[s.tone] * static_cast<double>(p[s.to] - p[s.from]);
+    }
+    f.best = -1e300;
+    for (int code = 0; code < 32; ++code) {
+        double sum = 0;
+        for (int k = 0; k < code_span_count_[code]; ++k) sum += ll[code_spans_[code][k]];
+        if (sum > f.best) {
+            f.best = sum;
+            f.code = static_cast<uint8_t>(code);
+        }
+    }
+
+    // Bit by bit, for the framing checks and the squelch.
+    double v[8], floor = 0;
+    for (int k = 0; k < 8; ++k) {
+        const int64_t from = std::llround(tau + (k - 0.5) * T_ - 0.5 * static_cast<double>(N_));
+        const Sums a = at(from + N_), b = at(from);
+        const double em = std::hypot(a.mr - b.mr, a.mi - b.mi);
+        const double es = std::hypot(a.sr - b.sr, a.si - b.si);
+        f.L[k] = decision(em, es);
+        const double pm = em * em, ps = es * es;
+        v[k] = k == 0 || k == 7 ? pm - ps : k == 1 ? ps - pm : std::abs(pm - ps);
+        floor += std::min(pm, ps) / 8;
+    }
+    std::sort(v, v + 8);
+    const double reference = noise_known_ ? noise_ : noise_seed_.value;
+    f.q = 0.5 * (v[3] + v[4]) / std::max(reference, 1e-30);
+    f.floor = floor;
+    return f;
+}
+
+void DeepDecoder::hunt()
+{
+    const int64_t look = std::llround(8 * T_) + kGrid;
+    // After a start, or if the hunt fell behind the ring, it starts where the look-back fits.
+    const int64_t earliest = (std::max<int64_t>(0, n_ - static_cast<int64_t>(sums_.size())) + std::llround(3 * T_)) / kGrid + nb_ + 1;
+    if (scan_ < earliest) scan_ = earliest;
+    while (scan_ * kGrid + look <= n_) {
+        const int64_t g = scan_;
+        const double Lg = L_[static_cast<std::size_t>(g) & grid_mask_];
+        const double Lb = L_[static_cast<std::size_t>(g - nb_) & grid_mask_];
+        if (!(Lg < 0 && Lb > 0)) {
+            ++scan_;
+            continue;
+        }
+        // The start edge where the decision crosses zero, then the best frame start near it.
+        const double L1 = L_[static_cast<std::size_t>(g - 1) & grid_mask_];
+        const double edge = L1 > 0 ? static_cast<double>((g - 1) * kGrid) + kGrid * L1 / (L1 - Lg)
+                                   : static_cast<double>(g * kGrid);
+        const double tau0 = edge - 0.5 * static_cast<double>(N_);
+        const double lowest = std::max(tau0 - 0.5 * T_, last_tau_ + 7 * T_ - 2 * kGrid);
+        double best_tau = 0, best = -1e300;
+        for (double tau = lowest; tau <= tau0 + 0.5 * T_; tau += kGrid) {
+            const Frame f = evaluate(tau);
+            if (f.best > best) {
+                best = f.best;
+                best_tau = tau;
+            }
+        }
+        if (best > -1e300) {
+            const Frame f = evaluate(best_tau);
+            if (f.L[1] < 0 && f.L[7] > 0) {
+                accept(f);
+                scan_ = static_cast<int64_t>((best_tau + 7 * T_ + 0.5 * static_cast<double>(N_)) / kGrid) - 2;
+                continue;
+            }
+        }
+        ++scan_;
+    }
+}
+
+void DeepDecoder::accept(const Frame& f)
+{
+    if (!noise_known_ || f.tau - last_tau_ > 2 * setup_.rate) {
+        noise_ = noise_seed_.value;
+        noise_known_ = true;
+    }
+    noise_ += 0.1 * (f.floor - noise_);
+    const Candidate c{f.tau, f.code, f.q};
+    if (pending_) {
+        const bool near = c.tau - pending_candidate_.tau <= 1.5 * kCharacterBits * T_;
+        decide(pending_candidate_, before_q_, near ? c.q : -1);
+        before_q_ = near ? pending_candidate_.q : -1;
+    } else {
+        before_q_ = -1;
+    }
+    pending_candidate_ = c;
+    pending_ = true;
+    last_tau_ = f.tau;
+}
+
+void DeepDecoder::decide(const Candidate& c, double before, double after)
+{
+    const double floor = std::max(min_pow_.value, 1e-30);
+    const bool open = (max_pow_.value - min_pow_.value) / floor > kOpenRatio;
+    const bool alone = before < 0 && after < 0;
+    if (open && (median3(before, c.q, after) > kFrameShown || (alone && c.q > kLoneFrameShown))) emit(c.code);
+}
+
+}  // namespace kavolin

@@ -1,0 +1,141 @@
+#pragma once
+// Our own receiver: it decides whole characters from the phase-continuous runs of each tone,
+// searches the frame start by likelihood, tracks each tone's level and the tuning, and shows a
+// character only when its frame is credible. Floating point; buffers sized at set-up.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace kavolin {
+
+struct DeepSetup {
+    double rate = 22050;      // samples per second
+    double baud = 45.45;      // bits per second
+    double mark_hz = 1275;    // tone of bit value 1
+    double space_hz = 1445;   // tone of bit value 0
+    bool afc = true;          // follow a mistuned or drifting signal
+};
+
+class DeepDecoder {
+public:
+    // Samples between the decoder's decisions.
+    static constexpr int kGrid = 16;
+
+    // Sizes the buffers (once for a given speed) and starts afresh.
+    void set_up(const DeepSetup& setup);
+    // One sample, of any scale. True at each decision point: the lamp and the codes may have changed.
+    bool push(float x)
+    {
+        const double mr = x * osc_[0].re, mi = x * osc_[0].im;
+        const double sr = x * osc_[1].re, si = x * osc_[1].im;
+        sum_.mr += mr;
+        sum_.mi += mi;
+        sum_.sr += sr;
+        sum_.si += si;
+        osc_[0].turn();
+        osc_[1].turn();
+        ++n_;
+        sums_[static_cast<std::size_t>(n_) & ring_mask_] = sum_;
+        if ((n_ & (kGrid - 1)) != 0) return false;
+        grid_step();
+        return true;
+    }
+    // 0 no credible signal, 1 space, 2 mark.
+    uint8_t lamp() const { return lamp_; }
+    // The next code shown, least significant bit first as received.
+    bool take_code(uint8_t& code);
+    // Hz the AFC has moved both tones by.
+    double tuning_offset() const { return offset_hz_; }
+
+private:
+    struct Sums {
+        double mr = 0, mi = 0, sr = 0, si = 0;
+    };
+    struct Oscillator {
+        double re = 1, im = 0, step_re = 1, step_im = 0;
+        void set(double hz, double rate);
+        void turn()
+        {
+            const double r = re * step_re - im * step_im;
+            im = re * step_im + im * step_re;
+            re = r;
+        }
+        void renormalise();
+    };
+    // Running mean that settles on its first values, then forgets with weight `alpha`.
+    struct Average {
+        double value = 0;
+        double count = 0;
+        void add(double x, double alpha)
+        {
+            count += 1;
+            const double w = 1.0 / count > alpha ? 1.0 / count : alpha;
+            value += w * (x - value);
+        }
+    };
+    struct Frame {
+        double tau = 0;        // sample position of the start element
+        uint8_t code = 0;
+        double best = 0;       // log-likelihood of the best code
+        double L[8] = {};      // bitwise decision values, windows -1..6
+        double q = 0;          // squelch measure
+        double floor = 0;      // mean power of the weaker filter over the frame
+    };
+    struct Candidate {
+        double tau = 0;
+        uint8_t code = 0;
+        double q = 0;
+    };
+    struct Span {
+        uint8_t tone, from, to;  // tone 0 mark, 1 space; boundaries 0..8 at tau + (i - 1) T
+    };
+
+    void grid_step();
+    void hunt();
+    void follow_tuning(double em, double es, int64_t e);
+    double decision(double em, double es) const;
+    Frame evaluate(double tau) const;
+    void accept(const Frame& f);
+    void decide(const Candidate& c, double before, double after);
+    void emit(uint8_t code);
+    Sums at(int64_t position) const { return sums_[static_cast<std::size_t>(position) & ring_mask_]; }
+
+    DeepSetup setup_;
+    double T_ = 0;       // bit, samples
+    int64_t N_ = 0;      // window, samples
+    int64_t nb_ = 0;     // bit, grid points
+
+    std::vector<Sums> sums_;  // running sums by sample position
+    std::size_t ring_mask_ = 0;
+    std::vector<float> L_;    // decision value by grid point
+    std::size_t grid_mask_ = 0;
+    Sums sum_;
+    std::array<Oscillator, 2> osc_;
+    int64_t n_ = 0;           // samples pushed
+
+    // Per-tone levels: amplitudes of each filter with its tone on and off, and powers for the run metric.
+    Average on_amp_[2], off_amp_[2], on_pow_[2], off_pow_;
+    Average max_pow_, min_pow_, noise_seed_;
+    double noise_ = 0;        // squelch noise reference, power
+    bool noise_known_ = false;
+
+    // AFC
+    double afc_re_ = 0, afc_im_ = 0, afc_weight_ = 0;
+    int64_t afc_next_ = 0;
+    double offset_hz_ = 0;
+
+    std::vector<Span> spans_;
+    std::array<std::array<uint8_t, 8>, 32> code_spans_{};
+    std::array<uint8_t, 32> code_span_count_{};
+
+    int64_t scan_ = 0;        // next grid point the hunt examines
+    double last_tau_ = -1e18;
+    bool pending_ = false;
+    Candidate pending_candidate_;
+    double before_q_ = -1;
+    uint8_t lamp_ = 0;
+    std::array<uint8_t, 16> codes_{};
+    uint8_t codes_in_ = 0, codes_out_ = 0;
+};
+
+}  // namespace kavolin
