@@ -12,6 +12,7 @@ enum class Lamp : uint8_t {
     Mark,           // Label4, green when the mark tone dominates
     Overload,       // Label5, "Pb PC": red when the demodulator fell a block behind
     TransmitActive, // Label8, red while a block carries text
+    Saturation,     // Label7, "Sat": red while capture blocks reach negative full scale
 };
 
 enum class Colour : uint8_t { ButtonFace, Red, Green };
@@ -23,6 +24,14 @@ enum class Control : uint8_t {
     TransmitPane,   // Memo2
     Speed45, Speed50, Speed75, Speed100,  // RadioButton1..4
     Normal, Reversed,                     // RadioButton9, RadioButton10
+    GainX02, GainX04, GainX06, GainX08, GainX1, GainAuto,  // FOIS_0_2 .. FOIS_1, AGC
+};
+
+// The level labels of the gain groups.
+enum class LevelLabel : uint8_t {
+    Niveau,     // GroupBox11: meter level, decimal
+    Gain,       // GroupBox11: current gain, decimal
+    Le_niveau,  // Niveau_seul: meter level followed by " %"
 };
 
 // The three mode buttons' captions; `bold` is 0 for Bouton_Edition, 1 Bouton_Arret, 2 Bouton_traduction.
@@ -44,6 +53,10 @@ public:
     virtual void set_spectrum_enabled(bool) {}
     // F_reception, already formatted ("1275 Hz / 1445 Hz").
     virtual void show_frequencies(const std::string&) {}
+    // Gain groups: Niveau_mixer and GroupBox11 shown when the program adjusts the mixer itself,
+    // else Mixer and Niveau_seul.
+    virtual void show_gain_controls(bool /*software_mixer*/) {}
+    virtual void show_level(LevelLabel, const std::string& /*text*/) {}
     // The UTC date/time label.
     virtual void show_utc_time(const std::string&) {}
 

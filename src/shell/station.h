@@ -25,7 +25,9 @@
 #include "receive/tone_detector.h"
 #include "shell/clock.h"
 #include "shell/configuration.h"
+#include "shell/launcher.h"
 #include "shell/messages.h"
+#include "shell/screen_saver.h"
 #include "shell/serial_port.h"
 #include "sound/wave.h"
 #include "transmit/serial_lines.h"
@@ -47,6 +49,8 @@ struct Station {
     SerialLines* port = nullptr;
     Speaker* speaker = &silent_speaker;
     RxTxView* view = &null_view;
+    Launcher* launcher = &null_launcher;
+    ScreenSaver* screen_saver = &null_screen_saver;
 
     // The working directory of the data files, which keep their bare names inside it.
     std::filesystem::path directory = ".";
@@ -87,6 +91,8 @@ struct Station {
 private:
     SilentSpeaker silent_speaker;
     RxTxView null_view;
+    Launcher null_launcher;
+    ScreenSaver null_screen_saver;
 };
 
 }  // namespace kavolin
