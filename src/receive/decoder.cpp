@@ -2,6 +2,7 @@
 
 #include "receive/demodulator.h"
 #include "receive/receive_driver.h"
+#include "receive/tone_detector.h"
 #include "shell/station.h"
 
 namespace kavolin {
@@ -43,6 +44,16 @@ void reset_decoder(Station& s)
     setup.space_hz = s.params.space;
     setup.afc = s.decoding.afc;
     s.deep.set_up(setup);
+}
+
+void choose_decoder(Station& s, const DecoderChoice& choice)
+{
+    s.decoding = choice;
+    if (s.En_reception != 1) return;
+    // The classic's detector stood still while the other ran: both start from nothing.
+    Init_detecteur(s);
+    s.demodulator.state = 0;
+    reset_decoder(s);
 }
 
 void decoder_step(Station& s)

@@ -23,6 +23,8 @@ std::optional<DecoderKind> decoder_from_name(std::string_view name);
 
 // The chosen decoder's part of a start or restart of reception, after the detector's set-up.
 void reset_decoder(Station& s);
+// Takes a new choice; during reception the newly chosen decoder starts afresh on the next sample.
+void choose_decoder(Station& s, const DecoderChoice& choice);
 // One step of the chosen decoder on the samples waiting.
 void decoder_step(Station& s);
 

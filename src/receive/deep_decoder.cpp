@@ -88,6 +88,8 @@ void DeepDecoder::set_up(const DeepSetup& setup)
     off_pow_ = max_pow_ = min_pow_ = noise_seed_ = Average{};
     noise_ = 0;
     noise_known_ = false;
+    run_gain_ = 0;
+    bitwise_ = false;
     afc_re_ = afc_im_ = afc_weight_ = 0;
     afc_next_ = std::llround(0.5 * setup.rate);
 
@@ -126,7 +128,7 @@ bool DeepDecoder::take_code(uint8_t& code)
     return true;
 }
 
-void DeepDecoder::emit(uint8_t code)
+void DeepDecoder::queue_code(uint8_t code)
 {
     if (static_cast<uint8_t>(codes_in_ - codes_out_) >= codes_.size()) ++codes_out_;  // oldest lost, never overrun
     codes_[codes_in_++ & 15] = code;
@@ -241,13 +243,23 @@ DeepDecoder::Frame DeepDecoder::evaluate(double tau) const
         kappa[t] = 2 * std::sqrt(excess) / off;
         slope[t] = excess / (static_cast<double>(N_) * off);
     }
-    double ll[64];
+    const auto run_ll = [&](int tone, int from, int to) {
+        const double yr = tone == 0 ? c[to].mr - c[from].mr : c[to].sr - c[from].sr;
+        const double yi = tone == 0 ? c[to].mi - c[from].mi : c[to].si - c[from].si;
+        return log_i0(kappa[tone] * std::hypot(yr, yi)) - slope[tone] * static_cast<double>(p[to] - p[from]);
+    };
+    // Each run taken whole, and as the sum of its bits for a channel that turns the phase.
+    double bit_ll[2][8];
+    for (int t = 0; t < 2; ++t)
+        for (int k = 0; k < 8; ++k) bit_ll[t][k] = run_ll(t, k, k + 1);
+    double whole[64], bits[64];
     for (std::size_t k = 0; k < spans_.size(); ++k) {
         const Span& s = spans_[k];
-        const double yr = s.tone == 0 ? c[s.to].mr - c[s.from].mr : c[s.to].sr - c[s.from].sr;
-        const double yi = s.tone == 0 ? c[s.to].mi - c[s.from].mi : c[s.to].si - c[s.from].si;
-        ll[k] = log_i0(kappa[s.tone] * std::hypot(yr, yi)) - slope[s.tone] * static_cast<double>(p[s.to] - p[s.from]);
+        bits[k] = 0;
+        for (int i = s.from; i < s.to; ++i) bits[k] += bit_ll[s.tone][i];
+        whole[k] = s.to - s.from == 1 ? bits[k] : run_ll(s.tone, s.from, s.to);
     }
+    const double* ll = bitwise_ ? bits : whole;
     f.best = -1e300;
     for (int code = 0; code < 32; ++code) {
         double sum = 0;
@@ -257,6 +269,8 @@ DeepDecoder::Frame DeepDecoder::evaluate(double tau) const
             f.code = static_cast<uint8_t>(code);
         }
     }
+    for (int k = 0; k < code_span_count_[f.code]; ++k)
+        f.run_gain += whole[code_spans_[f.code][k]] - bits[code_spans_[f.code][k]];
 
     // Bit by bit, for the framing checks and the squelch.
     double v[8], floor = 0;
@@ -324,6 +338,10 @@ void DeepDecoder::accept(const Frame& f)
         noise_known_ = true;
     }
     noise_ += 0.1 * (f.floor - noise_);
+    // Whole runs pay while the tones keep their phase; when fading turns it within a run, the
+    // bits explain the frames better, and the decisions go bit by bit until the channel steadies.
+    run_gain_ += 0.1 * (f.run_gain - run_gain_);
+    bitwise_ = run_gain_ < 0;
     const Candidate c{f.tau, f.code, f.q};
     if (pending_) {
         const bool near = c.tau - pending_candidate_.tau <= 1.5 * kCharacterBits * T_;
@@ -342,7 +360,7 @@ void DeepDecoder::decide(const Candidate& c, double before, double after)
     const double floor = std::max(min_pow_.value, 1e-30);
     const bool open = (max_pow_.value - min_pow_.value) / floor > kOpenRatio;
     const bool alone = before < 0 && after < 0;
-    if (open && (median3(before, c.q, after) > kFrameShown || (alone && c.q > kLoneFrameShown))) emit(c.code);
+    if (open && (median3(before, c.q, after) > kFrameShown || (alone && c.q > kLoneFrameShown))) queue_code(c.code);
 }
 
 }  // namespace kavolin

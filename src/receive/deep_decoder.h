@@ -80,6 +80,7 @@ private:
         double L[8] = {};      // bitwise decision values, windows -1..6
         double q = 0;          // squelch measure
         double floor = 0;      // mean power of the weaker filter over the frame
+        double run_gain = 0;   // log-likelihood of the code's runs taken whole rather than bit by bit
     };
     struct Candidate {
         double tau = 0;
@@ -97,7 +98,7 @@ private:
     Frame evaluate(double tau) const;
     void accept(const Frame& f);
     void decide(const Candidate& c, double before, double after);
-    void emit(uint8_t code);
+    void queue_code(uint8_t code);
     Sums at(int64_t position) const { return sums_[static_cast<std::size_t>(position) & ring_mask_]; }
 
     DeepSetup setup_;
@@ -118,6 +119,8 @@ private:
     Average max_pow_, min_pow_, noise_seed_;
     double noise_ = 0;        // squelch noise reference, power
     bool noise_known_ = false;
+    double run_gain_ = 0;     // average over the frames shown
+    bool bitwise_ = false;
 
     // AFC
     double afc_re_ = 0, afc_im_ = 0, afc_weight_ = 0;

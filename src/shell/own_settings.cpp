@@ -1,7 +1,6 @@
 #include "shell/own_settings.h"
 
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -129,25 +128,29 @@ std::string update_own_settings(std::string_view text, const DecoderChoice& choi
     return out;
 }
 
-void read_own_settings(Station& s)
+namespace {
+
+// The file's text, or empty when there is none or it is not a small regular file of ours.
+std::string settings_text(const Station& s)
 {
-    std::ifstream in(Data_path(s, kOwnSettingsFile), std::ios::binary);
-    if (!in) return;
-    std::string text;
-    text.resize(kLargestFile + 1);
+    const auto path = Data_path(s, kOwnSettingsFile);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return {};
+    std::ifstream in(path, std::ios::binary);
+    std::string text(kLargestFile + 1, '\0');
     in.read(text.data(), static_cast<std::streamsize>(text.size()));
     text.resize(static_cast<std::size_t>(in.gcount()));
-    if (text.size() > kLargestFile || in.bad()) return;
-    s.decoding = parse_own_settings(text, s.decoding);
+    if (in.bad() || text.size() > kLargestFile) return {};
+    return text;
 }
+
+}  // namespace
+
+void read_own_settings(Station& s) { s.decoding = parse_own_settings(settings_text(s), s.decoding); }
 
 bool write_own_settings(Station& s)
 {
-    std::string text;
-    std::ifstream in(Data_path(s, kOwnSettingsFile), std::ios::binary);
-    if (in) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (text.size() > kLargestFile) text.clear();
-    return Write_whole_file(s, kOwnSettingsFile, update_own_settings(text, s.decoding)) == 0;
+    return Write_whole_file(s, kOwnSettingsFile, update_own_settings(settings_text(s), s.decoding)) == 0;
 }
 
 }  // namespace kavolin
