@@ -16,7 +16,8 @@ void deep_step(Station& s)
 {
     uint8_t sample;
     while (Lit_echantillon(s, sample)) {
-        if (!s.deep.push(static_cast<float>(sample) - 127.5f)) continue;
+        // Centred on 128, so that the silence a card delivers is exactly zero and lights nothing.
+        if (!s.deep.push(static_cast<float>(sample) - 128.0f)) continue;
         Note_led(s, s.deep.lamp());
         uint8_t code;
         while (s.deep.take_code(code)) decode_character(s, code);
