@@ -29,12 +29,16 @@ struct Mode {
     int speed;
     const char* minimodem_mode;  // baud mode and framing as minimodem spells them
     int mark, space;
+    int sent_offset_hz = 0;  // the sender off the tuned tones
 };
 const Mode kModes[] = {
     {"45", 45, "rtty", 1275, 1445},
     {"50", 50, "--baudot --stopbits 1.5 50", 1275, 1700},
     {"75", 75, "--baudot --stopbits 1.5 75", 1275, 1700},
     {"100", 100, "--baudot --stopbits 1.5 100", 1275, 1700},
+    {"45, 1 stop bit", 45, "--stopbits 1 rtty", 1275, 1445},
+    {"45, 2 stop bits", 45, "--stopbits 2 rtty", 1275, 1445},
+    {"45, sent 30 Hz high", 45, "rtty", 1275, 1445, 30},
 };
 
 // Letters only, so that a lost shift does not dominate; every letter, words of every length.
@@ -90,7 +94,9 @@ std::string flat(std::string text)
 const std::vector<float>& clean(const Mode& m, const std::string& text)
 {
     static std::map<std::string, std::vector<float>> made;
-    const std::string key = std::string(m.name) + (text == kLettersText ? "L" : "M");
+    std::string key = std::string(m.name) + (text == kLettersText ? "L" : "M");
+    for (char& c : key)
+        if (c == ' ' || c == ',') c = '_';
     auto it = made.find(key);
     if (it != made.end()) return it->second;
     const fs::path file = temp().dir / ("clean-" + key + ".wav");
@@ -99,8 +105,8 @@ const std::vector<float>& clean(const Mode& m, const std::string& text)
         std::fputs(text.c_str(), f);
         std::fclose(f);
     }
-    run("minimodem --tx -q -R 22050 -f " + file.string() + " -M " + std::to_string(m.mark) + " -S " +
-        std::to_string(m.space) + " " + m.minimodem_mode + " < " + input.string());
+    run("minimodem --tx -q -R 22050 -f " + file.string() + " -M " + std::to_string(m.mark + m.sent_offset_hz) +
+        " -S " + std::to_string(m.space + m.sent_offset_hz) + " " + m.minimodem_mode + " < " + input.string());
     int rate = 0;
     std::vector<float> x = read_audio(file, rate);
     return made.emplace(key, std::move(x)).first->second;
@@ -206,6 +212,14 @@ void BM_WhiteNoiseMixed(benchmark::State& state)
     sweep(state, kModes[0], kMixedText, "White noise, letters and figures", range(0, -10, 2));
 }
 BENCHMARK(BM_WhiteNoiseMixed)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// Senders of other stop lengths, and one off tune (the decoders, minimodem too, stay on the
+// tuned tones; the deep decoder's AFC follows).
+void BM_WhiteNoiseSenders(benchmark::State& state)
+{
+    sweep(state, kModes[state.range(0)], kLettersText, "White noise, letters", range(-3, -9, 1));
+}
+BENCHMARK(BM_WhiteNoiseSenders)->DenseRange(4, 6)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 // Watterson's two-path channel: 1 ms apart with 0.5 Hz spread, and flutter, 0.5 ms with 10 Hz.
 void BM_FadingChannel(benchmark::State& state)
