@@ -6,15 +6,18 @@
 #include <sndfile.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "support/channel.h"
+#include "support/fsk_generator.h"
 
 namespace {
 
@@ -32,13 +35,13 @@ struct Mode {
     int sent_offset_hz = 0;  // the sender off the tuned tones
 };
 const Mode kModes[] = {
-    {"45", 45, "rtty", 1275, 1445},
-    {"50", 50, "--baudot --stopbits 1.5 50", 1275, 1700},
-    {"75", 75, "--baudot --stopbits 1.5 75", 1275, 1700},
-    {"100", 100, "--baudot --stopbits 1.5 100", 1275, 1700},
-    {"45, 1 stop bit", 45, "--stopbits 1 rtty", 1275, 1445},
-    {"45, 2 stop bits", 45, "--stopbits 2 rtty", 1275, 1445},
-    {"45, sent 30 Hz high", 45, "rtty", 1275, 1445, 30},
+    {"45 baud", 45, "rtty", 1275, 1445},
+    {"50 baud", 50, "--baudot --stopbits 1.5 50", 1275, 1700},
+    {"75 baud", 75, "--baudot --stopbits 1.5 75", 1275, 1700},
+    {"100 baud", 100, "--baudot --stopbits 1.5 100", 1275, 1700},
+    {"45 baud, 1 stop bit", 45, "--stopbits 1 rtty", 1275, 1445},
+    {"45 baud, 2 stop bits", 45, "--stopbits 2 rtty", 1275, 1445},
+    {"45 baud, sent 30 Hz high", 45, "rtty", 1275, 1445, 30},
 };
 
 // Letters only, so that a lost shift does not dominate; every letter, words of every length.
@@ -94,9 +97,10 @@ std::string flat(std::string text)
 const std::vector<float>& clean(const Mode& m, const std::string& text)
 {
     static std::map<std::string, std::vector<float>> made;
-    std::string key = std::string(m.name) + (text == kLettersText ? "L" : "M");
+    std::string key = std::to_string(m.speed) + m.minimodem_mode + std::to_string(m.sent_offset_hz) +
+                      (text == kLettersText ? "L" : "M");
     for (char& c : key)
-        if (c == ' ' || c == ',') c = '_';
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
     auto it = made.find(key);
     if (it != made.end()) return it->second;
     const fs::path file = temp().dir / ("clean-" + key + ".wav");
@@ -137,10 +141,11 @@ Scores score(const Mode& m, const std::vector<float>& audio, const std::string& 
 
 using Channel = std::function<std::vector<float>(const std::vector<float>&, uint64_t seed)>;
 
-// Mean over the seeds at one SNR.
-Scores mean_scores(const Mode& m, const std::string& text, double snr, const Channel& channel)
+// Mean over the seeds at one SNR, on minimodem's recording of the text or on `source`.
+Scores mean_scores(const Mode& m, const std::string& text, double snr, const Channel& channel,
+                   const std::vector<float>* source)
 {
-    const std::vector<float>& x = clean(m, text);
+    const std::vector<float>& x = source ? *source : clean(m, text);
     const double power = signal_power(x);
     Scores sum;
     for (uint64_t seed : kSeeds) {
@@ -168,14 +173,14 @@ double one_percent(const std::vector<double>& snr, const std::vector<double>& ce
 }
 
 void sweep(benchmark::State& state, const Mode& m, const std::string& text, const char* title,
-           std::vector<double> snrs, const Channel& channel = {})
+           std::vector<double> snrs, const Channel& channel = {}, const std::vector<float>* source = nullptr)
 {
     std::vector<double> c, d, mm;
     for (auto _ : state) {
-        std::printf("\n%s, %s baud: character error rate, %%, mean of %zu seeds\n", title, m.name, std::size(kSeeds));
+        std::printf("\n%s, %s: character error rate, %%, mean of %zu seeds\n", title, m.name, std::size(kSeeds));
         std::printf("  SNR dB   classic      deep  minimodem\n");
         for (double snr : snrs) {
-            const Scores s = mean_scores(m, text, snr, channel);
+            const Scores s = mean_scores(m, text, snr, channel, source);
             c.push_back(s.classic);
             d.push_back(s.deep);
             mm.push_back(s.minimodem);
@@ -220,6 +225,41 @@ void BM_WhiteNoiseSenders(benchmark::State& state)
     sweep(state, kModes[state.range(0)], kLettersText, "White noise, letters", range(-3, -9, 1));
 }
 BENCHMARK(BM_WhiteNoiseSenders)->DenseRange(4, 6)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// Our own generator's senders: a space tone 6 dB below the mark, and a hand-typed text with
+// idle gaps of up to two characters between the characters (seeded).
+const std::vector<float>& generated(int kind)
+{
+    static std::map<int, std::vector<float>> made;
+    auto it = made.find(kind);
+    if (it != made.end()) return it->second;
+    const fs::path file = temp().dir / ("generated-" + std::to_string(kind) + ".wav");
+    {
+        FskTones tones;
+        tones.bit_seconds = 0.022;
+        if (kind == 0) tones.space_gain = 0.5;
+        FskWriter w(file, kRate, SF_FORMAT_WAV | SF_FORMAT_FLOAT, tones);
+        w.mark(1.0);
+        std::mt19937 random(5);
+        std::uniform_real_distribution<double> gap(0, 2 * 7.5 * 0.022);
+        for (uint8_t code : ita2_codes(kLettersText)) {
+            w.character(code);
+            if (kind == 1 && random() % 3 == 0) w.mark(gap(random));
+        }
+        w.mark(1.0);
+        w.close();
+    }
+    int rate = 0;
+    return made.emplace(kind, read_audio(file, rate)).first->second;
+}
+
+void BM_WhiteNoiseGenerated(benchmark::State& state)
+{
+    sweep(state, kModes[0], kLettersText,
+          state.range(0) == 0 ? "White noise, space 6 dB weaker" : "White noise, hand-typed with idle gaps",
+          range(-3, -9, 1), {}, &generated(static_cast<int>(state.range(0))));
+}
+BENCHMARK(BM_WhiteNoiseGenerated)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 // Watterson's two-path channel: 1 ms apart with 0.5 Hz spread, and flutter, 0.5 ms with 10 Hz.
 void BM_FadingChannel(benchmark::State& state)

@@ -115,6 +115,12 @@ void DeepDecoder::set_up(const DeepSetup& setup)
 
     scan_ = 0;
     last_tau_ = -1e18;
+    engaged_ = false;
+    starts_.fill(-1e18);
+    tau_track_ = 0;
+    period_ = period0_ = 0;
+    framing_ = 2;
+    level_ = Average{};
     pending_ = false;
     before_q_ = -1;
     lamp_ = 0;
@@ -271,6 +277,7 @@ DeepDecoder::Frame DeepDecoder::evaluate(double tau) const
     }
     for (int k = 0; k < code_span_count_[f.code]; ++k)
         f.run_gain += whole[code_spans_[f.code][k]] - bits[code_spans_[f.code][k]];
+    f.idle = run_ll(0, 0, 8);
 
     // Bit by bit, for the framing checks and the squelch.
     double v[8], floor = 0;
@@ -291,43 +298,157 @@ DeepDecoder::Frame DeepDecoder::evaluate(double tau) const
     return f;
 }
 
+bool DeepDecoder::find_edge(int64_t from, int64_t to, double& tau0) const
+{
+    for (int64_t g = from; g < to; ++g) {
+        const double Lg = grid_value(g);
+        if (!(Lg < 0 && grid_value(g - nb_) > 0)) continue;
+        // Where the decision crosses zero, half a window after the start.
+        const double L1 = grid_value(g - 1);
+        const double edge = L1 > 0 ? static_cast<double>((g - 1) * kGrid) + kGrid * L1 / (L1 - Lg)
+                                   : static_cast<double>(g * kGrid);
+        tau0 = edge - 0.5 * static_cast<double>(N_);
+        return true;
+    }
+    return false;
+}
+
+double DeepDecoder::best_start(double lowest, double highest, double& best) const
+{
+    double best_tau = lowest;
+    best = -1e300;
+    for (double tau = lowest; tau <= highest; tau += kGrid) {
+        const double ll = evaluate(tau).best;
+        if (ll > best) {
+            best = ll;
+            best_tau = tau;
+        }
+    }
+    return best_tau;
+}
+
+double DeepDecoder::tone_ll(int tone, double from, double to) const
+{
+    const int64_t a = std::llround(from), b = std::llround(to);
+    if (b <= a) return 0;
+    const Sums sa = at(a), sb = at(b);
+    const double yr = tone == 0 ? sb.mr - sa.mr : sb.sr - sa.sr;
+    const double yi = tone == 0 ? sb.mi - sa.mi : sb.si - sa.si;
+    const double off = std::max(off_pow_.value, 1e-30);
+    const double excess = std::max(on_pow_[tone].value - off, 0.0);
+    return log_i0(2 * std::sqrt(excess) / off * std::hypot(yr, yi)) -
+           excess / (static_cast<double>(N_) * off) * static_cast<double>(b - a);
+}
+
+int64_t DeepDecoder::grid_after(double position) const
+{
+    return static_cast<int64_t>(position / kGrid);
+}
+
 void DeepDecoder::hunt()
 {
+    if (engaged_) {
+        follow_rhythm();
+        if (engaged_) return;
+    }
     const int64_t look = std::llround(8 * T_) + kGrid;
     // After a start, or if the hunt fell behind the ring, it starts where the look-back fits.
-    const int64_t earliest = (std::max<int64_t>(0, n_ - static_cast<int64_t>(sums_.size())) + std::llround(3 * T_)) / kGrid + nb_ + 1;
+    const int64_t earliest =
+        (std::max<int64_t>(0, n_ - static_cast<int64_t>(sums_.size())) + std::llround(3 * T_)) / kGrid + nb_ + 1;
     if (scan_ < earliest) scan_ = earliest;
-    while (scan_ * kGrid + look <= n_) {
-        const int64_t g = scan_;
-        const double Lg = L_[static_cast<std::size_t>(g) & grid_mask_];
-        const double Lb = L_[static_cast<std::size_t>(g - nb_) & grid_mask_];
-        if (!(Lg < 0 && Lb > 0)) {
+    while (!engaged_ && scan_ * kGrid + look <= n_) {
+        double tau0 = 0;
+        if (!find_edge(scan_, scan_ + 1, tau0)) {
             ++scan_;
             continue;
         }
-        // The start edge where the decision crosses zero, then the best frame start near it.
-        const double L1 = L_[static_cast<std::size_t>(g - 1) & grid_mask_];
-        const double edge = L1 > 0 ? static_cast<double>((g - 1) * kGrid) + kGrid * L1 / (L1 - Lg)
-                                   : static_cast<double>(g * kGrid);
-        const double tau0 = edge - 0.5 * static_cast<double>(N_);
+        // The earliest edge, and the best frame start within half a bit of it.
         const double lowest = std::max(tau0 - 0.5 * T_, last_tau_ + 7 * T_ - 2 * kGrid);
-        double best_tau = 0, best = -1e300;
-        for (double tau = lowest; tau <= tau0 + 0.5 * T_; tau += kGrid) {
-            const Frame f = evaluate(tau);
-            if (f.best > best) {
-                best = f.best;
-                best_tau = tau;
-            }
-        }
+        double best = -1e300;
+        const double tau = best_start(lowest, tau0 + 0.5 * T_, best);
         if (best > -1e300) {
-            const Frame f = evaluate(best_tau);
+            const Frame f = evaluate(tau);
             if (f.L[1] < 0 && f.L[7] > 0) {
-                accept(f);
-                scan_ = static_cast<int64_t>((best_tau + 7 * T_ + 0.5 * static_cast<double>(N_)) / kGrid) - 2;
+                framing_ = 2;
+                take(f);
+                scan_ = grid_after(tau + 7 * T_ + 0.5 * static_cast<double>(N_)) - 2;
                 continue;
             }
         }
         ++scan_;
+    }
+    if (engaged_) follow_rhythm();
+}
+
+void DeepDecoder::take(const Frame& f)
+{
+    double data = 0;
+    for (int k = 2; k < 7; ++k) data += std::abs(f.L[k]) / 5;
+    level_.add(data, 0.1);
+    accept(f);
+    starts_[0] = starts_[1];
+    starts_[1] = starts_[2];
+    starts_[2] = starts_[3];
+    starts_[3] = f.tau;
+    tau_track_ = f.tau;
+    if (engaged_) return;
+    // Three steady intervals of a character's length: the sender keys without gaps.
+    double lo = 1e300, hi = -1e300, sum = 0;
+    for (int i = 0; i < 3; ++i) {
+        const double interval = starts_[i + 1] - starts_[i];
+        lo = std::min(lo, interval);
+        hi = std::max(hi, interval);
+        sum += interval;
+    }
+    if (lo >= 6.9 * T_ && hi <= 8.6 * T_ && hi - lo < 0.2 * T_) {
+        engaged_ = true;
+        period0_ = period_ = sum / 3;
+    }
+}
+
+void DeepDecoder::follow_rhythm()
+{
+    const double N = static_cast<double>(N_);
+    while (engaged_) {
+        const double expected = tau_track_ + period_;
+        // Room to look for a late start up to four bits on, and its whole frame.
+        if (expected + 12 * T_ + N > static_cast<double>(n_)) return;
+        double best = 0;
+        const double star = best_start(expected - 0.25 * T_, expected + 0.35 * T_, best);
+        const Frame f = evaluate(star);
+        const double lvl = std::max(level_.value, 1e-30);
+        framing_ = 0.8 * framing_ + 0.2 * (-f.L[1] + f.L[7] + f.L[0]) / lvl;
+        if (f.best - f.idle <= 0 || framing_ <= 1.5) {
+            // Lost the rhythm: the hunt takes over after the last character.
+            engaged_ = false;
+            scan_ = grid_after(tau_track_ + 7 * T_);
+            last_tau_ = tau_track_;
+            return;
+        }
+        // A weak start may be idle: the sender paused, and the next start comes later.
+        double late_tau0 = 0;
+        if (-f.L[1] < 0.5 * lvl && find_edge(grid_after(expected + 0.35 * T_ + 0.5 * N),
+                                             grid_after(expected + 4 * T_ + 0.5 * N) + 1, late_tau0)) {
+            double late_best = 0;
+            const double late = best_start(late_tau0 - 0.25 * T_, late_tau0 + 0.25 * T_, late_best);
+            const double gap = tone_ll(0, star - T_, late - T_) + late_best;
+            double framed = f.best;
+            for (double a = star + 7 * T_; a < late + 7 * T_; a += T_) {
+                const double b = std::min(a + T_, late + 7 * T_);
+                framed += std::max(tone_ll(0, a, b), tone_ll(1, a, b));
+            }
+            if (gap - framed > 3) {
+                take(evaluate(late));
+                continue;
+            }
+        }
+        if (f.best - evaluate(expected).best > 6) {
+            take(f);
+            continue;
+        }
+        const double error = star - expected;
+        period_ = std::clamp(period_ + 0.02 * error, period0_ - 0.1 * T_, period0_ + 0.1 * T_);
+        take(evaluate(expected + 0.15 * error));
     }
 }
 

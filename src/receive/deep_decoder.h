@@ -81,6 +81,7 @@ private:
         double q = 0;          // squelch measure
         double floor = 0;      // mean power of the weaker filter over the frame
         double run_gain = 0;   // log-likelihood of the code's runs taken whole rather than bit by bit
+        double idle = 0;       // log-likelihood of mark throughout
     };
     struct Candidate {
         double tau = 0;
@@ -93,6 +94,18 @@ private:
 
     void grid_step();
     void hunt();
+    // The character flywheel: once the starts come at a steady rhythm, each is looked for
+    // where the rhythm puts it, with safeguards for a sender that pauses.
+    void follow_rhythm();
+    void take(const Frame& f);
+    // The first start edge at the grid points [from, to), as an estimate of the start.
+    bool find_edge(int64_t from, int64_t to, double& tau0) const;
+    // The start in [lowest, highest] whose best code is the likeliest.
+    double best_start(double lowest, double highest, double& best) const;
+    // Log-likelihood of the tone alone over [from, to), samples.
+    double tone_ll(int tone, double from, double to) const;
+    int64_t grid_after(double position) const;
+    double grid_value(int64_t g) const { return L_[static_cast<std::size_t>(g) & grid_mask_]; }
     void follow_tuning(double em, double es, int64_t e);
     double decision(double em, double es) const;
     Frame evaluate(double tau) const;
@@ -132,6 +145,12 @@ private:
     std::array<uint8_t, 32> code_span_count_{};
 
     int64_t scan_ = 0;        // next grid point the hunt examines
+    bool engaged_ = false;    // the flywheel runs
+    std::array<double, 4> starts_{};  // the last starts taken, oldest first
+    double tau_track_ = 0;    // the last start, as the flywheel tracks it
+    double period_ = 0, period0_ = 0;  // start to start, samples
+    double framing_ = 2;      // how well the flywheel's frames keep their framing
+    Average level_;           // mean size of the data bits' decision values
     double last_tau_ = -1e18;
     bool pending_ = false;
     Candidate pending_candidate_;

@@ -16,6 +16,7 @@ struct FskTones {
     double bit_seconds = 0.022;  // 45 baud as this program keys it
     double stop_bits = 1.5;
     double amplitude = 0.5;      // of full scale
+    double space_gain = 1.0;     // the space tone's amplitude against the mark's
 };
 
 class FskWriter {
