@@ -14,7 +14,9 @@ constexpr double kTwoPi = 2 * std::numbers::pi;
 constexpr double kOpenRatio = 2.8;
 constexpr double kFrameShown = 2.5;
 constexpr double kLoneFrameShown = 5.0;
-constexpr double kCharacterBits = 7.5;  // a character period, in bits, as senders key it
+constexpr double kCharacterBits = 7.5;
+// How alike the phase turns over half a second must be for the AFC to act on them.
+constexpr double kTuningCoherence = 0.35;  // a character period, in bits, as senders key it
 
 // ln I0(x), from the polynomial approximations of I0 (Abramowitz and Stegun 9.8.1, 9.8.2).
 double log_i0(double x)
@@ -91,7 +93,7 @@ void DeepDecoder::set_up(const DeepSetup& setup)
     run_gain_ = 0;
     bitwise_ = false;
     afc_re_ = afc_im_ = afc_weight_ = 0;
-    afc_next_ = std::llround(0.5 * setup.rate);
+    afc_next_ = std::llround(0.25 * setup.rate);
 
     // Each code's tones over the eight bit slots (the mark before the start, the start, five
     // data bits, the stop), merged into runs; the runs of all codes share few distinct spans.
@@ -184,7 +186,7 @@ void DeepDecoder::grid_step()
     const bool open = max_pow_.value > (1 + kOpenRatio) * min_pow_.value;
     lamp_ = !open ? 0 : L > 0 ? 2 : 1;
 
-    if (setup_.afc && open) follow_tuning(em, es, e);
+    if (setup_.afc) follow_tuning(em, es, e, open);
     if ((e & 4095) == 0) {
         osc_[0].renormalise();
         osc_[1].renormalise();
@@ -200,7 +202,7 @@ void DeepDecoder::grid_step()
     }
 }
 
-void DeepDecoder::follow_tuning(double em, double es, int64_t e)
+void DeepDecoder::follow_tuning(double em, double es, int64_t e, bool open)
 {
     // Where one tone clearly stands, the turn of its phase between the two halves of the
     // window tells how far it is off.
@@ -216,17 +218,23 @@ void DeepDecoder::follow_tuning(double em, double es, int64_t e)
     afc_im_ += y2i * y1r - y2r * y1i;
     afc_weight_ += std::hypot(y1r, y1i) * std::hypot(y2r, y2i);
     if (e < afc_next_) return;
-    afc_next_ = e + std::llround(0.5 * setup_.rate);
     const double coherence = std::hypot(afc_re_, afc_im_) / std::max(afc_weight_, 1e-30);
-    if (coherence > 0.2) {
+    // Not gated by the squelch, which a signal far off tune may not open yet; on noise the
+    // phase turns are incoherent, and without a signal the offset slowly returns to the tuning.
+    if (coherence > kTuningCoherence) {
         const double error = std::atan2(afc_im_, afc_re_) * setup_.rate / (kTwoPi * static_cast<double>(half));
         // A large error is taken at once; near the tone, smaller steps keep the noise out.
         const double gain = std::abs(error) > 3 ? 1.0 : 0.3;
+        // Far off, a quarter second is enough to step; near the tone, half a second averages better.
+        afc_next_ = e + std::llround((std::abs(error) > 3 ? 0.25 : 0.5) * setup_.rate);
         const double reach = std::min(100.0, 0.45 * std::abs(setup_.mark_hz - setup_.space_hz));
         offset_hz_ = std::clamp(offset_hz_ + gain * error, -reach, reach);
-        osc_[0].set(setup_.mark_hz + offset_hz_, setup_.rate);
-        osc_[1].set(setup_.space_hz + offset_hz_, setup_.rate);
+    } else {
+        afc_next_ = e + std::llround(0.5 * setup_.rate);
+        if (!open) offset_hz_ *= 0.98;
     }
+    osc_[0].set(setup_.mark_hz + offset_hz_, setup_.rate);
+    osc_[1].set(setup_.space_hz + offset_hz_, setup_.rate);
     afc_re_ = afc_im_ = afc_weight_ = 0;
 }
 

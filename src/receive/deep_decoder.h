@@ -106,7 +106,7 @@ private:
     double tone_ll(int tone, double from, double to) const;
     int64_t grid_after(double position) const;
     double grid_value(int64_t g) const { return L_[static_cast<std::size_t>(g) & grid_mask_]; }
-    void follow_tuning(double em, double es, int64_t e);
+    void follow_tuning(double em, double es, int64_t e, bool open);
     double decision(double em, double es) const;
     Frame evaluate(double tau) const;
     void accept(const Frame& f);
