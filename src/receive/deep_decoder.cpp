@@ -93,6 +93,7 @@ void DeepDecoder::set_up(const DeepSetup& setup)
     run_gain_ = 0;
     bitwise_ = false;
     afc_re_ = afc_im_ = afc_weight_ = 0;
+    tuning_found_ = false;
     afc_next_ = std::llround(0.25 * setup.rate);
 
     // Each code's tones over the eight bit slots (the mark before the start, the start, five
@@ -223,10 +224,12 @@ void DeepDecoder::follow_tuning(double em, double es, int64_t e, bool open)
     // phase turns are incoherent, and without a signal the offset slowly returns to the tuning.
     if (coherence > kTuningCoherence) {
         const double error = std::atan2(afc_im_, afc_re_) * setup_.rate / (kTwoPi * static_cast<double>(half));
-        // A large error is taken at once; near the tone, smaller steps keep the noise out.
-        const double gain = std::abs(error) > 3 ? 1.0 : 0.3;
-        // Far off, a quarter second is enough to step; near the tone, half a second averages better.
-        afc_next_ = e + std::llround((std::abs(error) > 3 ? 0.25 : 0.5) * setup_.rate);
+        // Until the tones are first found, a large error is taken at once every quarter second;
+        // after that, smaller steps every half second keep the noise out.
+        const bool far = std::abs(error) > 3;
+        if (!far) tuning_found_ = true;
+        const double gain = !far ? 0.3 : tuning_found_ ? 0.5 : 1.0;
+        afc_next_ = e + std::llround((tuning_found_ ? 0.5 : 0.25) * setup_.rate);
         const double reach = std::min(100.0, 0.45 * std::abs(setup_.mark_hz - setup_.space_hz));
         offset_hz_ = std::clamp(offset_hz_ + gain * error, -reach, reach);
     } else {
@@ -414,6 +417,14 @@ void DeepDecoder::take(const Frame& f)
     }
 }
 
+void DeepDecoder::lose_rhythm()
+{
+    // The hunt takes over after the last character.
+    engaged_ = false;
+    scan_ = grid_after(tau_track_ + 7 * T_);
+    last_tau_ = tau_track_;
+}
+
 void DeepDecoder::follow_rhythm()
 {
     const double N = static_cast<double>(N_);
@@ -427,10 +438,7 @@ void DeepDecoder::follow_rhythm()
         const double lvl = std::max(level_.value, 1e-30);
         framing_ = 0.8 * framing_ + 0.2 * (-f.L[1] + f.L[7] + f.L[0]) / lvl;
         if (f.best - f.idle <= 0 || framing_ <= 1.5) {
-            // Lost the rhythm: the hunt takes over after the last character.
-            engaged_ = false;
-            scan_ = grid_after(tau_track_ + 7 * T_);
-            last_tau_ = tau_track_;
+            lose_rhythm();
             return;
         }
         // A weak start may be idle: the sender paused, and the next start comes later.
@@ -449,6 +457,11 @@ void DeepDecoder::follow_rhythm()
                 take(evaluate(late));
                 continue;
             }
+        }
+        if (f.L[1] > 0.5 * lvl) {
+            // The start reads plainly mark: an idle gap the comparison could not settle; the hunt decides.
+            lose_rhythm();
+            return;
         }
         if (f.best - evaluate(expected).best > 6) {
             take(f);

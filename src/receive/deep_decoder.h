@@ -97,6 +97,7 @@ private:
     // The character flywheel: once the starts come at a steady rhythm, each is looked for
     // where the rhythm puts it, with safeguards for a sender that pauses.
     void follow_rhythm();
+    void lose_rhythm();
     void take(const Frame& f);
     // The first start edge at the grid points [from, to), as an estimate of the start.
     bool find_edge(int64_t from, int64_t to, double& tau0) const;
@@ -139,6 +140,7 @@ private:
     double afc_re_ = 0, afc_im_ = 0, afc_weight_ = 0;
     int64_t afc_next_ = 0;
     double offset_hz_ = 0;
+    bool tuning_found_ = false;
 
     std::vector<Span> spans_;
     std::array<std::array<uint8_t, 8>, 32> code_spans_{};
