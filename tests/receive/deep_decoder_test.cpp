@@ -119,27 +119,46 @@ TEST_F(DeepDecoding, CopiesWhatTheTransmitterRecordsAndTheShippedSample)
 
 // Bounds on the edit distance: a decoder that got worse breaks the upper one, a test that no
 // longer decodes anything breaks it too (every character counts as an error).
+// Figures, a space, then a letter sent without a letters shift, as senders that unshift on
+// space key it: the option reads it as a letter, in both decoders; without it, as a figure.
+TEST_F(DeepDecoding, UnshiftOnSpaceInBothDecoders)
+{
+    {
+        FskWriter w(dir / "in.wav", kRate, SF_FORMAT_WAV | SF_FORMAT_PCM_U8, FskTones{});
+        w.mark(0.5);
+        w.characters({31, 27, 23, 4, 3, 3});  // LTRS FIGS 1 space A A
+        w.mark(0.3);
+        ASSERT_TRUE(w.close());
+    }
+    for (const char* decoder : {"classic", "deep"}) {
+        EXPECT_EQ(sh(std::string("$K decode --unshift-on-space --decoder ") + decoder + " in.wav").out, "1 AA") << decoder;
+        EXPECT_EQ(sh(std::string("$K decode --decoder ") + decoder + " in.wav").out, "1 --") << decoder;
+    }
+}
+
 TEST_F(DeepDecoding, StaysWithinBoundedErrorsInNoiseAndOffTune)
 {
     struct Case {
         const char* what;
         double offset_hz;  // the sender off the tuned tones
         double snr_db;
-        const char* options;
+        double space_gain;
         std::size_t most_errors;
     } const cases[] = {
-        {"in noise at -5 dB", 0, -5, "", 3},
-        {"30 Hz off tune, AFC on, at -4 dB", 30, -4, "", 4},
-        {"20 Hz below tune, AFC on, at -4 dB", -20, -4, "", 4},
+        {"in noise at -5 dB", 0, -5, 1.0, 3},
+        {"30 Hz off tune, AFC on, at -4 dB", 30, -4, 1.0, 4},
+        {"20 Hz below tune, AFC on, at -4 dB", -20, -4, 1.0, 4},
+        {"space 6 dB weaker, at -4 dB", 0, -4, 0.5, 4},
     };
     for (const Case& c : cases) {
         FskTones tones;
         tones.mark_hz += c.offset_hz;
         tones.space_hz += c.offset_hz;
+        tones.space_gain = c.space_gain;
         std::vector<float> x = transmission(kLetters, tones, 1.0);
         add_white_noise(x, kRate, signal_power(x), c.snr_db, 7);
         scale_to_peak(x, 0.9);
-        const Outcome r = decode(x, std::string("--mark 1275 --space 1445 ") + c.options);
+        const Outcome r = decode(x, "--mark 1275 --space 1445");
         EXPECT_EQ(r.status, 0) << c.what;
         EXPECT_LE(edit_distance(kLetters, flat(r.out)), c.most_errors) << c.what << ": " << r.out;
     }
