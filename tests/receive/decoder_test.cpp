@@ -51,5 +51,29 @@ TEST_F(DeepDecoderStep, SilenceLightsNoLamp)
     for (uint8_t i = 0; i < s.receiver.led_count; ++i) EXPECT_EQ(s.receiver.leds[i].state, 0);
 }
 
+TEST_F(DeepDecoderStep, AChoiceDuringReceptionTakesTheNextSamples)
+{
+    start(45);
+    std::vector<uint8_t> samples;
+    {
+        FskWriter w(samples, 22050, FskTones{});
+        w.mark(0.5);
+        w.characters(ita2_codes("CQ DE F6XYZ"));
+        w.mark(0.3);
+    }
+    DecoderChoice deep;
+    deep.kind = DecoderKind::Deep;
+    choose_decoder(s, deep);
+    hold(samples);
+    decoder_step(s);
+    EXPECT_EQ(s.receiver.pane, "CQ DE F6XYZ");
+
+    s.receiver.pane.clear();
+    choose_decoder(s, DecoderChoice{});  // back to the classic, from nothing
+    hold(samples);
+    while (s.receiver.read_position <= s.receiver.sample_count) decoder_step(s);
+    EXPECT_EQ(s.receiver.pane, "CQ DE F6XYZ");
+}
+
 }  // namespace
 }  // namespace kavolin::test
