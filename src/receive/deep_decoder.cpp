@@ -276,7 +276,23 @@ DeepDecoder::Frame DeepDecoder::evaluate(double tau) const
         for (int i = s.from; i < s.to; ++i) bits[k] += bit_ll[s.tone][i];
         whole[k] = s.to - s.from == 1 ? bits[k] : run_ll(s.tone, s.from, s.to);
     }
-    const double* ll = bitwise_ ? bits : whole;
+    // On a channel that turns the phase even within a bit, each half bit counts on its own.
+    double halves[64], idle_halves = 0;
+    if (bitwise_) {
+        double half_ll[2][8];
+        for (int t = 0; t < 2; ++t)
+            for (int k = 0; k < 8; ++k) {
+                const double from = static_cast<double>(p[k]), to = static_cast<double>(p[k + 1]);
+                const double mid = 0.5 * (from + to);
+                half_ll[t][k] = tone_ll(t, from, mid) + tone_ll(t, mid, to);
+            }
+        for (int k = 0; k < 8; ++k) idle_halves += half_ll[0][k];
+        for (std::size_t k = 0; k < spans_.size(); ++k) {
+            halves[k] = 0;
+            for (int i = spans_[k].from; i < spans_[k].to; ++i) halves[k] += half_ll[spans_[k].tone][i];
+        }
+    }
+    const double* ll = bitwise_ ? halves : whole;
     f.best = -1e300;
     for (int code = 0; code < 32; ++code) {
         double sum = 0;
@@ -288,7 +304,7 @@ DeepDecoder::Frame DeepDecoder::evaluate(double tau) const
     }
     for (int k = 0; k < code_span_count_[f.code]; ++k)
         f.run_gain += whole[code_spans_[f.code][k]] - bits[code_spans_[f.code][k]];
-    f.idle = run_ll(0, 0, 8);
+    f.idle = bitwise_ ? idle_halves : run_ll(0, 0, 8);
 
     // Bit by bit, for the framing checks and the squelch.
     double v[8], floor = 0;

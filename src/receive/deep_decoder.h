@@ -109,6 +109,8 @@ private:
     double grid_value(int64_t g) const { return L_[static_cast<std::size_t>(g) & grid_mask_]; }
     void follow_tuning(double em, double es, int64_t e, bool open);
     double decision(double em, double es) const;
+    // The decision value of a whole bit of either tone, clean.
+    double full_bit() const;
     Frame evaluate(double tau) const;
     void accept(const Frame& f);
     void decide(const Candidate& c, double before, double after);

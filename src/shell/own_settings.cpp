@@ -146,7 +146,7 @@ std::string settings_text(const Station& s)
 
 }  // namespace
 
-void read_own_settings(Station& s) { s.decoding = parse_own_settings(settings_text(s), s.decoding); }
+void read_own_settings(Station& s) { s.decoding = parse_own_settings(settings_text(s), kOwnDefaults); }
 
 bool write_own_settings(Station& s)
 {

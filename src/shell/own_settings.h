@@ -13,12 +13,15 @@ struct Station;
 
 constexpr const char* kOwnSettingsFile = "kavolin.conf";
 
+// What the program decodes with when the file says nothing.
+constexpr DecoderChoice kOwnDefaults{DecoderKind::Classic, true, false};
+
 // The choice the text gives, key by key over `defaults`.
 DecoderChoice parse_own_settings(std::string_view text, DecoderChoice defaults);
 // The text with the choice's keys set: in place where they stand, else appended; all else kept.
 std::string update_own_settings(std::string_view text, const DecoderChoice& choice);
 
-// Reads the station's kavolin.conf into s.decoding; without one the defaults stay. Silent.
+// Reads the station's kavolin.conf over kOwnDefaults into s.decoding. Silent.
 void read_own_settings(Station& s);
 // Writes s.decoding into kavolin.conf. False when the file could not be written (its message shown).
 bool write_own_settings(Station& s);

@@ -63,10 +63,11 @@ protected:
 TEST_F(OwnSettingsFile, MissingOrUnreadableMeansDefaultsSilently)
 {
     read_own_settings(s);
-    EXPECT_EQ(s.decoding.kind, DecoderChoice{}.kind);
+    EXPECT_EQ(s.decoding.kind, kOwnDefaults.kind);
     std::filesystem::create_directory(dir / kOwnSettingsFile);  // a folder where the file should be
+    s.decoding = DecoderChoice{};
     read_own_settings(s);
-    EXPECT_EQ(s.decoding.kind, DecoderChoice{}.kind);
+    EXPECT_EQ(s.decoding.kind, kOwnDefaults.kind);
     EXPECT_TRUE(messages.shown.empty());
 }
 
@@ -93,6 +94,8 @@ TEST_F(OwnSettingsFile, AFailedWriteIsReported)
 
 using DecoderOptions = ProgramRun;
 
+DecoderKind other(DecoderKind k) { return k == DecoderKind::Deep ? DecoderKind::Classic : DecoderKind::Deep; }
+
 TEST_F(DecoderOptions, TheOptionsOverTheFileAndBadOnesAreRefused)
 {
     // On noise alone the classic prints its garbage and the deep decoder nothing, so the output
@@ -101,9 +104,12 @@ TEST_F(DecoderOptions, TheOptionsOverTheFileAndBadOnesAreRefused)
     add_white_noise(noise, 22050, 1.0, 0, 3);
     scale_to_peak(noise, 0.9);
     ASSERT_TRUE(write_audio(dir / "noise.wav", noise, 22050, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+    std::ofstream(dir / kOwnSettingsFile) << "decoder = " << decoder_name(other(kOwnDefaults.kind)) << "\n";
+    EXPECT_EQ(sh("$K decode noise.wav").out.empty(), other(kOwnDefaults.kind) == DecoderKind::Deep);
     std::ofstream(dir / kOwnSettingsFile) << "decoder = deep\n";
-    EXPECT_EQ(sh("$K decode noise.wav").out, "");
     EXPECT_GT(sh("$K decode --decoder classic noise.wav").out.size(), 5u);
+    std::filesystem::remove(dir / kOwnSettingsFile);
+    EXPECT_EQ(sh("$K decode noise.wav").out.empty(), kOwnDefaults.kind == DecoderKind::Deep);  // the default
 
     const Outcome bad = sh("$K decode --decoder fast noise.wav");
     EXPECT_EQ(bad.status, 2);
