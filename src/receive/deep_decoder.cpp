@@ -119,6 +119,8 @@ void DeepDecoder::set_up(const DeepSetup& setup)
     scan_ = 0;
     last_tau_ = -1e18;
     engaged_ = false;
+    synced_ = false;
+    held_count_ = 0;
     starts_.fill(-1e18);
     tau_track_ = 0;
     period_ = period0_ = 0;
@@ -407,12 +409,44 @@ void DeepDecoder::hunt()
     if (engaged_) follow_rhythm();
 }
 
+double DeepDecoder::clean_bit() const
+{
+    const double dm = on_amp_[0].value - off_amp_[0].value;
+    const double ds = on_amp_[1].value - off_amp_[1].value;
+    return 0.5 * (dm * dm + ds * ds);
+}
+
+double DeepDecoder::window_value(double centre) const
+{
+    const int64_t from = std::llround(centre - 0.5 * static_cast<double>(N_));
+    const Sums a = at(from + N_), b = at(from);
+    return decision(std::hypot(a.mr - b.mr, a.mi - b.mi), std::hypot(a.sr - b.sr, a.si - b.si));
+}
+
 void DeepDecoder::take(const Frame& f)
 {
     double data = 0;
     for (int k = 2; k < 7; ++k) data += std::abs(f.L[k]) / 5;
     level_.add(data, 0.1);
-    accept(f);
+    if (synced_) {
+        accept(f);
+    } else if (std::min({f.L[0], window_value(f.tau - 1.5 * T_), window_value(f.tau - 2.5 * T_)}) > 0.5 * clean_bit()) {
+        // Three bits of plain mark before it: more than any character's end, an idle the sender left.
+        synced_ = true;
+        held_count_ = 0;
+        accept(f);
+    } else {
+        // Taken in the middle of traffic, a frame may straddle two characters: it waits until
+        // the rhythm confirms it, and a break in the rhythm drops what waits.
+        const double interval = f.tau - (held_count_ ? held_[held_count_ - 1].tau : -1e18);
+        if (interval < 6.9 * T_ || interval > 8.6 * T_) held_count_ = 0;
+        if (held_count_ == held_.size()) {
+            std::copy(held_.begin() + 1, held_.end(), held_.begin());
+            --held_count_;
+        }
+        held_[held_count_++] = f;
+        last_tau_ = f.tau;
+    }
     starts_[0] = starts_[1];
     starts_[1] = starts_[2];
     starts_[2] = starts_[3];
@@ -430,6 +464,11 @@ void DeepDecoder::take(const Frame& f)
     if (lo >= 6.9 * T_ && hi <= 8.6 * T_ && hi - lo < 0.2 * T_) {
         engaged_ = true;
         period0_ = period_ = sum / 3;
+        if (!synced_) {
+            synced_ = true;
+            for (std::size_t i = 0; i < held_count_; ++i) accept(held_[i]);
+            held_count_ = 0;
+        }
     }
 }
 

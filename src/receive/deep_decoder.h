@@ -99,6 +99,10 @@ private:
     void follow_rhythm();
     void lose_rhythm();
     void take(const Frame& f);
+    // The decision value of the window of one bit centred at `centre`, samples.
+    double window_value(double centre) const;
+    // The decision value of a whole bit of either tone without noise.
+    double clean_bit() const;
     // The first start edge at the grid points [from, to), as an estimate of the start.
     bool find_edge(int64_t from, int64_t to, double& tau0) const;
     // The start in [lowest, highest] whose best code is the likeliest.
@@ -110,7 +114,6 @@ private:
     void follow_tuning(double em, double es, int64_t e, bool open);
     double decision(double em, double es) const;
     // The decision value of a whole bit of either tone, clean.
-    double full_bit() const;
     Frame evaluate(double tau) const;
     void accept(const Frame& f);
     void decide(const Candidate& c, double before, double after);
@@ -150,6 +153,9 @@ private:
 
     int64_t scan_ = 0;        // next grid point the hunt examines
     bool engaged_ = false;    // the flywheel runs
+    bool synced_ = false;     // a frame after idle, or a steady rhythm, has shown where characters start
+    std::array<Frame, 4> held_{};  // frames waiting for the rhythm to confirm them
+    std::size_t held_count_ = 0;
     std::array<double, 4> starts_{};  // the last starts taken, oldest first
     double tau_track_ = 0;    // the last start, as the flywheel tracks it
     double period_ = 0, period0_ = 0;  // start to start, samples
