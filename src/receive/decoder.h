@@ -13,6 +13,7 @@ struct Station;
 enum class DecoderKind : uint8_t { Classic, Deep };
 
 struct DecoderChoice {
+    // A bare station runs the classic chain; the program starts on its own settings' choice.
     DecoderKind kind = DecoderKind::Classic;
     bool afc = true;                // deep decoder: follow a mistuned or drifting signal
     bool unshift_on_space = false;  // both: a space returns to letters

@@ -37,6 +37,9 @@ double log_i0(double x)
                                         t * (-0.02057706 + t * (0.02635537 + t * (-0.01647633 + t * 0.00392377))))))));
 }
 
+// |re + j im| without hypot's care for overflow, which sums of audio samples never reach.
+double magnitude(double re, double im) { return std::sqrt(re * re + im * im); }
+
 double median3(double a, double b, double c) { return std::max(std::min(a, b), std::min(std::max(a, b), c)); }
 
 std::size_t ring_size(double samples)
@@ -56,7 +59,7 @@ void DeepDecoder::Oscillator::set(double hz, double rate)
 
 void DeepDecoder::Oscillator::renormalise()
 {
-    const double r = 1.0 / std::hypot(re, im);
+    const double r = 1.0 / magnitude(re, im);
     re *= r;
     im *= r;
 }
@@ -163,8 +166,8 @@ void DeepDecoder::grid_step()
         return;
     }
     const Sums a = at(e), b = at(e - N_);
-    const double em = std::hypot(a.mr - b.mr, a.mi - b.mi);
-    const double es = std::hypot(a.sr - b.sr, a.si - b.si);
+    const double em = magnitude(a.mr - b.mr, a.mi - b.mi);
+    const double es = magnitude(a.sr - b.sr, a.si - b.si);
     const double pm = em * em, ps = es * es;
 
     const double half_second = kGrid / (0.5 * setup_.rate);
@@ -219,9 +222,9 @@ void DeepDecoder::follow_tuning(double em, double es, int64_t e, bool open)
     const double y2i = tone == 0 ? c2.mi - c1.mi : c2.si - c1.si;
     afc_re_ += y2r * y1r + y2i * y1i;
     afc_im_ += y2i * y1r - y2r * y1i;
-    afc_weight_ += std::hypot(y1r, y1i) * std::hypot(y2r, y2i);
+    afc_weight_ += magnitude(y1r, y1i) * magnitude(y2r, y2i);
     if (e < afc_next_) return;
-    const double coherence = std::hypot(afc_re_, afc_im_) / std::max(afc_weight_, 1e-30);
+    const double coherence = magnitude(afc_re_, afc_im_) / std::max(afc_weight_, 1e-30);
     // Not gated by the squelch, which a signal far off tune may not open yet; on noise the
     // phase turns are incoherent, and without a signal the offset slowly returns to the tuning.
     if (coherence > kTuningCoherence) {
@@ -265,7 +268,7 @@ DeepDecoder::Frame DeepDecoder::evaluate(double tau) const
     const auto run_ll = [&](int tone, int from, int to) {
         const double yr = tone == 0 ? c[to].mr - c[from].mr : c[to].sr - c[from].sr;
         const double yi = tone == 0 ? c[to].mi - c[from].mi : c[to].si - c[from].si;
-        return log_i0(kappa[tone] * std::hypot(yr, yi)) - slope[tone] * static_cast<double>(p[to] - p[from]);
+        return log_i0(kappa[tone] * magnitude(yr, yi)) - slope[tone] * static_cast<double>(p[to] - p[from]);
     };
     // Each run taken whole, and as the sum of its bits for a channel that turns the phase.
     double bit_ll[2][8];
@@ -313,8 +316,8 @@ DeepDecoder::Frame DeepDecoder::evaluate(double tau) const
     for (int k = 0; k < 8; ++k) {
         const int64_t from = std::llround(tau + (k - 0.5) * T_ - 0.5 * static_cast<double>(N_));
         const Sums a = at(from + N_), b = at(from);
-        const double em = std::hypot(a.mr - b.mr, a.mi - b.mi);
-        const double es = std::hypot(a.sr - b.sr, a.si - b.si);
+        const double em = magnitude(a.mr - b.mr, a.mi - b.mi);
+        const double es = magnitude(a.sr - b.sr, a.si - b.si);
         f.L[k] = decision(em, es);
         const double pm = em * em, ps = es * es;
         v[k] = k == 0 || k == 7 ? pm - ps : k == 1 ? ps - pm : std::abs(pm - ps);
@@ -365,7 +368,7 @@ double DeepDecoder::tone_ll(int tone, double from, double to) const
     const double yi = tone == 0 ? sb.mi - sa.mi : sb.si - sa.si;
     const double off = std::max(off_pow_.value, 1e-30);
     const double excess = std::max(on_pow_[tone].value - off, 0.0);
-    return log_i0(2 * std::sqrt(excess) / off * std::hypot(yr, yi)) -
+    return log_i0(2 * std::sqrt(excess) / off * magnitude(yr, yi)) -
            excess / (static_cast<double>(N_) * off) * static_cast<double>(b - a);
 }
 
@@ -420,7 +423,7 @@ double DeepDecoder::window_value(double centre) const
 {
     const int64_t from = std::llround(centre - 0.5 * static_cast<double>(N_));
     const Sums a = at(from + N_), b = at(from);
-    return decision(std::hypot(a.mr - b.mr, a.mi - b.mi), std::hypot(a.sr - b.sr, a.si - b.si));
+    return decision(magnitude(a.mr - b.mr, a.mi - b.mi), magnitude(a.sr - b.sr, a.si - b.si));
 }
 
 void DeepDecoder::take(const Frame& f)
