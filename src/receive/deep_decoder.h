@@ -112,9 +112,11 @@ private:
     int64_t grid_after(double position) const;
     double grid_value(int64_t g) const { return L_[static_cast<std::size_t>(g) & grid_mask_]; }
     void follow_tuning(double em, double es, int64_t e, bool open);
+    // Positive for mark, negative for space, from the two filters' amplitudes.
     double decision(double em, double es) const;
-    // The decision value of a whole bit of either tone, clean.
+    // The frame that starts at sample position `tau`: its likeliest code and its checks.
     Frame evaluate(double tau) const;
+    // A frame found: to the squelch, which shows it one character later if it is credible.
     void accept(const Frame& f);
     void decide(const Candidate& c, double before, double after);
     void queue_code(uint8_t code);
@@ -138,8 +140,8 @@ private:
     Average max_pow_, min_pow_, noise_seed_;
     double noise_ = 0;        // squelch noise reference, power
     bool noise_known_ = false;
-    double run_gain_ = 0;     // average over the frames shown
-    bool bitwise_ = false;
+    double run_gain_ = 0;     // average over the frames taken
+    bool bitwise_ = false;    // the channel turns the phase: decide by half bits, not by runs
 
     // AFC
     double afc_re_ = 0, afc_im_ = 0, afc_weight_ = 0;
@@ -161,8 +163,8 @@ private:
     double period_ = 0, period0_ = 0;  // start to start, samples
     double framing_ = 2;      // how well the flywheel's frames keep their framing
     Average level_;           // mean size of the data bits' decision values
-    double last_tau_ = -1e18;
-    bool pending_ = false;
+    double last_tau_ = -1e18; // the last start taken, samples
+    bool pending_ = false;    // a frame waits for its neighbour before the squelch judges it
     Candidate pending_candidate_;
     double before_q_ = -1;
     uint8_t lamp_ = 0;
