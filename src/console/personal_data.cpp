@@ -39,7 +39,16 @@ int Charge_donnees_perso(Station& s)
     int status = 0;
     if (File_exists(s, kPersonalDataFile)) {
         int32_t count = 0;
-        Read_whole_file(s, kPersonalDataFile, p.text, count);
+        if (Read_whole_file(s, kPersonalDataFile, p.text, count) != 0) {
+            // Unreadable is not incorrect: the operator's data stay on disk for a later run.
+            s.messages.warning(choose(
+                s.Langue, "The \"macros\" file cannot be read: empty fields for this run, the file is left as it is.",
+                "Le fichier \"macros\" ne peut être lu : champs vides pour cette session, le fichier est laissé "
+                "tel quel."));
+            p.fields = PersonalFields{};
+            p.byte_count = 0;
+            return 1;
+        }
         p.byte_count = static_cast<std::size_t>(count);
     } else {
         s.messages.warning(choose(s.Langue, "No \"macros\" file...initialization",

@@ -28,7 +28,8 @@ struct PersonalData {
     std::size_t byte_count = 0;
 };
 
-// Each returns 1 when the file had to be written and could not be, else 0.
+// Each returns 1 when the file had to be written and could not be, else 0. The load also returns
+// 1 when the file exists but cannot be read: it is then left as it is, the fields empty.
 int Charge_donnees_perso(Station& s);
 // Makes these the fields and writes the file; a failed write is reported and the fields kept.
 int Ecrit_donnees_perso(Station& s, const PersonalFields& fields);

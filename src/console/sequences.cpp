@@ -15,7 +15,8 @@ namespace kavolin {
 
 namespace {
 
-// Missing: created empty. Longer than `limit` bytes: reported and emptied. Otherwise loaded.
+// Missing: created empty. Longer than `limit` bytes: reported and emptied. Unreadable: reported,
+// empty for this run and left on disk. Otherwise loaded.
 int check_sequence_file(Station& s, const std::string& name, std::size_t limit, std::string& target)
 {
     target.clear();
@@ -26,7 +27,13 @@ int check_sequence_file(Station& s, const std::string& name, std::size_t limit, 
     }
     std::string text;
     int32_t count = 0;
-    Read_whole_file(s, name, text, count);
+    if (Read_whole_file(s, name, text, count) != 0) {
+        s.messages.error(
+            choose(s.Langue, "The file ", "Le fichier ") + name +
+            choose(s.Langue, " cannot be read, so it is left as it is and stays empty for this run.",
+                   " ne peut être lu, il est donc laissé tel quel et reste vide pour cette session."));
+        return 1;
+    }
     if (static_cast<std::size_t>(count) > limit) {
         s.messages.error(choose(s.Langue, "The file ", "Le fichier ") + name +
                          choose(s.Langue, " is altered, so reinitialization of this file.",
@@ -55,20 +62,31 @@ std::size_t current_sequence(const Station& s)
     return n >= 1 && n <= kSequenceCount ? n : 1;
 }
 
-struct TagButton {
-    const char* name;
-    const char* inserts;
-};
 // SPACE and LIGNE insert what they stand for, not their tags.
-constexpr TagButton kTagButtons[] = {
-    {"MY_CALL", "<MY CALL>"},       {"MY_NAME", "<MY NAME>"},     {"MY_QTH", "<MY QTH>"},
-    {"MY_LOCATOR", "<MY LOCATOR>"}, {"ADRESSE_WEB", "<WEB ADRESS>"}, {"SITE_WEB", "<WEB SITE>"},
-    {"MY_RIG", "<RIG>"},            {"MY_ANTENNA", "<ANTENNA>"},  {"MY_COMPUTER", "<COMPUTER>"},
-    {"MY_SOFTWARE", "<SOFTWARE>"},  {"NOTE_1", "<NOTE 1>"},       {"NOTE_2", "<NOTE 2>"},
-    {"NOTE_3", "<NOTE 3>"},         {"NOTE_4", "<NOTE 4>"},       {"HIS_CALL", "<CALL>"},
-    {"HIS_NAME", "<NAME>"},         {"HIS_QTH", "<QTH>"},         {"MY_RST", "<MY RST>"},
-    {"UR_RST", "<UR RST>"},         {"UTC", "<UTC/GMT>"},         {"TX_TO_RX", "<TX TO RX>"},
-    {"SPACE", " "},                 {"LIGNE", "\r"},
+constexpr SequenceTagButton kTagButtons[] = {
+    {"MY_CALL", "<MY CALL>", "<MY CALL>", TagGroup::Personal},
+    {"MY_NAME", "<MY NAME>", "<MY NAME>", TagGroup::Personal},
+    {"MY_QTH", "<MY QTH>", "<MY QTH>", TagGroup::Personal},
+    {"MY_LOCATOR", "<MY LOCATOR>", "<MY LOCATOR>", TagGroup::Personal},
+    {"ADRESSE_WEB", "<WEB ADRESS>", "<WEB ADRESS>", TagGroup::Personal},
+    {"SITE_WEB", "<WEB SITE>", "<WEB SITE>", TagGroup::Personal},
+    {"MY_RIG", "<RIG>", "<RIG>", TagGroup::Personal},
+    {"MY_ANTENNA", "<ANTENNA>", "<ANTENNA>", TagGroup::Personal},
+    {"MY_COMPUTER", "<COMPUTER>", "<COMPUTER>", TagGroup::Personal},
+    {"MY_SOFTWARE", "<SOFTWARE>", "<SOFTWARE>", TagGroup::Personal},
+    {"NOTE_1", "<NOTE 1>", "<NOTE 1>", TagGroup::Personal},
+    {"NOTE_2", "<NOTE 2>", "<NOTE 2>", TagGroup::Personal},
+    {"NOTE_3", "<NOTE 3>", "<NOTE 3>", TagGroup::Personal},
+    {"NOTE_4", "<NOTE 4>", "<NOTE 4>", TagGroup::Personal},
+    {"HIS_CALL", "<CALL>", "<CALL>", TagGroup::OtherStation},
+    {"HIS_NAME", "<NAME>", "<NAME>", TagGroup::OtherStation},
+    {"HIS_QTH", "<QTH>", "<QTH>", TagGroup::OtherStation},
+    {"MY_RST", "<MY RST>", "<MY RST>", TagGroup::OtherStation},
+    {"UR_RST", "<UR RST>", "<UR RST>", TagGroup::Miscellaneous},
+    {"UTC", "<UTC/GMT>", "<UTC/GMT>", TagGroup::Miscellaneous},
+    {"TX_TO_RX", "<TX TO RX>", "<TX TO RX>", TagGroup::Miscellaneous},
+    {"SPACE", "<SPACE>", " ", TagGroup::Miscellaneous},
+    {"LIGNE", "<LINE>", "\r", TagGroup::Miscellaneous},
 };
 
 }  // namespace
@@ -184,10 +202,12 @@ void Sauve_nom(Station& s, const std::string& name)
     s.sequences.names[n - 1] = kept;
 }
 
+std::span<const SequenceTagButton> sequence_tag_buttons() { return kTagButtons; }
+
 std::string tag_button_insertion(const char* button, std::size_t text_length)
 {
     if (text_length >= kTagInsertLimit) return {};
-    for (const TagButton& b : kTagButtons)
+    for (const SequenceTagButton& b : kTagButtons)
         if (std::strcmp(b.name, button) == 0) return b.inserts;
     return {};
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace kavolin {
@@ -37,7 +38,8 @@ std::string sequence_name_file(std::size_t n);
 void name_sequence_files(Station& s);
 
 // Start-up: every file checked (text first), recreated empty when missing or oversized, loaded.
-// 1 when a file could not be recreated, else 0.
+// One that cannot be read is left as it is, its sequence empty. 1 when a file could not be read
+// or recreated, else 0.
 int Verifie_sequences(Station& s);
 
 // Sequence button n (1..8), or the macro button with n = 9.
@@ -59,6 +61,15 @@ SequenceEditorContent open_sequence_editor(Station& s);
 // helpers report it).
 void Sauvegarde_du_texte(Station& s, const std::string& text);
 void Sauve_nom(Station& s, const std::string& name);
+// The sequence editor's tag buttons, group by group.
+enum class TagGroup : uint8_t { Personal, OtherStation, Miscellaneous };
+struct SequenceTagButton {
+    const char* name;     // control name: "MY_CALL", "ADRESSE_WEB", "LIGNE"
+    const char* caption;  // "<MY CALL>", "<LINE>"
+    const char* inserts;  // the caption, but a plain space for SPACE and CR for LIGNE
+    TagGroup group;
+};
+std::span<const SequenceTagButton> sequence_tag_buttons();
 // What a tag button inserts into Memo1 ("" when the text is already too long). SPACE and
 // LIGNE insert a plain space and a CR, the others their caption.
 std::string tag_button_insertion(const char* button, std::size_t text_length);

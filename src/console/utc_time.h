@@ -6,6 +6,14 @@ namespace kavolin {
 
 struct Station;
 
+// The station clock's present instant in UTC, broken down.
+struct UtcDateTime {
+    unsigned day, month;
+    int year;
+    long hour, minute, second;
+};
+UtcDateTime utc_date_time(Station& s);
+
 std::string Date_heure_UTC(Station& s);
 // Refreshes the window's UTC date/time label.
 void Affiche_heure(Station& s);

@@ -35,7 +35,8 @@ bool read_only_on_disk(const std::filesystem::path& p)
     return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0;
 }
 
-// Refuses a read-only file before anything (truncation included) touches it.
+// Refuses a read-only file before anything (truncation included) touches it, and anything but a
+// regular file; never waits on the open.
 int open_for_writing(const std::filesystem::path& p, int flags)
 {
     if (read_only_on_disk(p)) {
@@ -43,26 +44,53 @@ int open_for_writing(const std::filesystem::path& p, int flags)
         return -1;
     }
     int fd;
-    do fd = ::open(p.c_str(), flags | O_WRONLY | O_CLOEXEC, 0666);
+    do fd = ::open(p.c_str(), flags | O_WRONLY | O_NONBLOCK | O_CLOEXEC, 0666);
     while (fd < 0 && errno == EINTR);
+    struct stat st {};
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(fd);
+        errno = EINVAL;
+        return -1;
+    }
     return fd;
 }
 
-// 0 when every byte went to disk, else the errno (ENOSPC for a short write).
-int write_all(Station& s, int fd, const std::filesystem::path& p, std::string_view data)
+// 0 when every byte went to disk, else the errno (ENOSPC for a short write); `done` counts the
+// bytes that did.
+int write_all(Station& s, int fd, const std::filesystem::path& p, std::string_view data,
+              size_t* done = nullptr)
 {
-    while (!data.empty()) {
-        size_t n = std::min(data.size(), kWriteBlock);
-        if (s.files.write_allowed && !s.files.write_allowed(p)) return ENOSPC;
-        ssize_t w = ::write(fd, data.data(), n);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            return errno;
+    size_t written = 0;
+    int err = 0;
+    while (written < data.size()) {
+        size_t n = std::min(data.size() - written, kWriteBlock);
+        if (s.files.write_allowed && !s.files.write_allowed(p)) {
+            err = ENOSPC;
+            break;
         }
-        if (w == 0) return ENOSPC;
-        data.remove_prefix(static_cast<size_t>(w));
+        ssize_t w = ::write(fd, data.data() + written, n);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) {
+            err = w < 0 ? errno : ENOSPC;
+            break;
+        }
+        written += static_cast<size_t>(w);
     }
-    return 0;
+    if (done) *done = written;
+    return err;
+}
+
+// A rename is on disk only once its folder is; best effort, as the rename itself has happened.
+void sync_folder(Station& s, const std::filesystem::path& file)
+{
+    std::filesystem::path folder = file.parent_path();
+    if (folder.empty()) folder = ".";
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+    if (s.files.folder_synced) s.files.folder_synced(folder);
 }
 
 // The low 16 bits of an error, never 0: a failure must not read as success.
@@ -119,6 +147,20 @@ std::filesystem::path Data_path(const Station& s, const std::string& name)
     return s.directory / std::filesystem::path(shown(name));
 }
 
+std::filesystem::path Resolved_data_path(const Station& s, const std::string& name)
+{
+    std::filesystem::path p = Data_path(s, name);
+    // As many links as the system itself follows; a longer chain is a loop and stays unresolved.
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code ec;
+        if (!std::filesystem::is_symlink(p, ec)) break;
+        std::filesystem::path target = std::filesystem::read_symlink(p, ec);
+        if (ec) break;
+        p = target.is_absolute() ? target : p.parent_path() / target;
+    }
+    return p;
+}
+
 bool File_exists(const Station& s, const std::string& name)
 {
     std::error_code ec;
@@ -143,8 +185,9 @@ void Clear_read_only(const Station& s, const std::string& name)
 
 void Rename_replacing(Station& s, const std::string& old_name, const std::string& new_name)
 {
-    if (::rename(Data_path(s, old_name).c_str(), Data_path(s, new_name).c_str()) != 0)
-        throw IoFailure(old_name, errno);
+    const std::filesystem::path target = Data_path(s, new_name);
+    if (::rename(Data_path(s, old_name).c_str(), target.c_str()) != 0) throw IoFailure(old_name, errno);
+    sync_folder(s, target);
 }
 
 bool Append_text(Station& s, const std::string& name, std::string_view text)
@@ -152,69 +195,104 @@ bool Append_text(Station& s, const std::string& name, std::string_view text)
     std::filesystem::path p = Data_path(s, name);
     int fd = open_for_writing(p, O_APPEND);
     if (fd < 0) return false;
-    // A half-written append would leave a broken last line: take it back.
     struct stat st {};
     bool sized = ::fstat(fd, &st) == 0;
-    int err = write_all(s, fd, p, text);
-    if (err != 0 && sized && ::ftruncate(fd, st.st_size) != 0) err = errno;
+    size_t done = 0;
+    int err = write_all(s, fd, p, text, &done);
+    if (err != 0 && sized) {
+        // The lines that reached the file whole stay; a broken last one is taken back.
+        size_t last_end = text.substr(0, done).rfind('\n');
+        off_t keep = st.st_size + static_cast<off_t>(last_end == std::string_view::npos ? 0 : last_end + 1);
+        if (::ftruncate(fd, keep) != 0) err = errno;
+    }
     return close_code(fd) == 0 && err == 0;
 }
 
-WholeFileWrite::~WholeFileWrite()
+FileReader::FileReader(const Station& s, std::filesystem::path path) : s_(s), path_(std::move(path)) {}
+
+FileReader::~FileReader()
 {
     if (fd_ >= 0) ::close(fd_);
 }
 
-bool WholeFileWrite::is_open() const { return replacement_ || fd_ >= 0; }
-
-bool WholeFileWrite::open(Station& s, const std::string& name)
+bool FileReader::open()
 {
-    path_ = Data_path(s, name);
-    if (read_only_on_disk(path_)) {
-        errno = EACCES;
+    do fd_ = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    while (fd_ < 0 && errno == EINTR);
+    if (fd_ < 0) {
+        error_ = errno;
         return false;
     }
     struct stat st {};
-    const bool absent = ::lstat(path_.c_str(), &st) != 0;
-    if (absent || S_ISREG(st.st_mode)) {
-        auto beside = std::make_unique<FileReplacement>(s, name);
-        if (beside->open()) {
-            // The new content keeps the permissions the file had.
-            if (!absent) ::fchmod(beside->descriptor(), st.st_mode & 07777);
-            replacement_ = std::move(beside);
-            return true;
-        }
-    }
-    fd_ = open_for_writing(path_, O_CREAT | O_TRUNC);
-    return fd_ >= 0;
+    regular_ = ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
+    size_ = regular_ ? st.st_size : 0;
+    return true;
 }
 
-int WholeFileWrite::write(Station& s, std::string_view text)
+ssize_t FileReader::read_at(char* buffer, size_t size, int64_t offset)
 {
-    if (replacement_) return replacement_->write(text) ? 0 : replacement_->error();
-    return fd_ < 0 ? EBADF : write_all(s, fd_, path_, text);
+    if (fd_ < 0) {
+        error_ = EBADF;
+        return -1;
+    }
+    if (!regular_) {
+        error_ = EINVAL;
+        return -1;
+    }
+    if (s_.files.read_allowed && !s_.files.read_allowed(path_)) {
+        error_ = EIO;
+        return -1;
+    }
+    ssize_t r;
+    do r = offset < 0 ? ::read(fd_, buffer, size) : ::pread(fd_, buffer, size, static_cast<off_t>(offset));
+    while (r < 0 && errno == EINTR);
+    if (r < 0) error_ = errno;
+    return r;
 }
 
-unsigned WholeFileWrite::finish()
+ssize_t FileReader::read(char* buffer, size_t size) { return read_at(buffer, size, -1); }
+
+unsigned FileReader::close()
 {
-    if (replacement_) {
-        const bool done = replacement_->commit(false);
-        const int error = replacement_->error();
-        replacement_.reset();
-        return done ? 0 : error_code(error);
-    }
     if (fd_ < 0) return 0;
     unsigned code = close_code(fd_);
     fd_ = -1;
     return code;
 }
 
-void WholeFileWrite::abandon()
+WholeFileWrite::~WholeFileWrite() = default;
+
+bool WholeFileWrite::open(Station& s, const std::string& name)
 {
-    replacement_.reset();
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
+    if (read_only_on_disk(Data_path(s, name))) {
+        errno = EACCES;
+        return false;
+    }
+    auto beside = std::make_unique<FileReplacement>(s, name);
+    if (!beside->open()) {
+        errno = beside->error();
+        return false;
+    }
+    replacement_ = std::move(beside);
+    return true;
 }
+
+int WholeFileWrite::write(Station&, std::string_view text)
+{
+    if (!replacement_) return EBADF;
+    return replacement_->write(text) ? 0 : replacement_->error();
+}
+
+unsigned WholeFileWrite::finish()
+{
+    if (!replacement_) return 0;
+    const bool done = replacement_->commit(false);
+    const int error = replacement_->error();
+    replacement_.reset();
+    return done ? 0 : error_code(error);
+}
+
+void WholeFileWrite::abandon() { replacement_.reset(); }
 
 int Write_whole_file(Station& s, const std::string& name, std::string_view text)
 {
@@ -296,10 +374,8 @@ int Read_whole_file(Station& s, const std::string& name, std::string& text, int3
     text.clear();
     count = 0;
     std::vector<char> buffer(Read_limit + 1);
-    int fd;
-    do fd = ::open(Data_path(s, name).c_str(), O_RDONLY | O_CLOEXEC);
-    while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
+    FileReader file(s, Data_path(s, name));
+    if (!file.open()) {
         s.messages.error(s.Langue == kEnglish ? "Impossible to open the file " + shown(name) + " in reading mode."
                                               : "Impossible d'ouvrir le fichier " + shown(name) + " en lecture.");
         return 1;
@@ -307,8 +383,7 @@ int Read_whole_file(Station& s, const std::string& name, std::string& text, int3
     int failed = 0;
     size_t got = 0;
     while (got < static_cast<size_t>(Read_limit)) {
-        ssize_t r = ::read(fd, buffer.data() + got, Read_limit - got);
-        if (r < 0 && errno == EINTR) continue;
+        ssize_t r = file.read(buffer.data() + got, Read_limit - got);
         if (r < 0) {
             s.messages.error(s.Langue == kEnglish ? "Error when reading the file " + shown(name) + "."
                                                   : "Erreur lors de la lecture du fichier " + shown(name) + ".");
@@ -321,7 +396,7 @@ int Read_whole_file(Station& s, const std::string& name, std::string& text, int3
     }
     count = static_cast<int32_t>(got);
     text = std::string(up_to_nul(std::string_view(buffer.data(), got)));
-    if (unsigned code = close_code(fd)) {
+    if (unsigned code = file.close()) {
         s.messages.error(choose(s.Langue, "Error when closing the file in reading mode n°",
                                 "Erreur lors de fermeture de fichier en lecture n°") + std::to_string(code));
         failed = 1;
@@ -365,8 +440,8 @@ int Write_in_place(Station& s, const std::string& name, const std::vector<InPlac
     return err;
 }
 
-FileReplacement::FileReplacement(Station& s, std::string name)
-    : s_(s), name_(std::move(name)), temp_(Data_path(s, name_ + ".NEW"))
+FileReplacement::FileReplacement(Station& s, const std::string& name)
+    : s_(s), target_(Resolved_data_path(s, name)), temp_(target_.string() + ".NEW")
 {
 }
 
@@ -378,11 +453,29 @@ FileReplacement::~FileReplacement()
 
 bool FileReplacement::open()
 {
+    struct stat st {};
+    const bool present = ::lstat(target_.c_str(), &st) == 0;
+    if (!present && errno != ENOENT) {
+        error_ = errno;
+        return false;
+    }
+    if (present && !S_ISREG(st.st_mode)) {
+        error_ = S_ISLNK(st.st_mode) ? ELOOP : EINVAL;
+        return false;
+    }
     // A killed run may have left its new file behind, read-only perhaps: it is ours to drop.
     ::unlink(temp_.c_str());
+    if (s_.files.create_allowed && !s_.files.create_allowed(temp_)) {
+        error_ = ENOSPC;
+        return false;
+    }
     fd_ = open_for_writing(temp_, O_CREAT | O_EXCL);
-    if (fd_ < 0) error_ = errno;
-    return fd_ >= 0;
+    if (fd_ < 0) {
+        error_ = errno;
+        return false;
+    }
+    if (present) ::fchmod(fd_, st.st_mode & 07777);
+    return true;
 }
 
 bool FileReplacement::write(std::string_view text)
@@ -402,13 +495,20 @@ bool FileReplacement::commit(bool read_only)
     std::error_code ec;
     if (read_only)
         std::filesystem::permissions(temp_, kAllWrite, std::filesystem::perm_options::remove, ec);
-    std::filesystem::path target = Data_path(s_, name_);
-    if (::rename(temp_.c_str(), target.c_str()) != 0) {
+    if (::rename(temp_.c_str(), target_.c_str()) != 0) {
         error_ = errno;
         return false;
     }
     committed_ = true;
+    sync_folder(s_, target_);
     return true;
+}
+
+void Remove_replacement_left_behind(Station& s, const std::string& name)
+{
+    const std::filesystem::path left = Resolved_data_path(s, name).string() + ".NEW";
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(left, ec))) ::unlink(left.c_str());
 }
 
 }  // namespace kavolin

@@ -6,6 +6,8 @@
 //
 // Read-only between writes is expressed by permission bits: a file without any write bit is
 // refused by every writer here, also for a process that the system would let write it (root).
+#include <sys/types.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -22,9 +24,17 @@ struct Station;
 constexpr int32_t Read_limit = 100010;  // bytes, the most Read_whole_file returns
 
 struct FileHelpersState {
-    // Test seam: asked before each block written to disk (blocks of at most 64 KiB); false makes
-    // that write fail as a full disk would. Empty in the program.
+    // Test seams, all empty in the program.
+    // Asked before each block written to disk (blocks of at most 64 KiB); false makes that write
+    // fail as a full disk would.
     std::function<bool(const std::filesystem::path&)> write_allowed;
+    // Asked before a new file is made beside a data file; false makes that fail as on a disk
+    // with no free inode.
+    std::function<bool(const std::filesystem::path&)> create_allowed;
+    // Asked before each block read from a file; false makes that read fail with EIO.
+    std::function<bool(const std::filesystem::path&)> read_allowed;
+    // Told of each folder made durable after a rename in it.
+    std::function<void(const std::filesystem::path&)> folder_synced;
 };
 
 // An input/output failure that ends the operation in progress instead of becoming a status
@@ -51,6 +61,9 @@ void Report_problem_to_write(Station& s);
 
 // The path a data file name stands for.
 std::filesystem::path Data_path(const Station& s, const std::string& name);
+// The file a data file name finally stands for, its symbolic links followed (a link whose target
+// is missing gives that target).
+std::filesystem::path Resolved_data_path(const Station& s, const std::string& name);
 
 bool File_exists(const Station& s, const std::string& name);
 // Read-only: every write permission bit removed. Writable: the owner's write bit set.
@@ -59,19 +72,50 @@ void Set_read_only(const Station& s, const std::string& name);
 void Clear_read_only(const Station& s, const std::string& name);
 
 // Puts the old file in place of the new name in one atomic rename, so that at no moment is
-// neither file on disk. Throws IoFailure when the rename fails; the old file then stays.
+// neither file on disk, and makes the rename durable. Throws IoFailure when the rename fails;
+// the old file then stays.
 void Rename_replacing(Station& s, const std::string& old_name, const std::string& new_name);
 
-// Appends the text unchanged to an existing file; false on any failure (a missing or read-only
-// file included). Shows nothing: the caller reports.
+// Appends the text unchanged to an existing regular file; false on any failure (a missing or
+// read-only file included). A failed append keeps the whole lines that reached the file and
+// takes back the rest, so no broken line is left. Shows nothing: the caller reports.
 bool Append_text(Station& s, const std::string& name, std::string_view text);
+
+// A data file open for reading. It never waits to open (a FIFO would hold the program for good)
+// and reads nothing but a regular file or a symbolic link to one: anything else fails at the
+// first read with EINVAL.
+class FileReader {
+public:
+    FileReader(const Station& s, std::filesystem::path path);
+    FileReader(const FileReader&) = delete;
+    FileReader& operator=(const FileReader&) = delete;
+    ~FileReader();
+
+    bool open();  // false: error() tells why
+    // Bytes read (at `offset`, or where the last read ended), 0 at the end, -1 on a failure.
+    ssize_t read(char* buffer, size_t size);
+    ssize_t read_at(char* buffer, size_t size, int64_t offset);
+    int64_t size() const { return size_; }
+    unsigned close();  // 0, or the low 16 bits of the failure's code
+    int error() const { return error_; }
+
+private:
+    const Station& s_;
+    std::filesystem::path path_;
+    int fd_ = -1;
+    bool regular_ = false;
+    int64_t size_ = 0;
+    int error_ = 0;
+};
+
+class FileReplacement;
 
 class FileReplacement;
 
 // Where a whole file's new content goes: beside the file, put in its place only once complete,
 // so that a full disk or a killed program never leaves a damaged file where a good one was.
-// Where no new file can be made beside it (a directory that takes none, a name that is not a
-// regular file), the file itself is emptied and written.
+// Where no new file can be made beside it (no free inode, a folder that takes none, a name that
+// is not a regular file), the write fails and the file stays exactly as it was.
 class WholeFileWrite {
 public:
     WholeFileWrite() = default;
@@ -85,14 +129,12 @@ public:
     int write(Station& s, std::string_view text);
     // Puts the content in place; 0, or the low 16 bits of the failure's code.
     unsigned finish();
-    // Drops what was written; the earlier file stays where it could be kept.
+    // Drops what was written; the earlier file stays.
     void abandon();
-    bool is_open() const;
+    bool is_open() const { return replacement_ != nullptr; }
 
 private:
     std::unique_ptr<FileReplacement> replacement_;
-    std::filesystem::path path_;
-    int fd_ = -1;
 };
 
 // Makes an existing file writable, then writes the text up to its first NUL as its whole
@@ -133,30 +175,36 @@ struct InPlacePiece {
 };
 int Write_in_place(Station& s, const std::string& name, const std::vector<InPlacePiece>& pieces, size_t& written);
 
-// Writes a whole new content for `name` beside it (name + ".NEW") and puts it in place with one
+// Writes a whole new content for `name` beside the file it stands for (its symbolic links
+// followed, so a link stays a link) as that file's name + ".NEW", and puts it in place with one
 // rename only once it is complete and on disk: a failure, or the program being killed, at any
-// moment leaves the previous file whole. Shows nothing; error() is the errno of the failure.
+// moment leaves the previous file whole. The new file keeps the permissions of the one it
+// replaces. A name that stands for something other than a regular file is refused (EINVAL).
+// Shows nothing; error() is the errno of the failure.
 class FileReplacement {
 public:
-    FileReplacement(Station& s, std::string name);
+    FileReplacement(Station& s, const std::string& name);
     FileReplacement(const FileReplacement&) = delete;
     FileReplacement& operator=(const FileReplacement&) = delete;
     ~FileReplacement();  // removes the new file unless committed
 
     bool open();
     bool write(std::string_view text);
-    // Flushes, closes, makes the new file read-only when asked, and renames it over `name`.
+    // Flushes, closes, makes the new file read-only when asked, renames it over the file and
+    // makes the rename durable.
     bool commit(bool read_only);
     int error() const { return error_; }
-    int descriptor() const { return fd_; }
 
 private:
     Station& s_;
-    std::string name_;
+    std::filesystem::path target_;
     std::filesystem::path temp_;
     int fd_ = -1;
     int error_ = 0;
     bool committed_ = false;
 };
+
+// Removes the new file a killed replacement of `name` left behind.
+void Remove_replacement_left_behind(Station& s, const std::string& name);
 
 }  // namespace kavolin

@@ -30,8 +30,9 @@ void tagged(std::string& out, const char* tag, std::string_view data)
 // Characters `first`..`first`+1 (1-based) of a field.
 std::string_view chars(std::string_view field, size_t first) { return field.substr(first - 1, 2); }
 
-template <typename MakeLine>
-bool export_present(Station& s, const std::string& file, std::string_view header, MakeLine make_line)
+}  // namespace
+
+bool Export_present(Station& s, const std::string& file, std::string_view header, const MakeExportLine& make_line)
 {
     if (s.log.Present_count() == 0) {
         s.messages.error(choose(s.Langue, "No record to export", "Aucun enregistrement à exporter"));
@@ -60,8 +61,6 @@ bool export_present(Station& s, const std::string& file, std::string_view header
     }
     return flush();
 }
-
-}  // namespace
 
 NextField Next_field(std::string_view record, size_t start)
 {
@@ -123,13 +122,13 @@ std::string Default_export_name(Station& s)
 bool Export_text(Station& s, const std::string& name)
 {
     std::string header = Trim_right(Title_line()) + "\r\n";
-    return export_present(s, name + ".TXT", header,
+    return Export_present(s, name + ".TXT", header,
                           [](std::string& out, const std::string& record) { out += Trim_right(record); });
 }
 
 bool Export_ADIF(Station& s, const std::string& name)
 {
-    return export_present(s, name + ".ADI", kAdifHeader,
+    return Export_present(s, name + ".ADI", kAdifHeader,
                           [](std::string& out, const std::string& record) { out += To_ADIF(record); });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Exports of the present list: a text table (NAME.TXT) and an ADIF file (NAME.ADI).
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -27,5 +28,12 @@ bool Export_text(Station& s, const std::string& name);
 bool Export_ADIF(Station& s, const std::string& name);
 
 extern const std::string_view kAdifHeader;
+
+// Appends the line of one present record (without CR LF) to the output.
+using MakeExportLine = std::function<void(std::string& out, const std::string& record)>;
+// The export shared by every format: "No record to export" on an empty list, the header as a new
+// file, then one line + CR LF per present record, appended in large pieces. False after its
+// message when nothing or not everything was written.
+bool Export_present(Station& s, const std::string& file, std::string_view header, const MakeExportLine& make_line);
 
 }  // namespace kavolin

@@ -1,11 +1,8 @@
 #include "logbook/log_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
+#include <cstring>
+#include <vector>
 
 #include "logbook/file_helpers.h"
 #include "shell/cp1252.h"
@@ -24,49 +21,62 @@ void no_more_room(Station& s)
                             "Plus de place dans le fichier \"log\" pour écrire un nouveau QSO."));
 }
 
-// The whole file, read for Load_log; Read_whole_file stops far short of a full log.
-std::string read_log_bytes(Station& s, const std::string& name)
-{
-    int fd = ::open(Data_path(s, name).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw IoFailure(name, errno);
-    std::string bytes;
-    off_t size = ::lseek(fd, 0, SEEK_END);
-    ::lseek(fd, 0, SEEK_SET);
-    if (size > 0) bytes.reserve(static_cast<size_t>(size));
-    char block[1 << 16];
-    for (;;) {
-        ssize_t r = ::read(fd, block, sizeof block);
-        if (r < 0 && errno == EINTR) continue;
-        if (r < 0) {
-            int err = errno;
-            ::close(fd);
-            throw IoFailure(name, err);
-        }
-        if (r == 0) break;
-        bytes.append(block, static_cast<size_t>(r));
+// A log read line by line through one block, so that memory stays bounded whatever the file
+// holds (a sparse file of gigabytes, a line that never ends).
+class LogLines {
+public:
+    LogLines(Station& s, const std::string& name) : name_(name), file_(s, Data_path(s, name))
+    {
+        if (!file_.open()) throw IoFailure(name, file_.error());
     }
-    ::close(fd);
-    return bytes;
-}
 
-// Lines end at CR LF, LF or a lone CR, as a text file is read line by line.
-template <typename Visit>
-void for_each_line(std::string_view bytes, Visit visit)
-{
-    size_t pos = 0;
-    while (pos < bytes.size()) {
-        size_t end = bytes.find_first_of("\r\n", pos);
-        if (end == std::string_view::npos) {
-            visit(bytes.substr(pos));
-            return;
+    // The next line without its end (CR LF, LF or a lone CR, as a text file is read), or false
+    // at the end of the file. A line longer than `longest` comes back cut to `longest` + 1
+    // bytes, the rest of it unread.
+    bool next(std::string& line, size_t longest)
+    {
+        line.clear();
+        bool any = false;
+        for (;;) {
+            if (pos_ == end_ && !fill()) return any;
+            any = true;
+            const char* start = block_.data() + pos_;
+            const size_t rest = end_ - pos_;
+            const char* lf = static_cast<const char*>(std::memchr(start, '\n', rest));
+            const char* stop = lf ? lf : start + rest;
+            if (const void* cr = std::memchr(start, '\r', static_cast<size_t>(stop - start)))
+                stop = static_cast<const char*>(cr);
+            const size_t length = static_cast<size_t>(stop - start);
+            line.append(start, std::min(length, longest + 1 - line.size()));
+            pos_ += length;
+            if (line.size() > longest) return true;
+            if (pos_ == end_) continue;  // the line goes on in the next block
+            const char end = block_[pos_++];
+            if (end == '\r' && (pos_ < end_ || fill()) && block_[pos_] == '\n') ++pos_;
+            return true;
         }
-        if (!visit(bytes.substr(pos, end - pos))) return;
-        pos = end + 1;
-        if (bytes[end] == '\r' && pos < bytes.size() && bytes[pos] == '\n') ++pos;
     }
-}
 
-void write_header_only(Station& s) { Write_whole_file(s, s.log.Log_name, kLogHeader); }
+    int64_t size() const { return file_.size(); }
+
+private:
+    bool fill()
+    {
+        ssize_t r = file_.read(block_.data(), block_.size());
+        if (r < 0) throw IoFailure(name_, file_.error());
+        pos_ = 0;
+        end_ = static_cast<size_t>(r);
+        return r > 0;
+    }
+
+    std::string name_;
+    FileReader file_;
+    std::vector<char> block_ = std::vector<char>(size_t{1} << 16);
+    size_t pos_ = 0;
+    size_t end_ = 0;
+};
+
+bool write_header_only(Station& s) { return Write_whole_file(s, s.log.Log_name, kLogHeader) == 0; }
 
 // Sets the altered log aside as the archive. An archive already there moves to the first free
 // numbered name first, so no earlier archive is ever lost.
@@ -87,6 +97,13 @@ void set_aside_as_archive(Station& s)
     }
     Rename_replacing(s, log.Log_name, log.Archive_name);
     Set_read_only(s, log.Archive_name);
+}
+
+// "LOG" and its line end; a log saved with LF or lone CR line ends is still a log, mended once
+// it has loaded.
+bool starts_with_header(std::string_view text)
+{
+    return text.starts_with(kLogHeader) || text.starts_with("LOG\n") || text.starts_with("LOG\r");
 }
 
 void altered(Station& s, bool full_stop)
@@ -154,32 +171,32 @@ bool Load_log(Station& s)
     LogBook& log = s.log;
     Clear_read_only(s, log.Log_name);
     log.clear();
-    std::string bytes;
+    bool well_formed = true;
+    int64_t lines = 0;
     try {
-        bytes = read_log_bytes(s, log.Log_name);
+        LogLines file(s, log.Log_name);
+        const int64_t expected = std::min<int64_t>(kLogCapacity, file.size() / kRecordLineLength + 1);
+        log.Log_table.reserve(static_cast<size_t>(expected));
+        std::string line;
+        // The header is skipped untested; a header longer than a record is no log's.
+        if (file.next(line, kRecordLength) && line.size() > static_cast<size_t>(kRecordLength))
+            well_formed = false;
+        // One line past a full log tells all there is to tell.
+        while (well_formed && lines <= kLogCapacity && file.next(line, kRecordLength)) {
+            if (line.size() != static_cast<size_t>(kRecordLength)) {
+                well_formed = false;
+                break;
+            }
+            if (++lines <= kLogCapacity) {
+                log.Log_table.push_back(line);
+                if (line[0] != Deleted_mark) log.Present_list.push_back(static_cast<int32_t>(lines));
+            }
+        }
     } catch (const IoFailure&) {
+        log.clear();
         Set_read_only(s, log.Log_name);
         throw;
     }
-    log.Log_table.reserve(std::min<size_t>(kLogCapacity, bytes.size() / kRecordLineLength + 1));
-    bool header = true;
-    bool well_formed = true;
-    int64_t lines = 0;
-    for_each_line(bytes, [&](std::string_view line) {
-        if (header) {
-            header = false;
-            return true;
-        }
-        if (line.size() != static_cast<size_t>(kRecordLength)) {
-            well_formed = false;
-            return false;
-        }
-        if (++lines <= kLogCapacity) {
-            log.Log_table.emplace_back(line);
-            if (line[0] != Deleted_mark) log.Present_list.push_back(static_cast<int32_t>(lines));
-        }
-        return true;
-    });
     Set_read_only(s, log.Log_name);
     if (!well_formed) {
         log.clear();
@@ -207,9 +224,10 @@ bool Reload_log(Station& s)
 
 bool Log_matches_table(const Station& s)
 {
-    struct stat st {};
-    return ::stat(Data_path(s, s.log.Log_name).c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-           st.st_size == Record_offset(s.log.Record_count() + 1);
+    FileReader file(s, Data_path(s, s.log.Log_name));
+    if (!file.open() || file.size() != Record_offset(s.log.Record_count() + 1)) return false;
+    char end[2];
+    return file.read_at(end, 2, file.size() - 2) == 2 && end[0] == '\r' && end[1] == '\n';
 }
 
 bool Check_log_matches_table(Station& s)
@@ -224,6 +242,18 @@ bool Check_log_matches_table(Station& s)
     return false;
 }
 
+namespace {
+// Records the sibling program appended since the load: the log is read again so that record
+// numbers stay true. The model stays as it was when the file will not do even then.
+bool take_in_changed_log(Station& s)
+{
+    LogBook kept = s.log;
+    if (Reload_log(s) && Log_matches_table(s)) return true;
+    s.log = std::move(kept);
+    return false;
+}
+}  // namespace
+
 bool Append_QSO(Station& s)
 {
     LogBook& log = s.log;
@@ -232,7 +262,17 @@ bool Append_QSO(Station& s)
         return false;
     }
     std::string record = Make_record(log.Current_QSO);
-    const bool matched = Log_matches_table(s);
+    // A record appended to a file the table does not describe would break it or be lost to it.
+    if (!Log_matches_table(s) && !take_in_changed_log(s)) {
+        const std::string n = shown(log.Log_name);
+        s.messages.error(s.Langue == kEnglish
+                             ? "The file " + n + " is not the log book in memory (its size or its last line end " +
+                                   "differ), so the QSO is not written and the file is left as it is."
+                             : "Le fichier " + n + " ne correspond pas au carnet en mémoire (sa taille ou sa " +
+                                   "dernière fin de ligne diffèrent), le QSO n'est donc pas écrit et le fichier est " +
+                                   "laissé tel quel.");
+        return false;
+    }
     Clear_read_only(s, log.Log_name);
     bool written = Append_text(s, log.Log_name, record + "\r\n");
     Set_read_only(s, log.Log_name);
@@ -240,25 +280,68 @@ bool Append_QSO(Station& s)
         Report_problem_to_write(s);
         return false;
     }
-    if (!matched) return Reload_log(s);
     log.Log_table.push_back(std::move(record));
     log.Present_list.push_back(log.Record_count());
     Show_last_page(log);
     return true;
 }
 
+bool Write_log_records(Station& s, const std::string& name, bool keep_deleted)
+{
+    FileReplacement out(s, name);
+    if (!out.open()) {
+        Report_open_for_writing_failed(s, name);
+        Report_problem_to_create(s);
+        return false;
+    }
+    constexpr size_t kChunk = 1 << 20;  // bytes gathered before each write
+    std::string chunk(kLogHeader);
+    chunk.reserve(kChunk + kRecordLineLength);
+    for (const std::string& record : s.log.Log_table) {
+        if (record[0] == Deleted_mark && !keep_deleted) continue;
+        chunk += record;
+        chunk += "\r\n";
+        if (chunk.size() >= kChunk) {
+            if (!out.write(chunk)) break;
+            chunk.clear();
+        }
+    }
+    if (out.error() == 0 && out.write(chunk) && out.commit(true)) return true;
+    Report_problem_to_write(s);
+    return false;
+}
+
+namespace {
+// A log another program saved with other line ends (LF, a lone CR, none after the last record)
+// loads, but nothing could be written to it in place: it is rewritten once, every record kept.
+bool mend_line_ends(Station& s)
+{
+    const std::string n = shown(s.log.Log_name);
+    s.messages.information(s.Langue == kEnglish
+                               ? "The file " + n + " has line ends other than CR LF, so it is rewritten with CR LF " +
+                                     "line ends, every record kept."
+                               : "Le fichier " + n + " a des fins de ligne autres que CR LF, il est donc réécrit " +
+                                     "avec des fins de ligne CR LF, tous ses enregistrements conservés.");
+    return Write_log_records(s, s.log.Log_name, true);
+}
+}  // namespace
+
 bool Check_log_file(Station& s)
 {
     LogBook& log = s.log;
     const std::string n = shown(log.Log_name);
     log.clear();
+    // What a killed compression or archiving left behind (as large as the log) goes.
+    Remove_replacement_left_behind(s, log.Log_name);
+    Remove_replacement_left_behind(s, log.Archive_name);
     Clear_read_only(s, log.Log_name);
+    bool written = true;
     try {
         if (!File_exists(s, log.Log_name)) {
             s.messages.error(s.Langue == kEnglish
                                  ? "No presence of the file " + n + ", so reinitialization of this file."
                                  : "Pas de présence du fichier " + n + ", donc réinitialisation de celui-ci.");
-            write_header_only(s);
+            written = write_header_only(s);
         } else {
             std::string text;
             int32_t count = 0;
@@ -274,17 +357,19 @@ bool Check_log_file(Station& s)
                 s.messages.error(s.Langue == kEnglish
                                      ? "The file " + n + " is incomplete, so reinitialization of this file."
                                      : "Le fichier " + n + " est incomplet, donc réinitialisation de celui-ci.");
-                write_header_only(s);
-            } else if (!text.starts_with(kLogHeader)) {
+                written = write_header_only(s);
+            } else if (!starts_with_header(text)) {
                 altered(s, false);
                 set_aside_as_archive(s);
-                write_header_only(s);
+                written = write_header_only(s);
             }
         }
-        if (!Load_log(s)) {
+        if (written && !Load_log(s)) {
             altered(s, true);
             set_aside_as_archive(s);
-            write_header_only(s);
+            written = write_header_only(s);
+        } else if (written && !Log_matches_table(s)) {
+            written = mend_line_ends(s);
         }
     } catch (const IoFailure& f) {
         // Nothing was overwritten: a failed rename leaves the log where it was.
@@ -294,7 +379,7 @@ bool Check_log_file(Station& s)
         return false;
     }
     Set_read_only(s, log.Log_name);
-    return true;
+    return written;
 }
 
 bool Check_sibling_log(Station& s, const std::string& name)
@@ -318,7 +403,7 @@ bool Check_sibling_log(Station& s, const std::string& name)
         Set_read_only(s, name);
         return false;
     }
-    if (!text.starts_with(kLogHeader)) {
+    if (!starts_with_header(text)) {
         s.messages.error(english ? "The ZEPHANTO log file " + n + " is altered, so use of the normal Log file (LOG_RTTY.LO)."
                                  : "Le fichier log ZEPHANTO " + n +
                                        " est altéré, donc utilisation du fichier Log normal (LOG_RTTY.LO).");

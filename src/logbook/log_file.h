@@ -69,30 +69,40 @@ constexpr int64_t Record_offset(int32_t r) { return int64_t{kRecordLineLength} *
 // Page_lines = min(Present_count, Page_size) and Last_displayed = Present_count.
 void Show_last_page(LogBook& log);
 
-// Reads the file named by Log_name into the memory model. False (model empty) when a record line
+// Reads the file named by Log_name into the memory model, line by line, stopping at the first
+// line that is not a record or one line past a full log. False (model empty) when a record line
 // is not 237 characters long, or when the file holds the whole capacity (after the "No more room"
-// message). Throws IoFailure when the file cannot be read.
+// message). Throws IoFailure when the file cannot be read (not a regular file included).
 bool Load_log(Station& s);
 // Load_log with a read failure reported instead of thrown; false leaves the model empty.
 bool Reload_log(Station& s);
 
 // True when the file named by Log_name holds exactly the records of Log_table, as far as its
-// length tells. A model left empty by a failed load, or records the sibling program appended,
-// make it false: writing the table back or a record by its number would then destroy records.
+// length and its last line end tell. A model left empty by a failed load, records the sibling
+// program appended, or line ends of another kind make it false: writing the table back or a
+// record by its number would then destroy records.
 bool Log_matches_table(const Station& s);
 // Log_matches_table, with its message when false.
 bool Check_log_matches_table(Station& s);
 
 // Makes a record of Current_QSO and appends it to the file and to the model; reports its own
-// failures ("No more room ...", "Problem to write file"). True when the record was added. When
-// the file did not match the model before, the model is reloaded so that numbers stay true.
+// failures ("No more room ...", "Problem to write file"). True exactly when the record was
+// written. Only a file that holds the records of Log_table and ends with CR LF takes it; one
+// that the sibling program lengthened is read again first, anything else is left as it is.
 bool Append_QSO(Station& s);
+
+// Writes the header and the records of Log_table (the deleted ones too when asked) as the whole
+// new content of `name`, read-only, put in place only once complete. Reports its failures
+// ("Problem to create", "Problem to write file"); the earlier file then stays.
+bool Write_log_records(Station& s, const std::string& name, bool keep_deleted);
 
 // Start-up check of the file named by Log_name: a missing or incomplete file is re-initialised,
 // an altered one set aside as the archive (an archive already there is kept under the next free
-// name Archive_name + ".1", ".2" ...) and replaced by a header-only file; then Load_log. Returns
-// false only when the file exists but cannot be read: it is then kept untouched and the model
-// stays empty. Messages go to s.messages. Call after choosing the pair with Use_log_pair.
+// name Archive_name + ".1", ".2" ...) and replaced by a header-only file; a log whose line ends
+// are not all CR LF is rewritten with them; then Load_log. A replacement left behind by a killed
+// compression is removed. Returns false when the file could not be read (it is then kept
+// untouched and the model stays empty) or a write the check needed failed. Messages go to
+// s.messages. Call after choosing the pair with Use_log_pair.
 bool Check_log_file(Station& s);
 
 // Validates the sibling's log before it is taken into use; the file is never re-initialised.

@@ -11,8 +11,6 @@ namespace kavolin {
 
 namespace {
 
-constexpr size_t kReplacementChunk = 1 << 20;  // bytes gathered before each write
-
 void report(Station& s, const std::string& name, int err) { Report_io_failure(s, IoFailure(name, err)); }
 
 // Record numbers are byte positions: they are only good for the file the table was read from.
@@ -32,27 +30,7 @@ bool mark_in_place(Station& s, const std::vector<InPlacePiece>& pieces, size_t& 
 bool write_present_records(Station& s, const std::string& name)
 {
     // A table that is not the log's whole content would replace it, or the archive, with less.
-    if (!Check_log_matches_table(s)) return false;
-    FileReplacement out(s, name);
-    if (!out.open()) {
-        Report_open_for_writing_failed(s, name);
-        Report_problem_to_create(s);
-        return false;
-    }
-    std::string chunk(kLogHeader);
-    chunk.reserve(kReplacementChunk + kRecordLineLength);
-    for (const std::string& record : s.log.Log_table) {
-        if (record[0] == Deleted_mark) continue;
-        chunk += record;
-        chunk += "\r\n";
-        if (chunk.size() >= kReplacementChunk) {
-            if (!out.write(chunk)) break;
-            chunk.clear();
-        }
-    }
-    if (out.error() == 0 && out.write(chunk) && out.commit(true)) return true;
-    Report_problem_to_write(s);
-    return false;
+    return Check_log_matches_table(s) && Write_log_records(s, name, false);
 }
 
 }  // namespace

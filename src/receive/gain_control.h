@@ -7,6 +7,13 @@ namespace kavolin {
 
 struct Station;
 
+struct GainControl {
+    int32_t current_gain = 0;    // percent: the input level, then where the AGC moved it
+    int32_t previous_level = 0;  // the meter level at the previous step, 0..100
+};
+
+// Active only while the program adjusts the mixer and the card lets it set the record level.
+bool agc_active(const Station& s);
 void Controle_niveau(Station& s, bool saturated);
 // Shows the gain groups that the mixer mode calls for, with the button of the setting in force
 // focused; run by the reception set-up.

@@ -6,6 +6,7 @@
 #include "receive/baudot.h"
 #include "receive/decoder.h"
 #include "receive/fft.h"
+#include "receive/gain_control.h"
 #include "receive/receive_driver.h"
 #include "receive/spectrum.h"
 #include "receive/tone_detector.h"
@@ -172,7 +173,8 @@ void Prepare_reception(Station& s)
     set_rate(s);
     settle_speed(s);
     s.view->focus(speed_button(s.params.speed));
-    // The input gain and the mixer settings come with the mixer.
+    set_up_gain_display(s);
+    apply_mixer_settings(s);
     s.view->focus(s.params.reversed == 1 ? Control::Reversed : Control::Normal);
     s.En_reception = 1;
     s.En_emission = 0;

@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "shell/command_line.h"
@@ -42,6 +43,14 @@ std::string settings_summary(const Station& s)
     return out;
 }
 
+// Where the files are, as the operator would look for them.
+std::string shown_directory(const std::filesystem::path& directory)
+{
+    std::error_code ec;
+    const std::filesystem::path full = std::filesystem::canonical(directory, ec);
+    return (ec ? directory : full).string();
+}
+
 }  // namespace
 
 int run_check_command(const CommandContext& context, const CommandArgs& args)
@@ -53,7 +62,14 @@ int run_check_command(const CommandContext& context, const CommandArgs& args)
     // The language is the configuration's, known only once its file has been read.
     CommandStation command(context, 0);
     Station& s = command.station;
+    const bool first_start = is_first_start(s);
     const int status = start_up_files(s);
+    // The messages above read like faults; on a first start they are what is expected.
+    if (first_start && status == 0)
+        std::fprintf(stderr, "kavolin: %s %s%s\n", choose(s.Langue, "first start in", "premier démarrage dans"),
+                     shown_directory(context.directory).c_str(),
+                     choose(s.Langue, ": the data files above have been created",
+                            " : les fichiers de données ci-dessus ont été créés"));
     std::fputs(settings_summary(s).c_str(), stdout);
     return status == 0 ? 0 : 1;
 }

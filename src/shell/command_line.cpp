@@ -13,14 +13,18 @@ namespace {
 const Command kCommands[] = {
     {"decode", run_decode_command, "decode [--speed 45|50|75|100] [--reverse] [--mark HZ --space HZ] [--tune HZ] [--decoder classic|deep] "
      "[--afc|--no-afc] [--unshift-on-space|--no-unshift-on-space] FILE|-"},
-    {"encode", run_encode_command, "encode [--reverse] [--mark HZ --space HZ] [-o OUT.wav] [TEXT ...]"},
+    {"encode", run_encode_command, "encode [--reverse] [--mark HZ --space HZ] [--tags] [-o OUT.wav] [TEXT ...]"},
     {"receive", run_receive_command,
      "receive [--capture DEVICE] [--playback DEVICE] [--speed 45|50|75|100] [--reverse] [--mark HZ --space HZ] "
      "[--decoder classic|deep] [--afc|--no-afc] [--unshift-on-space|--no-unshift-on-space]"},
     {"transmit", run_transmit_command,
-     "transmit [--playback DEVICE] [--capture DEVICE] [--port 1..8] [--reverse] [--mark HZ --space HZ] [TEXT ...]"},
-    {"log", run_log_command, "log check\nlog export-text NAME\nlog export-adif NAME"},
+     "transmit [--playback DEVICE] [--capture DEVICE] [--port 1..8] [--reverse] [--mark HZ --space HZ] [--tags] [TEXT ...]"},
+    {"log", run_log_command, "log check\nlog export-text NAME\nlog export-adif NAME\nlog export-adif3 NAME"
+                             "\nlog add --call CALL [--name NAME] [--freq FREQ] [--mode MODE] [--ur-rst RST] "
+                             "[--my-rst RST] [--qsl QSL] [--note TEXT]"
+                             "\nlog list [--call CALL] [--from DD/MM/YY] [--to DD/MM/YY]"},
     {"check", run_check_command, "check"},
+    {"help", run_help_command, "help [en|fr]"},
 };
 
 constexpr const char* kGlobalUsage = "[--dir DIR] [COMMAND ...]";
@@ -28,6 +32,7 @@ constexpr const char* kGlobalUsage = "[--dir DIR] [COMMAND ...]";
 void print_help(std::FILE* to)
 {
     std::fprintf(to, "usage: kavolin %s\n"
+                     "       kavolin --help | --version\n"
                      "  without a command, the windowed program starts\n",
                  kGlobalUsage);
     for (const Command& c : kCommands) print_usage(to, c.usage, "  ", "  ");
@@ -42,7 +47,7 @@ const char* command_usage(const std::string& name)
     return kGlobalUsage;
 }
 
-int run_command_line(int argc, char** argv)
+int run_command_line(int argc, char** argv, CommandContext* windowed)
 {
     CommandContext context;
     int i = 1;
@@ -54,6 +59,7 @@ int run_command_line(int argc, char** argv)
                 return 2;
             }
             context.directory = argv[++i];
+            context.directory_given = true;
             std::error_code ec;
             if (!std::filesystem::is_directory(context.directory, ec)) {
                 print_usage_error(std::string(argv[i]) + ": no such directory", kGlobalUsage);
@@ -62,6 +68,9 @@ int run_command_line(int argc, char** argv)
         } else if (a == "--help" || a == "-h") {
             print_help(stdout);
             return 0;
+        } else if (a == "--version") {
+            std::printf("kavolin %s\n", KAVOLIN_VERSION);
+            return 0;
         } else if (a.size() > 1 && a[0] == '-') {
             print_usage_error("unknown option '" + a + "'", kGlobalUsage);
             return 2;
@@ -69,7 +78,10 @@ int run_command_line(int argc, char** argv)
             break;
         }
     }
-    if (i >= argc) return -1;
+    if (i >= argc) {
+        if (windowed) *windowed = context;
+        return -1;
+    }
     for (const Command& c : kCommands) {
         if (std::strcmp(argv[i], c.name) == 0) return c.run(context, CommandArgs(argv + i + 1, argv + argc));
     }

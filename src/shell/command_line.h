@@ -9,6 +9,7 @@ namespace kavolin {
 
 struct CommandContext {
     std::filesystem::path directory = ".";  // --dir
+    bool directory_given = false;
 };
 
 using CommandArgs = std::vector<std::string>;
@@ -28,12 +29,13 @@ int run_receive_command(const CommandContext&, const CommandArgs&);
 int run_transmit_command(const CommandContext&, const CommandArgs&);
 int run_log_command(const CommandContext&, const CommandArgs&);
 int run_check_command(const CommandContext&, const CommandArgs&);
+int run_help_command(const CommandContext&, const CommandArgs&);
 
 // The usage the command table gives the command `name`, shown by --help and by its errors.
 const char* command_usage(const std::string& name);
 
 // Runs the command the arguments name. Returns -1 when they name none: the caller then starts
-// the windowed program.
-int run_command_line(int argc, char** argv);
+// the windowed program with the options read into `windowed`.
+int run_command_line(int argc, char** argv, CommandContext* windowed = nullptr);
 
 }  // namespace kavolin

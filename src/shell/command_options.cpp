@@ -74,6 +74,8 @@ bool take_shared_option(const std::vector<std::string>& args, std::size_t& i, un
     std::string value;
     if ((accepted & kReverseOption) && a == "--reverse") {
         o.reversed = true;
+    } else if ((accepted & kTagsOption) && a == "--tags") {
+        o.expand_tags = true;
     } else if ((accepted & kSpeedOption) && a == "--speed") {
         long v = 0;
         if (!option_value(args, i, "a value (45, 50, 75 or 100)", value, problem)) return true;

@@ -27,7 +27,8 @@ enum CommandOption : unsigned {
     kDeviceOptions = 1u << 3,  // --capture DEVICE, --playback DEVICE
     kPortOption = 1u << 4,     // --port 1..8
     kOperands = 1u << 5,       // words that are not options (TEXT, FILE); "--" ends the options
-    kDecoderOptions = 1u << 6, // --decoder classic|deep, --afc, --no-afc, --unshift-on-space, --no-unshift-on-space
+    kTagsOption = 1u << 6,     // --tags
+    kDecoderOptions = 1u << 7, // --decoder classic|deep, --afc, --no-afc, --unshift-on-space, --no-unshift-on-space
 };
 
 struct CommandOptions {
@@ -36,6 +37,7 @@ struct CommandOptions {
     uint16_t mark = 0, space = 0;  // Hz; 0 when not given (both or neither)
     std::string capture_name, playback_name;  // empty when not given
     uint8_t port = 0;                         // COM number; 0 for no keying
+    bool expand_tags = false;                 // the macro tags of the text replaced before it goes out
     std::vector<std::string> operands;
     // Not given: as the settings file says.
     std::optional<DecoderKind> decoder;

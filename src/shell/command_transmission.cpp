@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "console/macro_tags.h"
+#include "console/personal_data.h"
 #include "receive/receive_driver.h"
 #include "shell/cp1252.h"
 #include "shell/live_station.h"
@@ -26,9 +28,13 @@ std::string editor_text_from_terminal(const std::string& utf8)
     return out;
 }
 
-std::optional<std::string> text_for_transmission(Station& s, const std::string& terminal_text)
+std::optional<std::string> text_for_transmission(Station& s, const std::string& terminal_text, bool expand_tags)
 {
     std::string text = editor_text_from_terminal(terminal_text);
+    if (expand_tags) {
+        Charge_donnees_perso(s);
+        text = Developpe_balises(s, text);
+    }
     // The queue refuses what does not fit without a word; the operator must know before air time.
     Station scratch(s.messages, s.clock);
     if (Ajoute_texte(scratch, text) != 0) {

@@ -15,8 +15,11 @@ struct Station;
 std::string editor_text_from_terminal(const std::string& utf8);
 
 // The editor text for `terminal_text`, or nothing (the reason on standard error) when it needs
-// more room than the transmit queue has; shift entries and line feeds count too.
-std::optional<std::string> text_for_transmission(Station& s, const std::string& terminal_text);
+// more room than the transmit queue has; shift entries and line feeds count too. With
+// `expand_tags` the macro tags are replaced as a sending replaces them, from the personal data
+// of the working directory; the log area's tags are empty on the command line.
+std::optional<std::string> text_for_transmission(Station& s, const std::string& terminal_text,
+                                                 bool expand_tags = false);
 
 // The editor a transmission starts from, holding the text to send.
 class EditorTextView final : public RxTxView {

@@ -62,7 +62,8 @@ int load_configuration(Station& s)
 {
     ConfigurationState& c = s.config;
     bool standard = false;
-    // No language is known yet: these two messages exist in English only.
+    bool unreadable = false;
+    // No language is known yet: these messages exist in English only.
     if (!File_exists(s, kConfigurationFile)) {
         s.messages.error("No presence of the file CONFTYER.SER, so standard parameters.");
         c.record = Standard_record();
@@ -70,8 +71,13 @@ int load_configuration(Station& s)
     } else {
         std::string text;
         int32_t count = 0;
-        Read_whole_file(s, kConfigurationFile, text, count);
-        if (record_is_valid(text)) {
+        unreadable = Read_whole_file(s, kConfigurationFile, text, count) != 0;
+        if (unreadable) {
+            // Unreadable is not altered: the settings it holds are kept for a later run.
+            s.messages.error(
+                "The file CONFTYER.SER cannot be read, so standard parameters; the file is left as it is.");
+            c.record = Standard_record();
+        } else if (record_is_valid(text)) {
             c.record = text;
         } else {
             c.record = Standard_record();
@@ -80,6 +86,7 @@ int load_configuration(Station& s)
         }
     }
     apply_all(s);
+    if (unreadable) return 1;
     return standard ? write_configuration(s) : 0;
 }
 

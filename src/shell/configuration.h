@@ -56,6 +56,10 @@ public:
     virtual void apply(Station&, const MixerSettings&) {}
     // Puts back what the card had before the program changed it.
     virtual void restore(Station&) {}
+    // The gain control's step: the selected record source's level, in percent; nothing saved.
+    virtual void set_record_level(Station&, uint8_t /*left*/, uint8_t /*right*/) {}
+    // Once a recording volume was found on the selected source, the gain control can act.
+    virtual bool record_level_adjustable() const { return false; }
 };
 
 // What the mixer mode shows of the main window.
@@ -90,7 +94,9 @@ struct ConfigurationState {
 };
 
 // Start-up: read, validate, fall back on the standard record, apply all, and write the file
-// only when the standard record was used. 1 when that write failed, else 0.
+// only when the standard record replaced a missing or altered one. A file that cannot be read
+// is left as it is, the standard record in force for the run. 1 when the file could not be read
+// or the write failed, else 0.
 int load_configuration(Station& s);
 // Writes the whole record; the file helpers report a failure. Returns their status (0 = written).
 int write_configuration(Station& s);

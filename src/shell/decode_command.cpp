@@ -1,11 +1,14 @@
 // `kavolin decode`: a recording through the window's receiver, as fast as it takes the blocks.
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 
 #include "receive/receive_control.h"
 #include "receive/receive_driver.h"
 #include "receive/spectrum.h"
+#include "receive/tone_survey.h"
 #include "shell/command_line.h"
 #include "shell/command_options.h"
 #include "shell/command_station.h"
@@ -28,6 +31,47 @@ bool can_take_block(const Station& s)
 
 // Pressing before the first steady-state spectrum would find nothing to press on.
 constexpr uint32_t kFirstSteadyBlock = 3;
+// Hz: each measured tone may be a bin and a half off.
+constexpr int kShiftTolerance = 10;
+
+// Silence on standard output is all a wrong tuning shows: say where the signal was.
+void report_nothing_decoded(const std::string& file, const EngineParameters& p, const StrongTones& tones)
+{
+    const int listened_low = std::min(p.mark, p.space), listened_high = std::max(p.mark, p.space);
+    std::fprintf(stderr, "kavolin: no character was decoded from %s\n", file == "-" ? "standard input" : file.c_str());
+    if (tones.count == 0) {
+        std::fprintf(stderr, "kavolin: no tone between %d and %d Hz stands out of the noise\n", kSpectrumLowHz,
+                     kSpectrumHighHz);
+        return;
+    }
+    const int shift = listened_high - listened_low;
+    if (tones.count == 1) {
+        const int mark = tones.lower;
+        std::fprintf(stderr,
+                     "kavolin: its one strong tone was %d Hz (a carrier, or a transmitter idling on its mark); the "
+                     "receiver listened on %d Hz and %d Hz\n",
+                     mark, listened_low, listened_high);
+        // The options refuse a space outside the band.
+        std::string options;
+        for (const int space : {mark + shift, mark - shift}) {
+            if (space < kLowestToneHz || space > kHighestToneHz) continue;
+            options += (options.empty() ? "" : ", or ") + std::string("--mark ") + std::to_string(mark) +
+                       " --space " + std::to_string(space) + (space < mark ? " when the space is the lower tone" : "");
+        }
+        if (!options.empty()) std::fprintf(stderr, "kavolin: if it is the mark: %s\n", options.c_str());
+        return;
+    }
+    std::fprintf(stderr,
+                 "kavolin: its strongest tones were %u Hz and %u Hz; the receiver listened on %d Hz and %d Hz\n"
+                 "kavolin: to tune to them: --mark %u --space %u, or --mark %u --space %u when the higher one is "
+                 "the mark (the idle tone)\n",
+                 tones.lower, tones.higher, listened_low, listened_high, tones.lower, tones.higher, tones.higher,
+                 tones.lower);
+    // A press keeps the shift, so it only fits a pair that has it.
+    if (std::abs(tones.higher - tones.lower - shift) <= kShiftTolerance)
+        std::fprintf(stderr, "kavolin: or --tune %u, with --reverse when the higher one is the mark\n",
+                     tones.higher);
+}
 
 }  // namespace
 
@@ -73,11 +117,13 @@ int run_decode_command(const CommandContext& context, const CommandArgs& args)
     Prepare_reception(s);
 
     bool tune_pending = tune.has_value();
+    ToneSurvey survey;
     for (;;) {
         const ReceiveDriver& r = s.receiver;
         const int32_t position = r.read_position, count = r.sample_count;
         const uint32_t blocks = r.blocks_taken;
         Timer(s);
+        if (r.blocks_taken != blocks && r.blocks_taken >= kFirstSteadyBlock) add_spectrum_frame(survey, s.fourier);
         if (tune_pending && r.blocks_taken >= kFirstSteadyBlock) {
             Image_spectreMouseDown(s, spectrum_column(s, *tune));
             tune_pending = false;
@@ -90,6 +136,7 @@ int run_decode_command(const CommandContext& context, const CommandArgs& args)
         std::fprintf(stderr, "kavolin: %s: the recording could not be read to its end\n", file.c_str());
         return 1;
     }
+    if (view.shown == 0) report_nothing_decoded(file, s.params, strongest_tones(survey));
     return 0;
 }
 

@@ -46,7 +46,7 @@ int run_encode_command(const CommandContext& context, const CommandArgs& args)
         option_value(a, i, "a file name", output, problem);
         return true;
     };
-    if (!parse_command_options(args, kReverseOption | kToneOptions | kOperands, usage, o, take_output)) return 2;
+    if (!parse_command_options(args, kReverseOption | kToneOptions | kTagsOption | kOperands, usage, o, take_output)) return 2;
     if (output == "-" && isatty(STDOUT_FILENO)) {
         print_usage_error("will not write a recording to a terminal; use -o OUT.wav or a redirection", usage);
         return 2;
@@ -56,7 +56,7 @@ int run_encode_command(const CommandContext& context, const CommandArgs& args)
     std::signal(SIGXFSZ, SIG_IGN);
     CommandStation command(context);
     Station& s = command.station;
-    const std::optional<std::string> text = text_for_transmission(s, text_or_standard_input(o));
+    const std::optional<std::string> text = text_for_transmission(s, text_or_standard_input(o), o.expand_tags);
     if (!text) return 2;
 
     WaveFileOutputDevice device(output);

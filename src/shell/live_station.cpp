@@ -32,6 +32,7 @@ LiveDevices open_live_devices(const CommandOptions& o)
     d.playback_name = o.playback_name.empty() ? from_environment("KAVOLIN_PLAYBACK") : o.playback_name;
     d.capture = make_capture_device(d.capture_name);
     d.playback = make_playback_device(d.playback_name);
+    d.mixer = make_card_mixer(d.capture_name);
     return d;
 }
 
@@ -39,6 +40,16 @@ void attach(Station& s, LiveDevices& d)
 {
     s.capture = d.capture.get();
     s.playback = d.playback.get();
+    s.config.mixer = d.mixer.get();
+}
+
+void print_device_hint(const LiveDevices& d)
+{
+    std::fprintf(stderr,
+                 "kavolin: the devices tried were '%s' for capture and '%s' for playback\n"
+                 "kavolin: name others with --capture DEVICE and --playback DEVICE: an ALSA name such as "
+                 "plughw:1,0 or pulse ('arecord -l' and 'aplay -l' list the cards), or file:PATH.wav\n",
+                 d.capture_name.c_str(), d.playback_name.c_str());
 }
 
 void catch_interrupt()

@@ -6,6 +6,7 @@
 
 #include "console/rxtx_view.h"
 #include "shell/terminal_view.h"
+#include "sound/mixer.h"
 #include "sound/wave_device.h"
 
 namespace kavolin {
@@ -22,12 +23,16 @@ struct LiveDevices {
     std::string playback_name = "default";
     std::unique_ptr<WaveInputDevice> capture;
     std::unique_ptr<WaveOutputDevice> playback;
+    // The capture card's mixer; it touches the card only under software adjustment.
+    std::unique_ptr<CardMixer> mixer;
 };
 
 // The devices the options name; the others from KAVOLIN_CAPTURE and KAVOLIN_PLAYBACK, else
-// "default".
+// "default"; the mixer of the capture device's card.
 LiveDevices open_live_devices(const CommandOptions& o);
 void attach(Station& s, LiveDevices& d);
+// Follows a failed sound card check's message: the devices tried and how to name others.
+void print_device_hint(const LiveDevices& d);
 
 // Ctrl-C sets a flag the command's loop reads, so that it can close devices and release keying.
 void catch_interrupt();

@@ -1,10 +1,18 @@
 // `kavolin log`: the log book's check and exports from a shell, through the window's own code.
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "logbook/adif3_export.h"
 #include "logbook/file_helpers.h"
 #include "logbook/log_export.h"
 #include "logbook/log_file.h"
 #include "logbook/log_view.h"
+#include "logbook/qso_entry.h"
 #include "shell/command_line.h"
 #include "shell/command_options.h"
 #include "shell/command_station.h"
@@ -47,14 +55,125 @@ bool load_for_export(Station& s)
     return false;
 }
 
+// The log area's fields from the options of `log add`; false after a wrong command line.
+bool parse_log_area(const CommandArgs& args, LogAreaFields& fields)
+{
+    const struct {
+        const char* option;
+        std::string LogAreaFields::*field;
+    } kFieldOptions[] = {
+        {"--call", &LogAreaFields::Call_edit},     {"--name", &LogAreaFields::name_edit},
+        {"--freq", &LogAreaFields::Freq_Edit},     {"--mode", &LogAreaFields::Mode_edit},
+        {"--ur-rst", &LogAreaFields::Ur_rst_edit}, {"--my-rst", &LogAreaFields::My_rst_edit},
+        {"--qsl", &LogAreaFields::QSL_edit},       {"--note", &LogAreaFields::QTH_note_edit},
+    };
+    bool call_given = false;
+    const auto take_field = [&](const CommandArgs& a, std::size_t& i, std::string& problem) {
+        for (const auto& f : kFieldOptions) {
+            if (a[i] != f.option) continue;
+            std::string value;
+            if (option_value(a, i, "a value", value, problem)) fields.*f.field = utf8_to_cp1252(value);
+            call_given |= f.field == &LogAreaFields::Call_edit;
+            return true;
+        }
+        return false;
+    };
+    CommandOptions unused;
+    if (!parse_command_options(args, 0, command_usage("log"), unused, take_field)) return false;
+    if (call_given) return true;
+    print_usage_error("log add needs --call", command_usage("log"));
+    return false;
+}
+
+// The window's save of the log area, the log book first checked as a start checks it.
+int add_record(const CommandContext& context, const CommandArgs& args)
+{
+    CommandStation command(context);
+    Station& s = command.station;
+    if (!parse_log_area(args, s.log_fields)) return 2;
+    choose_from_configuration(s);
+    try {
+        if (!Check_log_file(s)) return 1;
+    } catch (const IoFailure& f) {
+        Report_io_failure(s, f);
+        return 1;
+    }
+    if (!Record_QSO(s)) return 1;
+    s.messages.information(choose(s.Langue, "Recorded!", "Enregistré!"));
+    return 0;
+}
+
+// A DD/MM/YY date as the filter's three edits take it.
+struct FilterDate {
+    std::string day, month, year;
+};
+
+bool parse_filter_date(const std::string& option, const std::string& text, FilterDate& date, std::string& problem)
+{
+    std::vector<std::string> parts(1);
+    for (char c : text) {
+        if (c == '/') parts.emplace_back();
+        else parts.back() += c;
+    }
+    const auto digits = [](const std::string& p, long min, long max) {
+        long v = 0;
+        return std::all_of(p.begin(), p.end(), [](char c) { return c >= '0' && c <= '9'; }) && p.size() <= 2 &&
+               parse_number(p, min, max, v);
+    };
+    if (parts.size() != 3 || parts[2].size() != 2 || !digits(parts[0], 1, 31) || !digits(parts[1], 1, 12) ||
+        !digits(parts[2], 0, 99)) {
+        problem = option + " wants a date as DD/MM/YY, not '" + text + "'";
+        return false;
+    }
+    date = {parts[0], parts[1], parts[2]};
+    return true;
+}
+
+// The present records the filters leave, one a line, as the log book holds them.
+int list_records(const CommandContext& context, const CommandArgs& args)
+{
+    std::optional<std::string> call;
+    std::optional<FilterDate> from, to;
+    const auto take_filter = [&](const CommandArgs& a, std::size_t& i, std::string& problem) {
+        const std::string& option = a[i];
+        if (option != "--call" && option != "--from" && option != "--to") return false;
+        std::string value;
+        FilterDate date;
+        if (!option_value(a, i, option == "--call" ? "a call" : "a date", value, problem)) return true;
+        if (option == "--call") call = utf8_to_cp1252(value);
+        else if (parse_filter_date(option, value, date, problem)) (option == "--from" ? from : to) = date;
+        return true;
+    };
+    CommandOptions unused;
+    if (!parse_command_options(args, 0, command_usage("log"), unused, take_filter)) return 2;
+
+    CommandStation command(context);
+    Station& s = command.station;
+    choose_from_configuration(s);
+    if (!load_for_export(s)) return 1;
+    LogBook& log = s.log;
+    if (call) Call_filter(log, *call);
+    if (from) Date_filter(log, DateTest::Superieur, from->day, from->month, from->year);
+    if (to) Date_filter(log, DateTest::Inferieur, to->day, to->month, to->year);
+    for (const int32_t r : log.Present_list) std::printf("%s\n", cp1252_to_utf8(Trim_right(log.record(r))).c_str());
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+    std::fprintf(stderr, "kavolin: standard output: %s\n", std::strerror(errno));
+    return 1;
+}
+
 }  // namespace
 
 int run_log_command(const CommandContext& context, const CommandArgs& args)
 {
+    if (!args.empty() && (args[0] == "add" || args[0] == "list")) {
+        const CommandArgs rest(args.begin() + 1, args.end());
+        return args[0] == "add" ? add_record(context, rest) : list_records(context, rest);
+    }
     const bool check = args.size() == 1 && args[0] == "check";
     const bool text = args.size() == 2 && args[0] == "export-text";
     const bool adif = args.size() == 2 && args[0] == "export-adif";
-    if (!check && !text && !adif) {
+    const bool adif3 = args.size() == 2 && args[0] == "export-adif3";
+    if (!check && !text && !adif && !adif3) {
         print_usage_error(args.empty() ? "log needs a subcommand" : "bad log arguments", command_usage("log"));
         return 2;
     }
@@ -65,7 +184,8 @@ int run_log_command(const CommandContext& context, const CommandArgs& args)
 
     if (!load_for_export(s)) return 1;
     const std::string name = utf8_to_cp1252(args[1]);
-    if (!(text ? Export_text(s, name) : Export_ADIF(s, name))) return 1;
+    const bool exported = text ? Export_text(s, name) : adif3 ? Export_ADIF3(s, name) : Export_ADIF(s, name);
+    if (!exported) return 1;
     s.messages.information(Progress_text(s.Langue, LogProgress::Exported));
     return 0;
 }

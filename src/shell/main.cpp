@@ -1,11 +1,20 @@
 #include <cstdio>
 
 #include "shell/command_line.h"
+#if KAVOLIN_HAS_UI
+#include "shell/windowed_program_qt.h"
+#endif
 
 int main(int argc, char** argv)
 {
-    int status = kavolin::run_command_line(argc, argv);
+    kavolin::CommandContext context;
+    const int status = kavolin::run_command_line(argc, argv, &context);
     if (status >= 0) return status;
-    std::fprintf(stderr, "kavolin: the windowed program is not built yet; try 'kavolin --help'\n");
+#if KAVOLIN_HAS_UI
+    return kavolin::run_windowed_program(argc, argv, context.directory_given ? context.directory
+                                                                            : std::filesystem::path());
+#else
+    std::fprintf(stderr, "kavolin: built without the windows; try 'kavolin --help'\n");
     return 1;
+#endif
 }

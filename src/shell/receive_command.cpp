@@ -45,7 +45,10 @@ int run_receive_command(const CommandContext& context, const CommandArgs& args)
     s.view = &view;
 
     Calibre_attente(s);
-    if (!full_sound_check(s)) return 1;
+    if (!full_sound_check(s)) {
+        print_device_hint(devices);
+        return 1;
+    }
 
     apply_tone_options(s, o);
     apply_decoder_options(s, o);

@@ -1,11 +1,13 @@
 #include "shell/startup.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "console/delay.h"
 #include "console/personal_data.h"
 #include "console/sequences.h"
-#include "logbook/file_helpers.h"
 #include "logbook/log_file.h"
 #include "logbook/transcript.h"
 #include "shell/configuration.h"
@@ -23,27 +25,12 @@ bool start_up(Station& s)
     return true;
 }
 
-namespace {
-// A log the check could not write is missing or shorter than its header.
-bool log_file_written(const Station& s)
-{
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(Data_path(s, s.log.Log_name), ec);
-    return !ec && size >= kLogHeader.size();
-}
-}  // namespace
-
 int start_up_files(Station& s)
 {
     int status = load_configuration(s);
     Use_log_pair(s, s.config.byte(kSharedLogByte));
-    try {
-        Check_log_file(s);
-    } catch (const IoFailure& failure) {
-        // The log stays as it is on disk; the program goes on with an empty memory image.
-        Report_io_failure(s, failure);
-    }
-    if (!log_file_written(s)) status = 1;
+    // A log that cannot be read stays as it is on disk; the program goes on with an empty image.
+    if (!Check_log_file(s)) status = 1;
     if (s.config.software_mixer && s.config.mixer) s.config.mixer->probe(s);
     apply_sound_input(s);
     apply_input_level(s);
@@ -57,6 +44,16 @@ int start_up_files(Station& s)
     s.params.reversed = 0;
     s.running = 0;
     return status;
+}
+
+bool is_first_start(const Station& s)
+{
+    std::vector<std::string> names = {kConfigurationFile, kOwnLogName, kSiblingLogName, kPersonalDataFile};
+    for (std::size_t n = 1; n <= kSequenceCount; ++n) {
+        names.push_back(sequence_text_file(n));
+        names.push_back(sequence_name_file(n));
+    }
+    return std::none_of(names.begin(), names.end(), [&s](const std::string& n) { return File_exists(s, n); });
 }
 
 void shut_down(Station& s)

@@ -11,8 +11,12 @@ bool start_up(Station& s);
 // The steps that need no window, in their order: configuration, shared-log names, log check,
 // mixer probe, the settings that reach the mixer and the port, personal data, an empty
 // transcript, the sixteen sequence files; reception set to normal sense and not started.
-// 1 when a file that had to be written could not be (its message has been shown), else 0.
+// 1 when a file could not be read, or one that had to be written could not be (its message has
+// been shown), else 0. An unreadable file is left as it is; the run goes on without it.
 int start_up_files(Station& s);
+// True when the working directory holds none of the files start_up_files reads: every one of
+// them is then reported missing and created, which is what a first start looks like.
+bool is_first_start(const Station& s);
 // The main window's close: the transcript saved when it holds more than 8 characters, the mixer
 // restored, the speaker silenced, and the shared-log byte written when the choice changed.
 void shut_down(Station& s);

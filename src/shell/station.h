@@ -17,6 +17,7 @@
 #include "logbook/transcript.h"
 #include "receive/engine_parameters.h"
 #include "receive/fft.h"
+#include "receive/gain_control.h"
 #include "receive/spectrum.h"
 #include "receive/decoder.h"
 #include "receive/deep_decoder.h"
@@ -29,6 +30,7 @@
 #include "shell/messages.h"
 #include "shell/screen_saver.h"
 #include "shell/serial_port.h"
+#include "sound/input_level.h"
 #include "sound/wave.h"
 #include "transmit/serial_lines.h"
 #include "transmit/tone_synthesis.h"
@@ -80,6 +82,8 @@ struct Station {
     FileHelpersState files;
     LogBook log;
     ReceiveDriver receiver;
+    GainControl gain;
+    InputLevelState level;
     ToneDetector detector;
     Demodulator demodulator;
     DecoderChoice decoding;

@@ -9,6 +9,7 @@ namespace kavolin {
 void TerminalView::received_character(uint8_t ch)
 {
     if (muted) return;
+    ++shown;
     if (ch == 13) {
         std::fputc('\n', to_);
     } else {

@@ -31,13 +31,13 @@ int exit_status(TransmissionEnd end)
 int run_transmit_command(const CommandContext& context, const CommandArgs& args)
 {
     CommandOptions o;
-    if (!parse_command_options(args, kDeviceOptions | kPortOption | kReverseOption | kToneOptions | kOperands,
+    if (!parse_command_options(args, kDeviceOptions | kPortOption | kReverseOption | kToneOptions | kTagsOption | kOperands,
                                command_usage("transmit"), o))
         return 2;
 
     CommandStation command(context);
     Station& s = command.station;
-    const std::optional<std::string> text = text_for_transmission(s, text_or_standard_input(o));
+    const std::optional<std::string> text = text_for_transmission(s, text_or_standard_input(o), o.expand_tags);
     if (!text) return 2;
     LiveDevices devices = open_live_devices(o);
     attach(s, devices);
@@ -56,11 +56,14 @@ int run_transmit_command(const CommandContext& context, const CommandArgs& args)
     }
     Calibre_attente(s);
     int status = 1;
-    if (full_sound_check(s) && !interrupted()) {
+    const bool sound_ok = full_sound_check(s);
+    if (sound_ok && !interrupted()) {
         apply_tone_options(s, o);
         status = exit_status(drive_transmission(s, true));
     } else if (interrupted()) {
         status = kInterruptedStatus;
+    } else {
+        print_device_hint(devices);
     }
     close_port(s);
     return status;

@@ -1,6 +1,8 @@
 #include "logbook/file_helpers.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "log_fixture.h"
 
@@ -205,6 +207,156 @@ TEST_F(FileHelpers, WritesInPlaceNeverChangeTheLength)
     EXPECT_NE(Write_in_place(s, "F", {{0, "X"}, {9, "YZ"}}, written), 0);
     EXPECT_EQ(written, 1u);
     EXPECT_EQ(read("F"), "X1ab45cd89");
+}
+
+// A folder with no inode left, one the user may not write, or a name that is no regular file:
+// the new content cannot go beside the file, so the file must stay exactly as it was.
+TEST_F(FileHelpers, WhenNoNewFileCanBeMadeBesideTheOldFileStaysWhole)
+{
+    std::string sequence(2988, 's');
+    for (size_t i = 0; i < sequence.size(); i += 60) sequence[i] = '\r';
+    const std::string transcript = "CQ CQ DE N0CALL\r\n" + std::string(6000, 'q');
+    enum Writer { Whole, Buffered };
+    const struct Case {
+        const char* what;
+        Writer writer;
+        std::string name, before;
+    } cases[] = {
+        {"a sequence, whole-file write", Whole, "F9.SER", sequence},
+        {"the transcript, buffered write", Buffered, "QSO_RTTY.TXT", transcript},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write(c.name, c.before);
+        messages.shown.clear();
+        s.files.create_allowed = [](const std::filesystem::path&) { return false; };
+        bool no_room = false;
+        const int status = c.writer == Whole ? Write_whole_file(s, c.name, "new text")
+                                             : Write_file_buffered(s, c.name, "new text", no_room);
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(messages.texts(), std::vector<std::string>{"Impossible to open the file " + c.name + " in writing mode."});
+        EXPECT_EQ(read(c.name), c.before);
+        EXPECT_FALSE(exists(c.name + ".NEW"));
+        s.files.create_allowed = nullptr;
+    }
+
+    // Neither a folder nor a FIFO of the name is ever opened and emptied in its place.
+    std::filesystem::create_directory(dir / "DIR.SER");
+    ASSERT_EQ(::mkfifo((dir / "FIFO.SER").c_str(), 0600), 0);
+    for (const char* name : {"DIR.SER", "FIFO.SER"}) {
+        messages.shown.clear();
+        EXPECT_EQ(Write_whole_file(s, name, "text"), 1) << name;
+        EXPECT_EQ(messages.texts().size(), 1u);
+        EXPECT_FALSE(exists(std::string(name) + ".NEW"));
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "DIR.SER"));
+    EXPECT_TRUE(std::filesystem::is_fifo(dir / "FIFO.SER"));
+}
+
+// A data file kept elsewhere through a symbolic link: the link stays, its target takes the text.
+TEST_F(FileHelpers, ASymlinkedDataFileIsWrittenThroughToItsTarget)
+{
+    std::filesystem::create_directory(dir / "elsewhere");
+    write("elsewhere/conf", "old settings");
+    std::filesystem::permissions(dir / "elsewhere/conf", std::filesystem::perms(0640));
+    std::filesystem::create_symlink("elsewhere/conf", dir / "CONF");
+    std::filesystem::create_symlink("elsewhere/missing", dir / "DANGLING");
+
+    ASSERT_EQ(Write_whole_file(s, "CONF", "new settings"), 0);
+    ASSERT_EQ(Write_whole_file(s, "DANGLING", "created"), 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "CONF"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "DANGLING"));
+    EXPECT_EQ(read("elsewhere/conf"), "new settings");
+    EXPECT_EQ(read("elsewhere/missing"), "created");
+    EXPECT_EQ(std::filesystem::status(dir / "elsewhere/conf").permissions(), std::filesystem::perms(0640));
+    EXPECT_FALSE(exists("CONF.NEW"));
+    EXPECT_FALSE(exists("elsewhere/conf.NEW"));
+    EXPECT_TRUE(messages.shown.empty());
+
+    // Through the link the write is as safe as on a plain file: a full disk leaves the target whole.
+    s.files.write_allowed = [](const std::filesystem::path&) { return false; };
+    EXPECT_EQ(Write_whole_file(s, "CONF", "newer settings"), 1);
+    s.files.write_allowed = nullptr;
+    EXPECT_EQ(read("elsewhere/conf"), "new settings");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "CONF"));
+
+    // A loop of links takes nothing.
+    std::filesystem::create_symlink("LOOP_B", dir / "LOOP_A");
+    std::filesystem::create_symlink("LOOP_A", dir / "LOOP_B");
+    EXPECT_EQ(Write_whole_file(s, "LOOP_A", "x"), 1);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "LOOP_A"));
+}
+
+// At the moment a folder is made durable, the rename it records has happened.
+TEST_F(FileHelpers, ARenameIsMadeDurableWithItsFolder)
+{
+    write("CONF", "old");
+    write("LOG", "log");
+    std::vector<std::string> seen;
+    s.files.folder_synced = [&](const std::filesystem::path& folder) {
+        EXPECT_EQ(std::filesystem::canonical(folder), std::filesystem::canonical(dir.path()));
+        seen.push_back(read("CONF") + "," + (exists("CONF.NEW") ? "NEW" : "") + "," +
+                       (exists("ARCHIVE") ? read("ARCHIVE") : ""));
+    };
+    ASSERT_EQ(Write_whole_file(s, "CONF", "new"), 0);
+    Rename_replacing(s, "LOG", "ARCHIVE");
+    EXPECT_EQ(seen, (std::vector<std::string>{"new,,", "new,,log"}));
+}
+
+// A FIFO, a device or a folder in place of a data file neither blocks nor is taken for one.
+TEST_F(FileHelpers, OnlyRegularFilesAreReadAndNothingWaitsToOpen)
+{
+    ASSERT_EQ(::mkfifo((dir / "FIFO").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir / "ZERO");
+    std::filesystem::create_directory(dir / "DIR");
+    write("FILE", "content");
+    std::filesystem::create_symlink("FILE", dir / "LINK");
+    alarm(30);  // a blocking open would otherwise hang the test for good
+    for (const char* name : {"FIFO", "ZERO", "DIR"}) {
+        SCOPED_TRACE(name);
+        messages.shown.clear();
+        std::string text;
+        int32_t count = 0;
+        EXPECT_EQ(Read_whole_file(s, name, text, count), 1);
+        EXPECT_EQ(count, 0);
+        EXPECT_EQ(messages.texts(), std::vector<std::string>{"Error when reading the file " + std::string(name) + "."});
+        EXPECT_FALSE(Append_text(s, name, "x"));
+        size_t written = 0;
+        EXPECT_NE(Write_in_place(s, name, {{0, "x"}}, written), 0);
+    }
+    messages.shown.clear();
+    std::string text;
+    int32_t count = 0;
+    EXPECT_EQ(Read_whole_file(s, "LINK", text, count), 0);
+    EXPECT_EQ(text, "content");
+    alarm(0);
+    EXPECT_TRUE(std::filesystem::is_fifo(dir / "FIFO"));
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(FileHelpers, TheReadHookFailsAReadAsTheDiskWould)
+{
+    write("FILE", "content");
+    s.files.read_allowed = [](const std::filesystem::path&) { return false; };
+    std::string text;
+    int32_t count = 0;
+    EXPECT_EQ(Read_whole_file(s, "FILE", text, count), 1);
+    EXPECT_EQ(text, "");
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{"Error when reading the file FILE."});
+    EXPECT_EQ(read("FILE"), "content");
+}
+
+TEST_F(FileHelpers, AFailedAppendKeepsTheWholeLinesThatReachedTheFile)
+{
+    write("OUT", "head\r\n");
+    std::string lines;
+    for (int i = 0; i < 2000; ++i) lines += "line " + std::to_string(i) + std::string(60, '.') + "\r\n";
+    int blocks = 0;
+    s.files.write_allowed = [&](const std::filesystem::path&) { return ++blocks < 2; };
+    EXPECT_FALSE(Append_text(s, "OUT", lines));
+    const std::string kept = read("OUT");
+    const size_t last_end = lines.substr(0, 65536).rfind('\n');
+    EXPECT_EQ(kept, "head\r\n" + lines.substr(0, last_end + 1));
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // `kavolin log` run as a program, the way a script uses it.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 
 #include "log_fixture.h"
+#include "logbook/adif3_export.h"
 #include "logbook/log_export.h"
 #include "shell/configuration.h"
 #include "support/program_paths.h"
@@ -19,10 +21,11 @@ protected:
         int status;
         std::string output;  // standard error
     };
-    Run run(const std::string& arguments, std::string directory = "")
+    // `prefix` goes before the program: a limit, a time-out.
+    Run run(const std::string& arguments, std::string directory = "", const std::string& prefix = "")
     {
         if (directory.empty()) directory = dir.path().string();
-        std::string command = kavolin_binary() + " --dir '" + directory + "' log " +
+        std::string command = prefix + kavolin_binary() + " --dir '" + directory + "' log " +
                               arguments + " 2>&1";
         Run r{-1, ""};
         FILE* p = popen(command.c_str(), "r");
@@ -64,6 +67,14 @@ TEST_F(LogCommand, ExportsWriteWhatTheWindowsButtonsWrite)
     ASSERT_TRUE(Export_text(s, "SAME"));
     EXPECT_EQ(adif, read("SAME.ADI"));
     EXPECT_EQ(text, read("SAME.TXT"));
+
+    // The standard export's header holds the moment of writing; its records are the same.
+    ASSERT_EQ(run("export-adif3 'MY LOG'").status, 0);
+    clock.utc = std::chrono::system_clock::now();
+    ASSERT_TRUE(Export_ADIF3(s, "SAME"));
+    const auto records = [](const std::string& adi) { return adi.substr(adi.find("<EOH>")); };
+    EXPECT_EQ(records(read("MY LOG.adi")), records(read("SAME.adi")));
+    EXPECT_NE(read("MY LOG.adi").find("<CALL:1>B"), std::string::npos);
 }
 
 TEST_F(LogCommand, BadInputEndsWithAMessageAndAFailingStatus)
@@ -93,6 +104,28 @@ TEST_F(LogCommand, BadInputEndsWithAMessageAndAFailingStatus)
     Run r = run("check", (dir / "missing").string());
     EXPECT_NE(r.status, 0);
     EXPECT_NE(r.output.find("no such directory"), std::string::npos) << r.output;
+}
+
+// A 3 GiB sparse log, or one that is a link to /dev/zero, under a memory limit far below the
+// file: the export must end with its message, not run out of memory or forever.
+TEST_F(LogCommand, ReadingTheLogNeedsNoMoreMemoryThanAFullLog)
+{
+    const std::string limited = "ulimit -v 1048576; timeout 60 ";
+    write(kOwnLogName, log_bytes({record("A")}));
+    ASSERT_EQ(::truncate((dir / kOwnLogName).c_str(), off_t{3} << 30), 0);
+    Run r = run("export-text X", "", limited);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.output.find("The file LOG_RTTY.LO is altered"), std::string::npos) << r.output;
+    EXPECT_EQ(std::filesystem::file_size(dir / kOwnLogName), uintmax_t{3} << 30);
+
+    std::filesystem::remove(dir / kOwnLogName);
+    std::filesystem::create_symlink("/dev/zero", dir / kOwnLogName);
+    r = run("export-text X", "", limited);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.output.find("Input/output error 22 on the file LOG_RTTY.LO."), std::string::npos) << r.output;
+    r = run("check", "", limited);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / kOwnLogName)) << "a log that cannot be read is kept";
 }
 
 }  // namespace

@@ -101,6 +101,38 @@ TEST_F(LogExport, NothingToExportOrNowhereToWriteIsReported)
     EXPECT_EQ(read("HALF.TXT").size(), 113u);
 }
 
+// A write that fails in the middle of an export takes back only the line it broke: every line
+// before it stays in the file, as when each record is appended on its own.
+TEST_F(LogExport, AFailureInTheMiddleKeepsEveryLineWrittenBeforeIt)
+{
+    std::vector<std::string> records;
+    for (int i = 0; i < 5000; ++i) records.push_back(record("C" + std::to_string(i), "14/02/02 11:30:04", "Hans",
+                                                            std::string(100 + i % 40, 'n')));
+    load(records);
+    const struct Case {
+        const char* what;
+        bool (*exporter)(Station&, const std::string&);
+        std::string file;
+    } cases[] = {{"text", Export_text, "X.TXT"}, {"ADIF", Export_ADIF, "X.ADI"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.exporter(s, "X"));
+        const std::string whole = read(c.file);
+        const size_t header = c.file == "X.ADI" ? kAdifHeader.size() : whole.find('\n') + 1;
+        ASSERT_GT(whole.size(), header + 3 * 65536);
+
+        messages.shown.clear();
+        const auto path = dir / c.file;
+        int blocks = 0;
+        s.files.write_allowed = [&](const std::filesystem::path& p) { return p != path || ++blocks <= 2; };
+        EXPECT_FALSE(c.exporter(s, "X"));
+        s.files.write_allowed = nullptr;
+        EXPECT_EQ(messages.texts(), std::vector<std::string>{"Problem to write file"});
+        const size_t kept = header + whole.substr(header, 2 * 65536).rfind('\n') + 1;
+        EXPECT_EQ(read(c.file), whole.substr(0, kept));
+    }
+}
+
 TEST_F(LogExport, TheNameBoxesStartWithTodaysUtcDate)
 {
     clock.utc = std::chrono::sys_days{std::chrono::year{2002} / 2 / 14} + std::chrono::hours{23};

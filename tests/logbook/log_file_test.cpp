@@ -1,8 +1,11 @@
 #include "logbook/log_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "log_fixture.h"
+#include "logbook/file_helpers.h"
 
 namespace kavolin::test {
 namespace {
@@ -257,6 +260,141 @@ TEST_F(LogFile, TheSharedLogButtonsSwitchTheLogAndFallBackOnTheOwnOne)
     EXPECT_EQ(s.log.Log_name, kSiblingLogName);
     Select_own_log(s);
     EXPECT_EQ(Shared_log_byte_to_save(s), 1);
+}
+
+// The window's save trusts the answer: a false failure would make a retry record the contact
+// twice, a false success would lose it.
+TEST_F(LogFile, AnAppendWritesExactlyWhenItSaysItDid)
+{
+    const std::string refused =
+        "The file LOG_RTTY.LO is not the log book in memory (its size or its last line end differ), so the QSO is "
+        "not written and the file is left as it is.";
+    enum Stale { NoFinalLineEnd, KeptUnreadable };
+    const struct Case {
+        const char* what;
+        Stale stale;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {"a log without its final CR LF", NoFinalLineEnd, {refused}},
+        {"a log the check kept because it could not be read", KeptUnreadable,
+         {"Input/output error 5 on the file LOG_RTTY.LO.", refused}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bytes = log_bytes({record("A"), record("B")});
+        if (c.stale == NoFinalLineEnd) bytes.resize(bytes.size() - 2);
+        Clear_read_only(s, kOwnLogName);
+        write(kOwnLogName, bytes);
+        if (c.stale == NoFinalLineEnd) {
+            ASSERT_TRUE(Load_log(s));  // as another tool left it during the run
+        } else {
+            s.files.read_allowed = [](const std::filesystem::path&) { return false; };
+            ASSERT_FALSE(Check_log_file(s));
+        }
+        const int32_t records = s.log.Record_count();
+        messages.shown.clear();
+        s.log.Current_QSO = {"15/02/02 10:00:00", "N0NEW", "", "", "RTTY", "", "", "Y", ""};
+        EXPECT_FALSE(Append_QSO(s));
+        EXPECT_EQ(messages.texts(), c.messages);
+        s.files.read_allowed = nullptr;
+        EXPECT_EQ(read(kOwnLogName), bytes);
+        EXPECT_EQ(s.log.Record_count(), records);
+    }
+
+    // The next start mends the line end, and the save goes through.
+    messages.shown.clear();
+    ASSERT_TRUE(Check_log_file(s));
+    ASSERT_TRUE(Append_QSO(s));
+    EXPECT_EQ(read(kOwnLogName), log_bytes({record("A"), record("B"), Make_record(s.log.Current_QSO)}));
+    EXPECT_FALSE(exists(kOwnArchiveName));
+}
+
+// Logs saved by other tools: rewritten once with CR LF at the check, every record kept, so that
+// deletions, modifications, compressions and saves work on them afterwards.
+TEST_F(LogFile, ALogWithOtherLineEndsIsRewrittenOnceWithCrLf)
+{
+    std::string deleted = record("DEL");
+    deleted.replace(0, 10, std::string(10, Deleted_mark));
+    const std::vector<std::string> records = {record("A"), deleted, record("B"), record("C")};
+    const auto joined = [&](const std::vector<std::string>& ends) {
+        std::string bytes = "LOG" + ends[0];
+        for (size_t i = 0; i < records.size(); ++i) bytes += records[i] + ends[i + 1];
+        return bytes;
+    };
+    const struct Case {
+        const char* what;
+        std::vector<std::string> ends;  // after the header, then after each record
+    } cases[] = {
+        {"LF", {"\n", "\n", "\n", "\n", "\n"}},
+        {"lone CR", {"\r", "\r", "\r", "\r", "\r"}},
+        {"mixed", {"\r\n", "\n", "\r", "\r\n", "\n"}},
+        {"no end after the last record", {"\r\n", "\r\n", "\r\n", "\r\n", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Clear_read_only(s, kOwnLogName);
+        write(kOwnLogName, joined(c.ends));
+        messages.shown.clear();
+        EXPECT_TRUE(Check_log_file(s));
+        EXPECT_EQ(messages.texts(), std::vector<std::string>{"The file LOG_RTTY.LO has line ends other than CR LF, so "
+                                                             "it is rewritten with CR LF line ends, every record kept."});
+        EXPECT_EQ(read(kOwnLogName), log_bytes(records));
+        EXPECT_TRUE(read_only(kOwnLogName));
+        EXPECT_FALSE(exists(kOwnArchiveName));
+        EXPECT_FALSE(exists(std::string(kOwnLogName) + ".NEW"));
+        EXPECT_EQ(present_calls(), (std::vector<std::string>{"A", "B", "C"}));
+        EXPECT_TRUE(Log_matches_table(s));
+    }
+
+    // Once only: a CR LF log is left alone.
+    messages.shown.clear();
+    EXPECT_TRUE(Check_log_file(s));
+    EXPECT_TRUE(messages.shown.empty());
+
+    // When the rewrite cannot be made the log stays as it was, and the check says it failed.
+    Clear_read_only(s, kOwnLogName);
+    write(kOwnLogName, joined(cases[0].ends));
+    s.files.create_allowed = [](const std::filesystem::path&) { return false; };
+    messages.shown.clear();
+    EXPECT_FALSE(Check_log_file(s));
+    EXPECT_EQ(messages.texts().back(), "Problem to create");
+    EXPECT_EQ(read(kOwnLogName), joined(cases[0].ends));
+}
+
+// A killed compression leaves a new file as large as the log; the next check removes it.
+TEST_F(LogFile, TheCheckRemovesTheNewFilesAKilledReplacementLeftBehind)
+{
+    load({record("A")});
+    write(std::string(kOwnLogName) + ".NEW", log_bytes(numbered(500)));
+    write(std::string(kOwnArchiveName) + ".NEW", log_bytes(numbered(5)));
+    Set_read_only(s, std::string(kOwnLogName) + ".NEW");
+    ASSERT_TRUE(Check_log_file(s));
+    EXPECT_FALSE(exists(std::string(kOwnLogName) + ".NEW"));
+    EXPECT_FALSE(exists(std::string(kOwnArchiveName) + ".NEW"));
+    EXPECT_EQ(read(kOwnLogName), log_bytes({record("A")}));
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+// A 3 GiB sparse log is no reason to read 3 GiB: the first line that is not a record ends it.
+TEST_F(LogFile, ReadingStopsAtTheFirstLineThatIsNotARecord)
+{
+    constexpr off_t kSize = off_t{3} << 30;
+    write(kOwnLogName, log_bytes({record("A")}));
+    ASSERT_EQ(::truncate((dir / kOwnLogName).c_str(), kSize), 0);
+    EXPECT_FALSE(Load_log(s));
+    EXPECT_EQ(s.log.Record_count(), 0);
+    EXPECT_EQ(std::filesystem::file_size(dir / kOwnLogName), static_cast<uintmax_t>(kSize));
+
+    // The check sets it aside whole, by a rename.
+    EXPECT_TRUE(Check_log_file(s));
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{kAltered + "."});
+    EXPECT_EQ(std::filesystem::file_size(dir / kOwnArchiveName), static_cast<uintmax_t>(kSize));
+    EXPECT_EQ(read(kOwnLogName), kLogHeader);
+
+    // A header line that never ends is no log either.
+    Clear_read_only(s, kOwnLogName);
+    write(kOwnLogName, "LOG" + std::string(100000, ' '));
+    EXPECT_FALSE(Load_log(s));
 }
 
 }  // namespace

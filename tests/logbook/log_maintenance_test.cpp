@@ -210,11 +210,11 @@ TEST_F(LogMaintenance, ACompressionKilledHalfWayLosesNoRecord)
     EXPECT_GT(read(std::string(kOwnLogName) + ".NEW").size(), 1000000u);  // it was writing
 
     ASSERT_TRUE(Check_log_file(s));
+    EXPECT_FALSE(exists(std::string(kOwnLogName) + ".NEW"));  // the next start removes the leftover
     EXPECT_EQ(s.log.Record_count(), 10000);
     EXPECT_EQ(s.log.Present_count(), 9999);
-    ASSERT_TRUE(Compress_log(s));  // the leftover is no obstacle
+    ASSERT_TRUE(Compress_log(s));
     EXPECT_EQ(s.log.Record_count(), 9999);
-    EXPECT_FALSE(exists(std::string(kOwnLogName) + ".NEW"));
 }
 
 TEST_F(LogMaintenance, ArchivingReplacesTheArchiveWithThePresentRecords)
@@ -298,6 +298,23 @@ TEST_F(LogMaintenance, ALogThatCannotBeReplacedIsReportedAsNotCreated)
     EXPECT_EQ(messages.texts(), (std::vector<std::string>{"Impossible to open the file LOG_RTTY.LO in writing mode.",
                                                           "Problem to create"}));
     EXPECT_EQ(read(kOwnLogName), log_bytes(numbered(2)));
+}
+
+// A log kept elsewhere through a symbolic link is compressed where it lies; the link stays.
+TEST_F(LogMaintenance, ASymlinkedLogIsCompressedInItsTargetsFolder)
+{
+    std::filesystem::create_directory(dir / "radio");
+    write("radio/station.log", log_bytes(numbered(3)));
+    std::filesystem::create_symlink("radio/station.log", dir / kOwnLogName);
+    ASSERT_TRUE(Check_log_file(s));
+    ASSERT_EQ(Delete_QSO(s, 2), 2);
+    ASSERT_TRUE(Compress_log(s));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / kOwnLogName));
+    EXPECT_EQ(read("radio/station.log"), log_bytes({record("C1"), record("C3")}));
+    EXPECT_TRUE(read_only("radio/station.log"));
+    EXPECT_FALSE(exists("radio/station.log.NEW"));
+    EXPECT_FALSE(exists(std::string(kOwnLogName) + ".NEW"));
+    EXPECT_EQ(s.log.Record_count(), 2);
 }
 
 }  // namespace

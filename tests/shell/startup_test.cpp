@@ -5,12 +5,20 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <set>
+#include <sys/stat.h>
 
+#include "console/personal_data.h"
+#include "console/sequences.h"
+#include "logbook/file_helpers.h"
 #include "logbook/log_file.h"
 #include "shell/configuration.h"
 #include "support/data_dir_fixture.h"
 #include "support/program_paths.h"
+#include "support/unprivileged.h"
 
 namespace kavolin {
 namespace {
@@ -64,6 +72,59 @@ TEST_F(StartupTest, FirstStartInAnEmptyDirectory)
     again.directory = dir.path();
     EXPECT_EQ(start_up_files(again), 0);
     EXPECT_TRUE(messages.shown.empty());
+}
+
+// A data file that exists but cannot be read keeps what it holds for a later run: standard or
+// empty values in memory, the file untouched, and the start-up says it failed.
+TEST_F(StartupTest, AFileThatCannotBeReadIsLeftAsItIs)
+{
+    std::string config = Standard_record();
+    config[kLanguageByte] = 2;
+    config[kSerialPortByte] = 3;
+    std::string perso = "F6XYZ\r\nJean\r\n";
+    for (int i = 0; i < 12; ++i) perso += "\r\n";
+    const struct Case {
+        const char* file;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {"CONFTYER.SER",
+         {"Erreur lors de la lecture du fichier CONFTYER.SER.",
+          "The file CONFTYER.SER cannot be read, so standard parameters; the file is left as it is."}},
+        {"PERSO_RT.TXT",
+         {"Erreur lors de la lecture du fichier PERSO_RT.TXT.",
+          "Le fichier \"macros\" ne peut être lu : champs vides pour cette session, le fichier est laissé tel quel."}},
+        {"F9.SER",
+         {"Erreur lors de la lecture du fichier F9.SER.",
+          "Le fichier F9.SER ne peut être lu, il est donc laissé tel quel et reste vide pour cette session."}},
+        {"LOG_RTTY.LO",
+         {"Erreur lors de la lecture du fichier LOG_RTTY.LO.",
+          "Le fichier LOG_RTTY.LO ne peut être lu, il est donc conservé tel quel et aucun log n'est chargé."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        for (const auto& e : fs::directory_iterator(dir.path())) fs::permissions(e.path(), fs::perms::owner_all);
+        write_file("CONFTYER.SER", config);
+        write_file("PERSO_RT.TXT", perso);
+        write_file("LOG_RTTY.LO", "LOG\r\n" + Make_record({"14/02/02 11:30:04", "N0CALL"}) + "\r\n");
+        for (int m = 9; m <= 16; ++m) {
+            write_file("F" + std::to_string(m) + ".SER", "CQ CQ DE <MY CALL>");
+            write_file("N" + std::to_string(m) + ".SER", "CQ");
+        }
+        const std::string before = file(c.file);
+        messages.shown.clear();
+        Station st{messages, clock};
+        st.directory = dir.path();
+        const fs::path refused = dir / c.file;
+        st.files.read_allowed = [&](const fs::path& p) { return p != refused; };
+        EXPECT_EQ(start_up_files(st), 1);
+        EXPECT_EQ(messages.texts(), c.messages);
+        EXPECT_EQ(file(c.file), before);
+        const std::string name = c.file;
+        EXPECT_EQ(st.config.record, name == "CONFTYER.SER" ? Standard_record() : config);
+        EXPECT_EQ(st.personal.fields[0], name == "PERSO_RT.TXT" ? "" : "F6XYZ");
+        EXPECT_EQ(st.sequences.texts[0], name == "F9.SER" ? "" : "CQ CQ DE <MY CALL>");
+        EXPECT_EQ(st.log.Record_count(), name == "LOG_RTTY.LO" ? 0 : 1);
+    }
 }
 
 TEST(Startup, NoSoundCardEndsBeforeAnyFile)
@@ -143,14 +204,20 @@ TEST_F(StartupTest, ShutdownSavesALongTranscriptAndRestoresOnlyASoftwareMixer)
 // `kavolin check` as the operator runs it.
 class CheckCommandTest : public StartupTest {
 protected:
-    int run(std::string& out)
+    // `prefix` goes before the program: a time limit, another user.
+    int run(std::string& out, const std::string& prefix = "", std::string* errors = nullptr)
     {
         // The messages go to standard error, which the summary must not be mixed with.
-        const std::string command = test::kavolin_binary() + " --dir '" + dir.path().string() + "' check 2>/dev/null";
+        const fs::path err = dir.path().parent_path() / (dir.path().filename().string() + ".stderr");
+        const std::string command =
+            prefix + test::kavolin_binary() + " --dir '" + dir.path().string() + "' check 2>'" + err.string() + "'";
         FILE* p = popen(command.c_str(), "r");
         char buffer[256];
         while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
         const int status = pclose(p);
+        std::ifstream in(err, std::ios::binary);
+        if (errors) *errors = {std::istreambuf_iterator<char>(in), {}};
+        fs::remove(err);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 };
@@ -167,10 +234,82 @@ TEST_F(CheckCommandTest, CreatesTheFirstStartFilesAndSummarises)
 
 TEST_F(CheckCommandTest, FailsWhenAFileCannotBeWritten)
 {
-    fs::create_directory(dir / "PERSO_RT.TXT");  // no file can take its place
+    fs::create_symlink("no-such-folder/perso", dir / "PERSO_RT.TXT");  // its target cannot be made
     std::string out;
     EXPECT_EQ(run(out), 1);
     EXPECT_TRUE(fs::exists(dir / "N16.SER")) << "the later steps still run";
+}
+
+// What a first start leaves, all of it readable and writable by anyone.
+class CheckCommandFilesTest : public CheckCommandTest {
+protected:
+    void SetUp() override
+    {
+        std::string out;
+        ASSERT_EQ(run(out), 0);
+        fs::permissions(dir.path(), fs::perms::all);
+        for (const auto& e : fs::directory_iterator(dir.path())) fs::permissions(e.path(), fs::perms(0666));
+        contents = snapshot();
+    }
+    std::map<std::string, std::string> snapshot() const
+    {
+        std::map<std::string, std::string> all;
+        for (const std::string& name : files())
+            if (fs::is_regular_file(dir / name)) all[name] = file(name);
+        return all;
+    }
+    std::map<std::string, std::string> contents;
+};
+
+TEST_F(CheckCommandFilesTest, FilesTheUserMayNotReadAreLeftAsTheyAreAndTheStatusIsOne)
+{
+    const auto prefix = test::unprivileged_prefix();
+    if (!prefix) GTEST_SKIP() << "root cannot run a command as nobody here";
+    for (const char* name : {"CONFTYER.SER", "PERSO_RT.TXT", "F9.SER", "LOG_RTTY.LO"})
+        fs::permissions(dir / name, fs::perms::owner_write);
+    std::string out, errors;
+    EXPECT_EQ(run(out, *prefix, &errors), 1);
+    EXPECT_EQ(snapshot(), contents);
+    // Before the configuration is read no language is known: that one message comes in French.
+    EXPECT_NE(errors.find("Impossible d'ouvrir le fichier CONFTYER.SER en lecture."), std::string::npos) << errors;
+    for (const char* name : {"PERSO_RT.TXT", "F9.SER", "LOG_RTTY.LO"})
+        EXPECT_NE(errors.find(std::string("Impossible to open the file ") + name + " in reading mode."), std::string::npos)
+            << errors;
+}
+
+// A folder the user may not write, so no new file can go beside an altered configuration: it
+// stays as it was instead of being emptied and rewritten in place.
+TEST_F(CheckCommandFilesTest, AFileThatCannotBeReplacedIsNotOverwrittenInPlace)
+{
+    const auto prefix = test::unprivileged_prefix();
+    if (!prefix) GTEST_SKIP() << "root cannot run a command as nobody here";
+    write_file("CONFTYER.SER", "altered");
+    fs::permissions(dir / "CONFTYER.SER", fs::perms(0666));
+    fs::permissions(dir.path(), fs::perms(0755));
+    std::string out, errors;
+    EXPECT_EQ(run(out, *prefix, &errors), 1);
+    EXPECT_EQ(file("CONFTYER.SER"), "altered");
+    EXPECT_NE(errors.find("Impossible to open the file CONFTYER.SER in writing mode."), std::string::npos) << errors;
+}
+
+// A FIFO in place of a data file would hold the check in its open for good.
+TEST_F(CheckCommandFilesTest, AFifoInPlaceOfADataFileIsReportedNotWaitedOn)
+{
+    const std::vector<std::string> fifos = {"CONFTYER.SER", "LOG_RTTY.LO", "PERSO_RT.TXT", "F9.SER"};
+    for (const std::string& name : fifos) {
+        fs::remove(dir / name);
+        contents.erase(name);
+        ASSERT_EQ(::mkfifo((dir / name).c_str(), 0600), 0);
+    }
+    std::string out, errors;
+    EXPECT_EQ(run(out, "timeout 60 ", &errors), 1) << "124 is the time limit";
+    for (const std::string& name : fifos) {
+        EXPECT_TRUE(fs::is_fifo(dir / name)) << name;
+        const std::string read_error = name == "CONFTYER.SER" ? "Erreur lors de la lecture du fichier "
+                                                              : "Error when reading the file ";
+        EXPECT_NE(errors.find(read_error + name + "."), std::string::npos) << errors;
+    }
+    EXPECT_EQ(snapshot(), contents);
 }
 
 }  // namespace

@@ -1,0 +1,54 @@
+#include "shell/help_window.h"
+
+#include <QFile>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+#include "shell/data_files.h"
+#include "shell/language.h"
+#include "shell/station.h"
+
+namespace kavolin {
+
+HelpWindow::HelpWindow(Station& station, QWidget* parent) : QWidget(parent, Qt::Window), s_(station)
+{
+    setObjectName("HelpWindow");
+    Texte = new QTextBrowser(this);
+    Texte->setObjectName("Texte");
+    Texte->setOpenExternalLinks(true);
+    Fermer = new QPushButton(this);
+    Fermer->setObjectName("Fermer");
+    connect(Fermer, &QPushButton::clicked, this, &QWidget::close);
+    auto* column = new QVBoxLayout(this);
+    column->addWidget(Texte);
+    column->addWidget(Fermer, 0, Qt::AlignRight);
+    resize(760, 620);
+    retranslate();
+}
+
+void HelpWindow::retranslate()
+{
+    setWindowTitle(QString::fromUtf8(choose(s_.Langue, "KAVOLIN help", "Aide de KAVOLIN")));
+    Fermer->setText(QString::fromUtf8(choose(s_.Langue, "Close", "Fermer")));
+    // An open help follows the language switch.
+    if (isVisible()) open_help();
+}
+
+bool HelpWindow::open_help()
+{
+    file_ = QString::fromStdString(help_file(s_.Langue).string());
+    QFile f(file_);
+    if (!f.open(QIODevice::ReadOnly)) {
+        s_.messages.error(choose(s_.Langue, "The help file cannot be read: ", "Le fichier d'aide ne peut être lu : ") +
+                          file_.toStdString());
+        return false;
+    }
+    Texte->setMarkdown(QString::fromUtf8(f.readAll()));
+    show();
+    raise();
+    activateWindow();
+    return true;
+}
+
+}  // namespace kavolin

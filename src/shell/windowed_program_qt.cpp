@@ -1,0 +1,81 @@
+#include "shell/windowed_program_qt.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <cstdio>
+#include <memory>
+
+#include "console/sound_speaker.h"
+#include "shell/command_options.h"
+#include "shell/data_files.h"
+#include "shell/live_station.h"
+#include "shell/main_window.h"
+#include "shell/message_boxes_dialog.h"
+#include "shell/screen_saver_qt.h"
+#include "shell/shutdown_signals_qt.h"
+#include "shell/startup.h"
+#include "shell/station.h"
+#include "shell/system_launcher.h"
+
+namespace kavolin {
+
+void close_program(TForm1& main_window)
+{
+    // Each closed dialog leaves its own event loop; a window that refuses stops the walk.
+    for (int i = 0; i < 16; ++i) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal == &main_window) break;
+        if (!modal->close()) break;
+    }
+    main_window.close();
+}
+
+int run_windowed_program(int argc, char** argv, const std::filesystem::path& directory)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("KAVOLIN");
+    QGuiApplication::setDesktopFileName("kavolin");
+    const std::filesystem::path icon = shipped_data_directory() / "kavolin.svg";
+    QApplication::setWindowIcon(QIcon(QString::fromStdString(icon.string())));
+
+    std::filesystem::path folder = directory.empty() ? user_data_directory() : directory;
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (!std::filesystem::is_directory(folder, ec)) {
+        std::fprintf(stderr, "kavolin: cannot create the data folder %s\n", folder.c_str());
+        return 1;
+    }
+
+    LiveDevices devices = open_live_devices(CommandOptions{});
+    MessageBoxes messages;
+    SystemClock clock;
+    Station station(messages, clock);
+    station.directory = folder;
+    attach(station, devices);
+    SoundCardSpeaker speaker(devices.playback_name);
+    station.speaker = &speaker;
+    SystemLauncher launcher;
+    station.launcher = &launcher;
+    DesktopScreenSaver screen_saver;
+    station.screen_saver = &screen_saver;
+
+    // A signal during the start-up's message boxes ends their loops, and the program once the
+    // start-up has written its files; later ones close the windows as Exit does.
+    std::unique_ptr<TForm1> main_window;
+    bool stop_requested = false;
+    ShutdownSignals on_signal([&] {
+        if (main_window) close_program(*main_window);
+        else stop_requested = true;
+        // The main window may have been hidden behind the reception window: end every loop.
+        QCoreApplication::exit(0);
+    });
+
+    // A failed sound check has shown its message: no window, no file touched.
+    if (!start_up(station)) return 1;
+    if (stop_requested) return 0;
+    main_window = std::make_unique<TForm1>(station);
+    main_window->show();
+    return app.exec();
+}
+
+}  // namespace kavolin

@@ -1,0 +1,214 @@
+// The standard ADIF export: how the log's free text is read, and the file as an independent
+// ADIF reader (adif-parser-ts, from npm) sees it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+
+#include "log_fixture.h"
+#include "logbook/adif3_export.h"
+#include "logbook/log_export.h"
+#include "logbook/log_view.h"
+#include "shell/cp1252.h"
+#include "support/program_paths.h"
+
+namespace kavolin::test {
+namespace {
+
+TEST(Adif3Frequency, ReadsKhzMhzAndBandsAndLeavesTheRest)
+{
+    struct Case {
+        const char* text;
+        const char* freq;
+        const char* band;
+    } cases[] = {
+        {"14085", "14.085", ""},          // kHz, as the entry window's users type it
+        {"14.085", "14.085", ""},         // MHz
+        {"14,085", "14.085", ""},         // a decimal comma
+        {"3580.5", "3.5805", ""},         // kHz with a fraction
+        {"144800", "144.8", ""},          // VHF in kHz
+        {"475", "0.475", ""},             // 630 m in kHz: 475 MHz is no band
+        {"14085 kHz", "14.085", ""},      // a unit decides, whatever the band
+        {"7.04MHz", "7.04", ""},
+        {"10.368 GHz", "10368", ""},
+        {"20m", "", "20m"},
+        {"70 CM", "", "70cm"},
+        {"1.25m", "", "1.25m"},
+        {"12000", "", ""},                // 12 MHz and 12 GHz are both outside the bands
+        {"14.0xx", "", ""},
+        {"20 metres", "", ""},
+        {"", "", ""},
+        {"0 kHz", "", ""},
+    };
+    for (const Case& c : cases) {
+        FrequencyReading r = Read_frequency(c.text);
+        EXPECT_EQ(r.freq, c.freq) << c.text;
+        EXPECT_EQ(r.band, c.band) << c.text;
+    }
+}
+
+TEST(Adif3Mode, KeepsAdifModesAndMapsSubmodes)
+{
+    struct Case {
+        const char* text;
+        const char* mode;
+        const char* submode;
+    } cases[] = {
+        {"RTTY", "RTTY", ""}, {"rtty", "RTTY", ""},   {"USB", "SSB", "USB"}, {"psk31", "PSK", "PSK31"},
+        {"FT4", "MFSK", "FT4"}, {" CW ", "CW", ""},   {"Olivia 8/250", "OLIVIA", "OLIVIA 8/250"},
+        {"BAUDOT", "", ""},   {"RTTY 45", "", ""},
+    };
+    for (const Case& c : cases) {
+        ModeReading r = Read_mode(c.text);
+        EXPECT_EQ(r.mode, c.mode) << c.text;
+        EXPECT_EQ(r.submode, c.submode) << c.text;
+    }
+}
+
+std::vector<AdifField> fields_of(const QsoFields& f, int32_t year = 2026) { return Adif3_fields(Make_record(f), year); }
+
+TEST(Adif3Record, TheExampleContactKeepsItsReportsAndItsPlace)
+{
+    const std::string record = Make_record({"14/02/02 11:30:04", "N0CALL", "Hans", "14085", "RTTY", "599", "579", "Y", "Berlin"});
+    EXPECT_EQ(To_ADIF3(record, 2026),
+              "<QSO_DATE:8>20020214<TIME_ON:6>113004<CALL:6>N0CALL<NAME:4>Hans<FREQ:6>14.085<MODE:4>RTTY"
+              "<RST_SENT:3>599<RST_RCVD:3>579<QTH:6>Berlin<EOR>");
+}
+
+TEST(Adif3Record, FieldsLandWhereTheirContentSays)
+{
+    using F = std::vector<AdifField>;
+    struct Case {
+        const char* what;
+        QsoFields record;
+        F expected;
+    } cases[] = {
+        {"everything empty", {}, {{"MODE", "RTTY"}}},
+        {"year after this one is last century",
+         {"31/12/99 23:59:59", "W1AW"},
+         {{"QSO_DATE", "19991231"}, {"TIME_ON", "235959"}, {"CALL", "W1AW"}, {"MODE", "RTTY"}}},
+        {"date that does not exist goes to the comment",
+         {"30/02/02 11:30:04", "W1AW"},
+         {{"CALL", "W1AW"}, {"MODE", "RTTY"}, {"COMMENT", "UTC: 30/02/02 11:30:04"}}},
+        {"unknown mode, odd QSL and a frequency that is no frequency",
+         {"14/02/02 11:30:04", "W1AW", "", "QRG?", "BAUDOT", "", "", "N"},
+         {{"QSO_DATE", "20020214"}, {"TIME_ON", "113004"}, {"CALL", "W1AW"},
+          {"COMMENT", "Freq: QRG?; Mode: BAUDOT; QSL: N"}}},
+        {"cards sent and received",
+         {"", "W1AW", "", "20m", "USB", "59", "57", "SR"},
+         {{"CALL", "W1AW"}, {"BAND", "20m"}, {"MODE", "SSB"}, {"SUBMODE", "USB"}, {"RST_SENT", "59"},
+          {"RST_RCVD", "57"}, {"QSL_SENT", "Y"}, {"QSL_RCVD", "Y"}}},
+        {"a locator", {"", "", "", "", "RTTY", "", "", "R", "JO62qm"},
+         {{"MODE", "RTTY"}, {"QSL_RCVD", "Y"}, {"GRIDSQUARE", "JO62qm"}}},
+        {"QTH spelt out", {"", "", "", "", "RTTY", "", "", "", "QTH: Saint-Denis, France"},
+         {{"MODE", "RTTY"}, {"QTH", "Saint-Denis, France"}}},
+        {"a note", {"", "", "", "", "RTTY", "", "", "", "QSL via bureau"},
+         {{"MODE", "RTTY"}, {"NOTES", "QSL via bureau"}}},
+        {"accents in Windows-1252",
+         {"", "", "J\xFCrgen", "", "RTTY", "", "", "", "K\xF6ln"},
+         {{"NAME", "Jurgen"}, {"NAME_INTL", "J\xC3\xBCrgen"}, {"MODE", "RTTY"}, {"QTH", "Koln"},
+          {"QTH_INTL", "K\xC3\xB6ln"}}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(fields_of(c.record), c.expected) << c.what;
+}
+
+// The records of the file as the reader found them: FIELD -> value for each, the header first.
+using ReaderRecord = std::map<std::string, std::string>;
+
+class Adif3Reader : public LogFixture {
+protected:
+    // Empty (with the test skipped) when node or the reader is not installed.
+    std::vector<ReaderRecord> read_with_reader(const std::string& file)
+    {
+        const auto script = source_directory() / "tests/logbook/adif_reader.js";
+        if (!std::filesystem::exists(source_directory() / "tests/node_modules/adif-parser-ts") ||
+            std::system("node --version >/dev/null 2>&1") != 0)
+            return {};
+        const std::string command = "node '" + script.string() + "' '" + (dir / file).string() + "'";
+        FILE* p = popen(command.c_str(), "r");
+        if (!p) return {};
+        std::string output;
+        char buffer[4096];
+        while (size_t n = fread(buffer, 1, sizeof buffer, p)) output.append(buffer, n);
+        EXPECT_EQ(pclose(p), 0) << output;
+        std::vector<ReaderRecord> records(1);
+        size_t pos = 0;
+        while (pos < output.size()) {
+            size_t end = output.find('\n', pos);
+            std::string line = output.substr(pos, end - pos);
+            pos = end == std::string::npos ? output.size() : end + 1;
+            size_t tab1 = line.find('\t'), tab2 = line.find('\t', tab1 + 1);
+            if (tab1 == std::string::npos || tab2 == std::string::npos) continue;
+            const std::string which = line.substr(0, tab1);
+            const size_t index = which == "header" ? 0 : std::stoul(which);
+            if (records.size() <= index) records.resize(index + 1);
+            records[index][line.substr(tab1 + 1, tab2 - tab1 - 1)] = line.substr(tab2 + 1);
+        }
+        return records;
+    }
+};
+
+TEST_F(Adif3Reader, AnIndependentReaderFindsEveryFieldWhole)
+{
+    clock.utc = std::chrono::sys_days{std::chrono::year{2026} / 12 / 24} + std::chrono::hours{16};
+    const std::string long_note = "Operator at the club station, rig 100 W into a dipole; nice signal "
+                                  "all the time, see you again on 40 m next week with the caf\xE9 crew, 73 ok!!";
+    ASSERT_EQ(long_note.size(), 140u);
+    std::string long_note_ascii = long_note;
+    std::replace(long_note_ascii.begin(), long_note_ascii.end(), '\xE9', 'e');
+    struct Case {
+        QsoFields record;
+        ReaderRecord expected;  // what the reader must find, and nothing more
+    } cases[] = {
+        {{"14/02/02 11:30:04", "N0CALL", "Hans", "14085", "RTTY", "599", "579", "Y", "Berlin"},
+         {{"QSO_DATE", "20020214"}, {"TIME_ON", "113004"}, {"CALL", "N0CALL"}, {"NAME", "Hans"},
+          {"FREQ", "14.085"}, {"MODE", "RTTY"}, {"RST_SENT", "599"}, {"RST_RCVD", "579"}, {"QTH", "Berlin"}}},
+        {{"", "", "", "", "", "", "", "", ""}, {{"MODE", "RTTY"}}},
+        {{"01/06/24 00:00:00", "F6ABC", "Fran\xE7ois", "14.0865", "RTTY", "", "", "", long_note},
+         {{"QSO_DATE", "20240601"}, {"TIME_ON", "000000"}, {"CALL", "F6ABC"}, {"NAME", "Francois"},
+          {"NAME_INTL", "Fran\xC3\xA7ois"}, {"FREQ", "14.0865"}, {"MODE", "RTTY"},
+          {"NOTES", long_note_ascii}, {"NOTES_INTL", cp1252_to_utf8(long_note)}}},
+        {{"02/06/24 10:00:00", "DL1ABC", "", "80m", "", "", "", "", "<EOR> trap"},
+         {{"QSO_DATE", "20240602"}, {"TIME_ON", "100000"}, {"CALL", "DL1ABC"}, {"BAND", "80m"},
+          {"MODE", "RTTY"}, {"NOTES", "<EOR> trap"}}},
+    };
+    std::vector<std::string> records;
+    for (const Case& c : cases) records.push_back(Make_record(c.record));
+    std::string deleted = Make_record({"03/06/24 10:00:00", "DELETED"});
+    deleted[0] = Deleted_mark;
+    records.insert(records.begin() + 1, deleted);
+    load(records);
+    ASSERT_TRUE(Export_ADIF3(s, "STANDARD"));
+
+    std::vector<ReaderRecord> found = read_with_reader("STANDARD.adi");
+    if (found.empty()) GTEST_SKIP() << "node or adif-parser-ts not installed (scripts/setup installs them)";
+    EXPECT_EQ(found[0]["ADIF_VER"], "3.1.4");
+    EXPECT_EQ(found[0]["PROGRAMID"], "KAVOLIN");
+    EXPECT_EQ(found[0]["PROGRAMVERSION"], KAVOLIN_VERSION);
+    EXPECT_EQ(found[0]["CREATED_TIMESTAMP"], "20261224 160000");
+    ASSERT_EQ(found.size(), std::size(cases) + 1) << "the deleted record must not appear";
+    for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(found[i + 1], cases[i].expected) << "record " << i + 1;
+}
+
+TEST_F(Adif3Reader, ExportsOnlyThePresentListAndLeavesTheOwnAdifAlone)
+{
+    load({record("A", "14/02/02 11:30:04"), record("B", "15/02/02 11:30:04")});
+    ASSERT_TRUE(Export_ADIF(s, "SAME"));
+    const std::string own = read("SAME.ADI");
+    Call_filter(s.log, "B");
+    ASSERT_TRUE(Export_ADIF3(s, "SAME"));
+    EXPECT_EQ(read("SAME.ADI"), own);
+    const std::string adi = read("SAME.adi");
+    EXPECT_NE(adi.find("<CALL:1>B"), std::string::npos);
+    EXPECT_EQ(adi.find("<CALL:1>A"), std::string::npos);
+
+    Call_filter(s.log, "nobody");
+    messages.shown.clear();
+    EXPECT_FALSE(Export_ADIF3(s, "EMPTY"));
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{"No record to export"});
+    EXPECT_FALSE(exists("EMPTY.adi"));
+}
+
+}  // namespace
+}  // namespace kavolin::test

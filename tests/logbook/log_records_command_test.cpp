@@ -1,0 +1,135 @@
+// `kavolin log add` and `kavolin log list`: contacts into and out of the log book from a shell.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "logbook/log_file.h"
+#include "shell/program_run.h"
+
+namespace kavolin::test {
+namespace {
+
+class LogRecordsCommand : public ProgramRun {
+protected:
+    void write_log(const std::vector<std::string>& records)
+    {
+        std::string bytes(kLogHeader);
+        for (const std::string& r : records) bytes += r + "\r\n";
+        std::ofstream(dir / kOwnLogName, std::ios::binary) << bytes;
+    }
+    static std::string record(const std::string& utc, const std::string& call)
+    {
+        return Make_record({utc, call, "Hans", "14085", "RTTY", "599", "579", "Y", "Berlin"});
+    }
+    // What `log list` prints of a record.
+    static std::string listed(const std::string& record) { return Trim_right(record) + "\n"; }
+};
+
+TEST_F(LogRecordsCommand, AddThenListThenExportOnAFreshFolder)
+{
+    const Outcome first = sh("$K --dir . log add --call F6ABC --name 'Jérôme' --freq 14.085 --ur-rst 599 "
+                             "--my-rst 579 --note 'Paris, nice QSO'");
+    EXPECT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(first.err, "kavolin: No presence of the file LOG_RTTY.LO, so reinitialization of this file.\n"
+                         "kavolin: Recorded!\n");
+    const Outcome second = sh("$K --dir . log add --call DL1XYZ --mode 'RTTY 45' --qsl N");
+    EXPECT_EQ(second.status, 0);
+    EXPECT_EQ(second.err, "kavolin: Recorded!\n");
+
+    const Outcome list = sh("$K --dir . log list");
+    EXPECT_EQ(list.status, 0);
+    EXPECT_EQ(list.err, "");
+    const std::regex line("\\d\\d/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d\\|F6ABC          \\|Jérôme            \\|"
+                          "14.085      \\|RTTY      \\|599    \\|579    \\|Y  \\|Paris, nice QSO\\n"
+                          "\\d\\d/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d\\|DL1XYZ         \\|                  \\|"
+                          "            \\|RTTY 45   \\|       \\|       \\|N  \\|\\n");
+    EXPECT_TRUE(std::regex_match(list.out, line)) << list.out;
+    // The file holds Windows-1252: é and ô are one byte each.
+    EXPECT_NE(slurp(dir / kOwnLogName).find("|J\xE9r\xF4me            |"), std::string::npos);
+
+    EXPECT_EQ(sh("$K --dir . log export-text A && $K --dir . log export-adif A").status, 0);
+    EXPECT_NE(slurp(dir / "A.TXT").find("DL1XYZ"), std::string::npos);
+    EXPECT_NE(slurp(dir / "A.ADI").find("<CALL:5>F6ABC"), std::string::npos);
+}
+
+TEST_F(LogRecordsCommand, ListGoesThroughTheLogBooksFilters)
+{
+    const std::string a = record("31/12/25 23:59:59", "F6ABC"), b = record("01/01/26 00:00:00", "F6ABCD"),
+                      c = record("15/06/26 12:00:00", "DL1XYZ"), deleted = Deleted_mark + record("02/01/26 00:00:00", "F6ZZZ").substr(1);
+    write_log({a, b, deleted, c});
+    struct Case {
+        const char* options;
+        std::vector<std::string> records;
+    };
+    const Case cases[] = {
+        {"", {a, b, c}},  // a deleted record is not present
+        {"--call F6ABC", {a}},
+        {"--call 'F6*'", {a, b}},
+        {"--call f6abc", {}},  // case counts
+        {"--from 01/01/26", {b, c}},
+        {"--to 01/01/26", {a, b}},  // both ends belong to the range
+        {"--from 1/1/26 --to 14/06/26", {b}},
+        {"--call 'F*' --from 01/01/26", {b}},
+    };
+    for (const Case& c : cases) {
+        std::string expected;
+        for (const std::string& r : c.records) expected += listed(r);
+        const Outcome r = sh(std::string("$K --dir . log list ") + c.options);
+        EXPECT_EQ(r.status, 0) << c.options;
+        EXPECT_EQ(r.out, expected) << c.options;
+    }
+}
+
+TEST_F(LogRecordsCommand, WrongCommandLinesAndUnusableLogsFail)
+{
+    struct Case {
+        const char* what;
+        const char* arguments;
+        int status;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"no call", "add --name X", 2, "log add needs --call"},
+        {"a value missing", "add --call", 2, "--call needs a value"},
+        {"an unknown option", "add --call X --power 100", 2, "unknown option '--power'"},
+        {"an operand", "add --call X now", 2, "unexpected argument 'now'"},
+        {"a day out of range", "list --from 32/01/26", 2, "--from wants a date as DD/MM/YY, not '32/01/26'"},
+        {"a four-digit year", "list --to 01/01/2026", 2, "--to wants a date as DD/MM/YY, not '01/01/2026'"},
+        {"a signed day", "list --to +1/01/26", 2, "--to wants a date as DD/MM/YY"},
+        {"no log to list", "list", 1, "Input/output error 2 on the file LOG_RTTY.LO."},
+    };
+    for (const Case& c : cases) {
+        const Outcome r = sh(std::string("$K --dir . log ") + c.arguments);
+        EXPECT_EQ(r.status, c.status) << c.what;
+        EXPECT_EQ(r.out, "") << c.what;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << ": " << r.err;
+        if (c.status == 2) {
+            EXPECT_NE(r.err.find("usage: kavolin log check\n"), std::string::npos) << c.what << ": " << r.err;
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / kOwnLogName)) << "a wrong command line touches no file";
+
+    // An altered log is listed by nobody and set aside before anything is added to it.
+    std::ofstream(dir / kOwnLogName, std::ios::binary) << "LOG\r\nnot a record\r\n";
+    const Outcome list = sh("$K --dir . log list");
+    EXPECT_EQ(list.status, 1);
+    EXPECT_NE(list.err.find("is altered"), std::string::npos) << list.err;
+    const Outcome add = sh("$K --dir . log add --call F6ABC");
+    EXPECT_EQ(add.status, 0) << add.err;
+    EXPECT_EQ(slurp(dir / kOwnArchiveName), "LOG\r\nnot a record\r\n");
+    EXPECT_EQ(sh("$K --dir . log list --call F6ABC").out.substr(17), "|F6ABC          |                  |            "
+                                                                         "|RTTY      |       |       |Y  |\n");
+
+    // A log that cannot be read is left alone and nothing is recorded.
+    std::filesystem::remove(dir / kOwnLogName);
+    std::filesystem::create_directory(dir / kOwnLogName);
+    const Outcome unreadable = sh("$K --dir . log add --call F6ABC");
+    EXPECT_EQ(unreadable.status, 1);
+    EXPECT_EQ(unreadable.err.find("Recorded!"), std::string::npos) << unreadable.err;
+}
+
+}  // namespace
+}  // namespace kavolin::test

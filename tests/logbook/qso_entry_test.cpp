@@ -1,0 +1,54 @@
+// The log area's save as the engine does it: the UTC field now, the fields cut to their widths.
+#include "logbook/qso_entry.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "log_fixture.h"
+
+namespace kavolin::test {
+namespace {
+
+using namespace std::chrono;
+
+class QsoEntry : public LogFixture {
+protected:
+    QsoEntry() { load({}); }
+};
+
+TEST_F(QsoEntry, TheUtcFieldIsDayMonthTwoDigitYearAndTheTime)
+{
+    clock.utc = sys_days{year{2002} / 2 / 14} + hours{11} + minutes{30} + seconds{4} + milliseconds{999};
+    EXPECT_EQ(QSO_UTC_field(s), "14/02/02 11:30:04");
+    clock.utc = sys_days{year{2030} / 12 / 31} + hours{23} + minutes{59} + seconds{59};
+    EXPECT_EQ(QSO_UTC_field(s), "31/12/30 23:59:59");
+}
+
+TEST_F(QsoEntry, EveryFieldIsCutToItsWidthAndAppended)
+{
+    clock.utc = sys_days{year{2026} / 12 / 24} + hours{9} + minutes{5};
+    LogAreaFields& f = s.log_fields;
+    f.Call_edit = std::string(20, 'C');
+    f.name_edit = std::string(20, 'N');
+    f.Freq_Edit = "14085.000000000";
+    f.Ur_rst_edit = "599599599";
+    f.QTH_note_edit = std::string(150, 'q');
+    ASSERT_TRUE(Record_QSO(s));
+    const QsoFields expected = {"24/12/26 09:05:00", std::string(15, 'C'), std::string(18, 'N'), "14085.000000",
+                                "RTTY",              "5995995",            "",                   "Y",
+                                std::string(140, 'q')};
+    EXPECT_EQ(Split_record(s.log.record(1)), expected);
+    EXPECT_EQ(read(kOwnLogName), log_bytes({Make_record(expected)}));
+    EXPECT_EQ(s.log.Present_count(), 1);
+}
+
+TEST_F(QsoEntry, AnEmptyCallIsRecordedToo)
+{
+    ASSERT_TRUE(Record_QSO(s));
+    EXPECT_EQ(Split_record(s.log.record(1))[CALL], "");
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+}  // namespace
+}  // namespace kavolin::test

@@ -1,0 +1,87 @@
+// The program as it is installed and as a desktop starts it.
+#include <fstream>
+
+#include "program_run.h"
+#include "shell/data_files.h"
+
+namespace kavolin::test {
+namespace {
+
+class InstalledProgramTest : public ProgramRun {};
+
+TEST_F(InstalledProgramTest, HelpIsFoundFromTheBuildTree)
+{
+    const Outcome en = sh("$K help");
+    EXPECT_EQ(en.status, 0) << en.err;
+    EXPECT_EQ(en.out, slurp(source_directory() / "data/help/HELP_RTT.HLP"));
+    const Outcome fr = sh("$K help fr");
+    EXPECT_EQ(fr.out, slurp(source_directory() / "data/help/AIDE_RTT.HLP"));
+    EXPECT_EQ(sh("$K help de").status, 2);
+}
+
+TEST_F(InstalledProgramTest, InstallGivesAProgramThatFindsItsOwnFiles)
+{
+    const std::filesystem::path build = std::filesystem::path(kavolin_binary()).parent_path();
+    const Outcome install =
+        sh("cmake --install " + quoted(build) + " --prefix " + quoted(dir / "prefix") + " >/dev/null");
+    ASSERT_EQ(install.status, 0) << install.err;
+    for (const char* f : {"bin/kavolin", "share/kavolin/help/HELP_RTT.HLP", "share/kavolin/help/AIDE_RTT.HLP",
+                          "share/kavolin/samples/cq_45_baud.wav", "share/applications/kavolin.desktop",
+                          "share/icons/hicolor/scalable/apps/kavolin.svg"})
+        EXPECT_TRUE(std::filesystem::exists(dir / "prefix" / f)) << f;
+    // The installed copy is the one read, not the source tree's.
+    std::ofstream(dir / "prefix/share/kavolin/help/AIDE_RTT.HLP", std::ios::app) << "INSTALLED COPY\n";
+    const Outcome fr = sh("prefix/bin/kavolin help fr");
+    EXPECT_EQ(fr.status, 0) << fr.err;
+    EXPECT_NE(fr.out.find("INSTALLED COPY"), std::string::npos);
+    const Outcome decode = sh("prefix/bin/kavolin decode prefix/share/kavolin/samples/cq_45_baud.wav");
+    EXPECT_EQ(decode.status, 0) << decode.err;
+    EXPECT_NE(decode.out.find("CQ"), std::string::npos);
+}
+
+TEST_F(InstalledProgramTest, DesktopEntryIsValid)
+{
+    if (sh("command -v desktop-file-validate").status != 0) GTEST_SKIP() << "desktop-file-utils not installed";
+    const Outcome v = sh("desktop-file-validate " + quoted(source_directory() / "data/kavolin.desktop"));
+    EXPECT_EQ(v.status, 0) << v.out << v.err;
+    EXPECT_NE(slurp(source_directory() / "data/kavolin.desktop").find("HamRadio"), std::string::npos);
+}
+
+// The real program on a virtual display: its main window comes up with its title, and SIGTERM
+// ends it cleanly.
+TEST_F(InstalledProgramTest, MainWindowAppearsUnderXvfbAndSigtermEndsIt)
+{
+    if (sh("command -v xvfb-run && command -v xwininfo").status != 0) GTEST_SKIP() << "xvfb or x11-utils missing";
+    // The data files exist already, so that no first-start message waits for a click.
+    ASSERT_EQ(sh("mkdir data && $K --dir data check >/dev/null").status, 0);
+    const std::string sample = (source_directory() / "data/samples/cq_45_baud.wav").string();
+    const Outcome run = sh(
+        "export KAVOLIN_CAPTURE=file:" + quoted(sample) + " KAVOLIN_PLAYBACK=file:out.wav; "
+        "xvfb-run -a sh -c '\"$0\" --dir data & pid=$!; found=no; "
+        "for i in $(seq 200); do "
+        "  if xwininfo -root -tree | grep -q \"KAVOLIN - VERSION 2.12 of 15/06/2002\"; then found=yes; break; fi; "
+        "  sleep 0.05; "
+        "done; kill -TERM $pid; wait $pid; echo \"found=$found status=$?\"' \"$K\"");
+    EXPECT_NE(run.out.find("found=yes status=0"), std::string::npos) << run.out << run.err;
+}
+
+// A first start without --dir works in $XDG_DATA_HOME/kavolin, and a signal while its first
+// message box waits still ends the program cleanly.
+TEST_F(InstalledProgramTest, FirstStartMakesTheUserDataFolderAndEndsOnSigterm)
+{
+    if (sh("command -v xvfb-run && command -v xwininfo").status != 0) GTEST_SKIP() << "xvfb or x11-utils missing";
+    const std::string sample = (source_directory() / "data/samples/cq_45_baud.wav").string();
+    const Outcome run = sh(
+        "export XDG_DATA_HOME=\"$PWD/xdg\" KAVOLIN_CAPTURE=file:" + quoted(sample) + " KAVOLIN_PLAYBACK=file:out.wav; "
+        "xvfb-run -a sh -c '\"$0\" & pid=$!; found=no; "
+        "for i in $(seq 200); do "
+        "  if xwininfo -root -tree | grep -q \"KAVOLIN\"; then found=yes; break; fi; "
+        "  sleep 0.05; "
+        "done; kill -TERM $pid; wait $pid; echo \"found=$found status=$?\"' \"$K\"");
+    EXPECT_NE(run.out.find("found=yes status=0"), std::string::npos) << run.out << run.err;
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "xdg/kavolin"));
+    EXPECT_EQ(slurp(dir / "xdg/kavolin/CONFTYER.SER").size(), 20u);
+}
+
+}  // namespace
+}  // namespace kavolin::test
