@@ -57,11 +57,13 @@ const std::filesystem::path& recording(const Recording& r)
     return it->second;
 }
 
-int decode(const std::filesystem::path& file)
+// Decoder 0 is the classic, 1 the deep one.
+int decode(const std::filesystem::path& file, int64_t decoder)
 {
-    std::string a0 = "kavolin", a1 = "decode", a2 = file.string();
-    char* argv[] = {a0.data(), a1.data(), a2.data(), nullptr};
-    return run_command_line(3, argv);
+    std::string a0 = "kavolin", a1 = "decode", a2 = "--decoder", a3 = decoder == 1 ? "deep" : "classic",
+                a4 = file.string();
+    char* argv[] = {a0.data(), a1.data(), a2.data(), a3.data(), a4.data(), nullptr};
+    return run_command_line(5, argv);
 }
 
 // Decoded text goes to standard output; away with it while timing.
@@ -89,16 +91,16 @@ void BM_DecodeTenMinutes(benchmark::State& state)
     const auto& file = recording(r);
     {
         QuietStdout quiet;
-        for (auto _ : state) benchmark::DoNotOptimize(decode(file));
+        for (auto _ : state) benchmark::DoNotOptimize(decode(file, state.range(2)));
     }
     // Seconds of audio per second of decoding: the multiple of real time.
     state.counters["x_real_time"] =
         benchmark::Counter(r.minutes * 60.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_DecodeTenMinutes)
-    ->ArgsProduct({{22050}, {SF_FORMAT_WAV | SF_FORMAT_PCM_U8}})
-    ->ArgsProduct({{48000}, {SF_FORMAT_WAV | SF_FORMAT_PCM_16}})
-    ->ArgNames({"rate", "format"})
+    ->ArgsProduct({{22050}, {SF_FORMAT_WAV | SF_FORMAT_PCM_U8}, {0, 1}})
+    ->ArgsProduct({{48000}, {SF_FORMAT_WAV | SF_FORMAT_PCM_16}, {0, 1}})
+    ->ArgNames({"rate", "format", "deep"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -126,7 +128,7 @@ void BM_DecodeBesideMinimodem(benchmark::State& state)
         auto start = std::chrono::steady_clock::now();
         {
             QuietStdout quiet;
-            benchmark::DoNotOptimize(decode(file));
+            benchmark::DoNotOptimize(decode(file, 0));
         }
         ours = std::min(ours, seconds_since(start));
         start = std::chrono::steady_clock::now();
@@ -155,7 +157,7 @@ void BM_PeakMemorySixtyMinutes(benchmark::State& state)
         const pid_t child = fork();
         if (child == 0) {
             QuietStdout quiet;
-            _exit(decode(file));
+            _exit(decode(file, state.range(2)));
         }
         int status = 0;
         rusage usage{};
@@ -166,9 +168,9 @@ void BM_PeakMemorySixtyMinutes(benchmark::State& state)
     state.counters["peak_rss_MB"] = peak_mb;
 }
 BENCHMARK(BM_PeakMemorySixtyMinutes)
-    ->ArgsProduct({{22050}, {SF_FORMAT_WAV | SF_FORMAT_PCM_U8}})
-    ->ArgsProduct({{48000}, {SF_FORMAT_WAV | SF_FORMAT_PCM_16}})
-    ->ArgNames({"rate", "format"})
+    ->ArgsProduct({{22050}, {SF_FORMAT_WAV | SF_FORMAT_PCM_U8}, {0, 1}})
+    ->ArgsProduct({{48000}, {SF_FORMAT_WAV | SF_FORMAT_PCM_16}, {0, 1}})
+    ->ArgNames({"rate", "format", "deep"})
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();

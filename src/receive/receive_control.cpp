@@ -4,6 +4,7 @@
 
 #include "logbook/transcript.h"
 #include "receive/baudot.h"
+#include "receive/decoder.h"
 #include "receive/fft.h"
 #include "receive/gain_control.h"
 #include "receive/receive_driver.h"
@@ -32,6 +33,7 @@ void reset_demodulator(Station& s)
     s.demodulator.state = 0;
     s.demodulator.current_position = 0;
     s.demodulator.end_of_advance = 0;
+    reset_decoder(s);
 }
 
 // What the start and the set-up share: detector, demodulator, flags, sample string, capture, first run.

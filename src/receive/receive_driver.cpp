@@ -5,6 +5,7 @@
 
 #include "console/delay.h"
 #include "console/utc_time.h"
+#include "receive/decoder.h"
 #include "receive/demodulator.h"
 #include "receive/gain_control.h"
 #include "receive/spectrum.h"
@@ -104,7 +105,7 @@ void Traite_reception(Station& s)
         if (r.read_position > r.sample_count) s.Bloc_traite = 1;
 
         const int32_t before = r.read_position;
-        Pas_decodage(s);
+        decoder_step(s);
 
         // The demodulator wants more audio than the string holds: the next block is up to a
         // block period away, and the next tick, a millisecond from now, looks again.

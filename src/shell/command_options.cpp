@@ -7,6 +7,7 @@
 #include <iostream>
 #include <iterator>
 
+#include "shell/own_settings.h"
 #include "shell/station.h"
 
 namespace kavolin {
@@ -94,6 +95,14 @@ bool take_shared_option(const std::vector<std::string>& args, std::size_t& i, un
         if (!option_value(args, i, "a serial port number", value, problem)) return true;
         if (!parse_number(value, 1, 8, v)) problem = "--port wants a serial port number from 1 to 8, not '" + value + "'";
         else o.port = static_cast<uint8_t>(v);
+    } else if ((accepted & kDecoderOptions) && a == "--decoder") {
+        if (!option_value(args, i, "a decoder (classic or deep)", value, problem)) return true;
+        o.decoder = decoder_from_name(value);
+        if (!o.decoder) problem = "unknown decoder '" + value + "' (classic or deep)";
+    } else if ((accepted & kDecoderOptions) && (a == "--afc" || a == "--no-afc")) {
+        o.afc = a == "--afc";
+    } else if ((accepted & kDecoderOptions) && (a == "--unshift-on-space" || a == "--no-unshift-on-space")) {
+        o.unshift_on_space = a == "--unshift-on-space";
     } else {
         return false;
     }
@@ -148,6 +157,18 @@ void apply_tone_options(Station& s, const CommandOptions& o)
         s.params.space = o.space;
         s.params.tuned = 1;
     }
+}
+
+}  // namespace kavolin
+
+namespace kavolin {
+
+void apply_decoder_options(Station& s, const CommandOptions& o)
+{
+    read_own_settings(s);
+    if (o.decoder) s.decoding.kind = *o.decoder;
+    if (o.afc) s.decoding.afc = *o.afc;
+    if (o.unshift_on_space) s.decoding.unshift_on_space = *o.unshift_on_space;
 }
 
 }  // namespace kavolin

@@ -5,8 +5,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "receive/decoder.h"
 
 namespace kavolin {
 
@@ -25,6 +28,7 @@ enum CommandOption : unsigned {
     kPortOption = 1u << 4,     // --port 1..8
     kOperands = 1u << 5,       // words that are not options (TEXT, FILE); "--" ends the options
     kTagsOption = 1u << 6,     // --tags
+    kDecoderOptions = 1u << 7, // --decoder classic|deep, --afc, --no-afc, --unshift-on-space, --no-unshift-on-space
 };
 
 struct CommandOptions {
@@ -35,6 +39,9 @@ struct CommandOptions {
     uint8_t port = 0;                         // COM number; 0 for no keying
     bool expand_tags = false;                 // the macro tags of the text replaced before it goes out
     std::vector<std::string> operands;
+    // Not given: as the settings file says.
+    std::optional<DecoderKind> decoder;
+    std::optional<bool> afc, unshift_on_space;
 };
 
 // Takes a command's own option at args[i], advancing i past its value. Returns false when
@@ -51,6 +58,9 @@ bool parse_tone(const std::string& option, const std::string& text, uint16_t& hz
 // command's usage line and returns false: the command then exits with status 2.
 bool parse_command_options(const std::vector<std::string>& args, unsigned accepted, const char* usage,
                            CommandOptions& out, const OwnOption& own = {});
+
+// The decoder choice of the settings file, then the options over it.
+void apply_decoder_options(Station& s, const CommandOptions& o);
 
 // The TEXT operands joined by single spaces or, without any, all of standard input.
 std::string text_or_standard_input(const CommandOptions& o);

@@ -95,6 +95,7 @@ DecodePass decode_once(const CommandContext& context, const CommandOptions& o, s
     device.pace_on_demand([&s] { return can_take_block(s); });
 
     apply_tone_options(s, o);
+    apply_decoder_options(s, o);
     // Nothing shows the spectrum here: it is worked out only for the press and the survey.
     s.spectrum.wanted = tune.has_value() || survey;
     Prepare_reception(s);
@@ -137,7 +138,7 @@ int run_decode_command(const CommandContext& context, const CommandArgs& args)
             tune = hz;
         return true;
     };
-    if (!parse_command_options(args, kSpeedOption | kReverseOption | kToneOptions | kOperands, usage, o, take_tune))
+    if (!parse_command_options(args, kSpeedOption | kReverseOption | kToneOptions | kOperands | kDecoderOptions, usage, o, take_tune))
         return 2;
     if (o.operands.size() != 1) {
         print_usage_error(o.operands.empty() ? "no FILE given (use - for standard input)" : "only one FILE may be given",

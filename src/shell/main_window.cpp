@@ -28,6 +28,7 @@
 #include "receive/baudot_chart_window.h"
 #include "shell/about_dialog.h"
 #include "shell/configuration.h"
+#include "shell/decoder_menu_widget.h"
 #include "shell/help_window.h"
 #include "shell/language.h"
 #include "shell/serial_port.h"
@@ -129,6 +130,10 @@ TForm1::TForm1(Station& station, QWidget* parent) : QMainWindow(parent), s_(stat
     form3_->open_macro_library = [this] { form10_->exec(); };
     form3_->open_sequence_editor = [this](int n) { Creation_sequence(n); };
     help_ = std::make_unique<HelpWindow>(s_);
+    auto* decoder_menu = new DecoderMenu(s_, this);
+    decoder_menu->setObjectName("Decodeur");
+    add_menu(decoder_menu);
+    add_retranslation([decoder_menu] { decoder_menu->retranslate(); });
     resize(632, 420);
     retranslate_all();
     // What the start-up's mixer probe found missing.

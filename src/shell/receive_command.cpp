@@ -26,7 +26,7 @@ bool all_decoded(const Station& s) { return s.receiver.read_position > s.receive
 int run_receive_command(const CommandContext& context, const CommandArgs& args)
 {
     CommandOptions o;
-    if (!parse_command_options(args, kDeviceOptions | kSpeedOption | kReverseOption | kToneOptions,
+    if (!parse_command_options(args, kDeviceOptions | kSpeedOption | kReverseOption | kToneOptions | kDecoderOptions,
                                command_usage("receive"), o))
         return 2;
     LiveDevices devices = open_live_devices(o);
@@ -50,6 +50,7 @@ int run_receive_command(const CommandContext& context, const CommandArgs& args)
     }
 
     apply_tone_options(s, o);
+    apply_decoder_options(s, o);
     catch_interrupt();
     Prepare_reception(s);
 

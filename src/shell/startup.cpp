@@ -11,6 +11,7 @@
 #include "logbook/log_file.h"
 #include "logbook/transcript.h"
 #include "shell/configuration.h"
+#include "shell/own_settings.h"
 #include "shell/sound_check.h"
 #include "shell/station.h"
 
@@ -38,6 +39,7 @@ int start_up_files(Station& s)
     s.transcript.Transcript.clear();
     s.transcript.Transcript_length = 0;
     status |= Verifie_sequences(s);
+    read_own_settings(s);
     s.params.reversed = 0;
     s.running = 0;
     return status;

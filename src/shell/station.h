@@ -19,6 +19,8 @@
 #include "receive/fft.h"
 #include "receive/gain_control.h"
 #include "receive/spectrum.h"
+#include "receive/decoder.h"
+#include "receive/deep_decoder.h"
 #include "receive/demodulator.h"
 #include "receive/receive_driver.h"
 #include "receive/tone_detector.h"
@@ -83,6 +85,8 @@ struct Station {
     InputLevelState level;
     ToneDetector detector;
     Demodulator demodulator;
+    DecoderChoice decoding;
+    DeepDecoder deep;
     TransmitQueue tx_queue;
     ToneSynthesis tone;
     TransmittedPane transmitted_pane;

@@ -87,6 +87,7 @@ TEST_F(MainWindowTest, LanguageSwitchChangesEveryTextBothWays)
         {"Police", "&Police", "&Police"},
         {"Actions", "&Actions", "&Actions"},
         {"Abandon", "&Exit", "A&bandon"},
+        {"Decodeur", "&Decoder", "&Décodeur"},
         {"A_propos_de", "About", "A propos de"},
         {"Help", "Help", "Aide"},
         {"Creation_sequence_5", "Sequence 5 creation", "Création de la séquence 5"},

@@ -82,7 +82,7 @@ void FskWriter::tone(double hz, double seconds)
     const int64_t end = std::llround(elapsed_ * rate_);
     const double step = 2 * std::numbers::pi * hz / rate_;
     for (; written_ < end; ++written_) {
-        emit(tones_.amplitude * std::sin(phase_));
+        emit(tones_.amplitude * (hz == tones_.space_hz ? tones_.space_gain : 1.0) * std::sin(phase_));
         phase_ = std::fmod(phase_ + step, 2 * std::numbers::pi);
     }
 }

@@ -18,6 +18,7 @@ struct FskTones {
     double amplitude = 0.5;      // of full scale
     double noise_rms = 0;        // white Gaussian noise added, of full scale
     uint64_t noise_seed = 1;     // the same seed gives the same noise on every machine
+    double space_gain = 1.0;     // the space tone's amplitude against the mark's
 };
 
 class FskWriter {

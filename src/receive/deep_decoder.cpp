@@ -1,0 +1,566 @@
+#include "receive/deep_decoder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace kavolin {
+
+namespace {
+
+constexpr double kTwoPi = 2 * std::numbers::pi;
+
+// Squelch thresholds: the signal-to-floor ratio over a second, and the frame's own measure.
+constexpr double kOpenRatio = 2.8;
+constexpr double kFrameShown = 2.5;
+constexpr double kLoneFrameShown = 5.0;
+constexpr double kCharacterBits = 7.5;
+// How alike the phase turns over half a second must be for the AFC to act on them.
+constexpr double kTuningCoherence = 0.35;  // a character period, in bits, as senders key it
+
+// ln I0(x), from the polynomial approximations of I0 (Abramowitz and Stegun 9.8.1, 9.8.2).
+double log_i0(double x)
+{
+    if (x < 3.75) {
+        double t = x / 3.75;
+        t *= t;
+        return std::log1p(
+            t * (3.5156229 + t * (3.0899424 + t * (1.2067492 + t * (0.2659732 + t * (0.0360768 + t * 0.0045813))))));
+    }
+    const double t = 3.75 / x;
+    return x - 0.5 * std::log(x) +
+           std::log(0.39894228 +
+                    t * (0.01328592 +
+                         t * (0.00225319 +
+                              t * (-0.00157565 +
+                                   t * (0.00916281 +
+                                        t * (-0.02057706 + t * (0.02635537 + t * (-0.01647633 + t * 0.00392377))))))));
+}
+
+// |re + j im| without hypot's care for overflow, which sums of audio samples never reach.
+double magnitude(double re, double im) { return std::sqrt(re * re + im * im); }
+
+double median3(double a, double b, double c) { return std::max(std::min(a, b), std::min(std::max(a, b), c)); }
+
+std::size_t ring_size(double samples)
+{
+    std::size_t n = 1;
+    while (static_cast<double>(n) < samples) n <<= 1;
+    return n;
+}
+
+}  // namespace
+
+void DeepDecoder::Oscillator::set(double hz, double rate)
+{
+    step_re = std::cos(kTwoPi * hz / rate);
+    step_im = -std::sin(kTwoPi * hz / rate);
+}
+
+void DeepDecoder::Oscillator::renormalise()
+{
+    const double r = 1.0 / magnitude(re, im);
+    re *= r;
+    im *= r;
+}
+
+void DeepDecoder::set_up(const DeepSetup& setup)
+{
+    setup_ = setup;
+    T_ = setup.rate / setup.baud;
+    N_ = std::llround(T_);
+    nb_ = std::max<int64_t>(1, std::llround(T_ / kGrid));
+    // Room for the hunt's look-back and look-ahead around a character, several times over.
+    const std::size_t ring = ring_size(24 * T_);
+    if (sums_.size() != ring) {
+        sums_.assign(ring, Sums{});
+        L_.assign(ring / kGrid, 0.0f);
+    } else {
+        std::fill(sums_.begin(), sums_.end(), Sums{});
+        std::fill(L_.begin(), L_.end(), 0.0f);
+    }
+    ring_mask_ = ring - 1;
+    grid_mask_ = ring / kGrid - 1;
+    sum_ = Sums{};
+    n_ = 0;
+    offset_hz_ = 0;
+    osc_[0] = Oscillator{};
+    osc_[1] = Oscillator{};
+    osc_[0].set(setup.mark_hz, setup.rate);
+    osc_[1].set(setup.space_hz, setup.rate);
+
+    for (int t = 0; t < 2; ++t) on_amp_[t] = off_amp_[t] = on_pow_[t] = Average{};
+    off_pow_ = max_pow_ = min_pow_ = noise_seed_ = Average{};
+    noise_ = 0;
+    noise_known_ = false;
+    run_gain_ = 0;
+    bitwise_ = false;
+    afc_re_ = afc_im_ = afc_weight_ = 0;
+    tuning_found_ = false;
+    afc_next_ = std::llround(0.25 * setup.rate);
+
+    // Each code's tones over the eight bit slots (the mark before the start, the start, five
+    // data bits, the stop), merged into runs; the runs of all codes share few distinct spans.
+    spans_.clear();
+    for (int code = 0; code < 32; ++code) {
+        uint8_t tones[8] = {0, 1, 0, 0, 0, 0, 0, 0};
+        for (int i = 0; i < 5; ++i) tones[2 + i] = (code >> i) & 1 ? 0 : 1;
+        code_span_count_[code] = 0;
+        int start = 0;
+        for (int i = 1; i <= 8; ++i) {
+            if (i < 8 && tones[i] == tones[start]) continue;
+            const Span span{tones[start], static_cast<uint8_t>(start), static_cast<uint8_t>(i)};
+            auto it = std::find_if(spans_.begin(), spans_.end(), [&](const Span& s) {
+                return s.tone == span.tone && s.from == span.from && s.to == span.to;
+            });
+            if (it == spans_.end()) it = spans_.insert(spans_.end(), span);
+            code_spans_[code][code_span_count_[code]++] = static_cast<uint8_t>(it - spans_.begin());
+            start = i;
+        }
+    }
+
+    scan_ = 0;
+    last_tau_ = -1e18;
+    engaged_ = false;
+    synced_ = false;
+    held_count_ = 0;
+    starts_.fill(-1e18);
+    tau_track_ = 0;
+    period_ = period0_ = 0;
+    framing_ = 2;
+    level_ = Average{};
+    pending_ = false;
+    before_q_ = -1;
+    lamp_ = 0;
+    codes_in_ = codes_out_ = 0;
+}
+
+bool DeepDecoder::take_code(uint8_t& code)
+{
+    if (codes_out_ == codes_in_) return false;
+    code = codes_[codes_out_++ & 15];
+    return true;
+}
+
+void DeepDecoder::queue_code(uint8_t code)
+{
+    if (static_cast<uint8_t>(codes_in_ - codes_out_) >= codes_.size()) ++codes_out_;  // oldest lost, never overrun
+    codes_[codes_in_++ & 15] = code;
+}
+
+double DeepDecoder::decision(double em, double es) const
+{
+    // The two amplitudes weighed by what each filter shows with its tone on and off: a tone
+    // that arrives weaker still counts by its own level.
+    const double dm = on_amp_[0].value - off_amp_[0].value;
+    const double ds = on_amp_[1].value - off_amp_[1].value;
+    return (em - off_amp_[0].value) * dm - (es - off_amp_[1].value) * ds - 0.5 * (dm * dm - ds * ds);
+}
+
+void DeepDecoder::grid_step()
+{
+    const int64_t e = n_;
+    const std::size_t g = static_cast<std::size_t>(e / kGrid) & grid_mask_;
+    if (e <= N_) {
+        L_[g] = 0;
+        return;
+    }
+    const Sums a = at(e), b = at(e - N_);
+    const double em = magnitude(a.mr - b.mr, a.mi - b.mi);
+    const double es = magnitude(a.sr - b.sr, a.si - b.si);
+    const double pm = em * em, ps = es * es;
+
+    const double half_second = kGrid / (0.5 * setup_.rate);
+    const double second = kGrid / setup_.rate;
+    if (em > es) {
+        on_amp_[0].add(em, half_second);
+        off_amp_[1].add(es, half_second);
+        on_pow_[0].add(pm, second);
+        off_pow_.add(ps, second);
+    } else {
+        on_amp_[1].add(es, half_second);
+        off_amp_[0].add(em, half_second);
+        on_pow_[1].add(ps, second);
+        off_pow_.add(pm, second);
+    }
+    max_pow_.add(std::max(pm, ps), second);
+    min_pow_.add(std::min(pm, ps), second);
+    noise_seed_.add(std::min(pm, ps), 4 * second);
+
+    const double L = decision(em, es);
+    L_[g] = static_cast<float>(L);
+    const bool open = max_pow_.value > (1 + kOpenRatio) * min_pow_.value;
+    lamp_ = !open ? 0 : L > 0 ? 2 : 1;
+
+    if (setup_.afc) follow_tuning(em, es, e, open);
+    if ((e & 4095) == 0) {
+        osc_[0].renormalise();
+        osc_[1].renormalise();
+    }
+
+    hunt();
+
+    // A character with no neighbour in reach is judged alone.
+    if (pending_ && static_cast<double>(e) > pending_candidate_.tau + 21 * T_) {
+        decide(pending_candidate_, before_q_, -1);
+        before_q_ = -1;
+        pending_ = false;
+    }
+}
+
+void DeepDecoder::follow_tuning(double em, double es, int64_t e, bool open)
+{
+    // Where one tone clearly stands, the turn of its phase between the two halves of the
+    // window tells how far it is off.
+    const int tone = em > es ? 0 : 1;
+    if ((tone == 0 ? em < 2 * es : es < 2 * em)) return;
+    const int64_t half = N_ / 2;
+    const Sums c0 = at(e - 2 * half), c1 = at(e - half), c2 = at(e);
+    const double y1r = tone == 0 ? c1.mr - c0.mr : c1.sr - c0.sr;
+    const double y1i = tone == 0 ? c1.mi - c0.mi : c1.si - c0.si;
+    const double y2r = tone == 0 ? c2.mr - c1.mr : c2.sr - c1.sr;
+    const double y2i = tone == 0 ? c2.mi - c1.mi : c2.si - c1.si;
+    afc_re_ += y2r * y1r + y2i * y1i;
+    afc_im_ += y2i * y1r - y2r * y1i;
+    afc_weight_ += magnitude(y1r, y1i) * magnitude(y2r, y2i);
+    if (e < afc_next_) return;
+    const double coherence = magnitude(afc_re_, afc_im_) / std::max(afc_weight_, 1e-30);
+    // Not gated by the squelch, which a signal far off tune may not open yet; on noise the
+    // phase turns are incoherent, and without a signal the offset slowly returns to the tuning.
+    if (coherence > kTuningCoherence) {
+        const double error = std::atan2(afc_im_, afc_re_) * setup_.rate / (kTwoPi * static_cast<double>(half));
+        // Until the tones are first found, a large error is taken at once every quarter second;
+        // after that, smaller steps every half second keep the noise out.
+        const bool far = std::abs(error) > 3;
+        if (!far) tuning_found_ = true;
+        const double gain = !far ? 0.3 : tuning_found_ ? 0.5 : 1.0;
+        afc_next_ = e + std::llround((tuning_found_ ? 0.5 : 0.25) * setup_.rate);
+        const double reach = std::min(100.0, 0.45 * std::abs(setup_.mark_hz - setup_.space_hz));
+        offset_hz_ = std::clamp(offset_hz_ + gain * error, -reach, reach);
+    } else {
+        afc_next_ = e + std::llround(0.5 * setup_.rate);
+        if (!open) offset_hz_ *= 0.98;
+    }
+    osc_[0].set(setup_.mark_hz + offset_hz_, setup_.rate);
+    osc_[1].set(setup_.space_hz + offset_hz_, setup_.rate);
+    afc_re_ = afc_im_ = afc_weight_ = 0;
+}
+
+DeepDecoder::Frame DeepDecoder::evaluate(double tau) const
+{
+    Frame f;
+    f.tau = tau;
+    int64_t p[9];
+    Sums c[9];
+    for (int i = 0; i < 9; ++i) {
+        p[i] = std::llround(tau + (i - 1) * T_);
+        c[i] = at(p[i]);
+    }
+
+    // Log-likelihood of each run against noise alone (a tone of known level, unknown phase).
+    const double off = std::max(off_pow_.value, 1e-30);
+    double kappa[2], slope[2];
+    for (int t = 0; t < 2; ++t) {
+        const double excess = std::max(on_pow_[t].value - off, 0.0);
+        kappa[t] = 2 * std::sqrt(excess) / off;
+        slope[t] = excess / (static_cast<double>(N_) * off);
+    }
+    const auto run_ll = [&](int tone, int from, int to) {
+        const double yr = tone == 0 ? c[to].mr - c[from].mr : c[to].sr - c[from].sr;
+        const double yi = tone == 0 ? c[to].mi - c[from].mi : c[to].si - c[from].si;
+        return log_i0(kappa[tone] * magnitude(yr, yi)) - slope[tone] * static_cast<double>(p[to] - p[from]);
+    };
+    // Each run taken whole, and as the sum of its bits for a channel that turns the phase.
+    double bit_ll[2][8];
+    for (int t = 0; t < 2; ++t)
+        for (int k = 0; k < 8; ++k) bit_ll[t][k] = run_ll(t, k, k + 1);
+    double whole[64], bits[64];
+    for (std::size_t k = 0; k < spans_.size(); ++k) {
+        const Span& s = spans_[k];
+        bits[k] = 0;
+        for (int i = s.from; i < s.to; ++i) bits[k] += bit_ll[s.tone][i];
+        whole[k] = s.to - s.from == 1 ? bits[k] : run_ll(s.tone, s.from, s.to);
+    }
+    // On a channel that turns the phase even within a bit, each half bit counts on its own.
+    double halves[64], idle_halves = 0;
+    if (bitwise_) {
+        double half_ll[2][8];
+        for (int t = 0; t < 2; ++t)
+            for (int k = 0; k < 8; ++k) {
+                const double from = static_cast<double>(p[k]), to = static_cast<double>(p[k + 1]);
+                const double mid = 0.5 * (from + to);
+                half_ll[t][k] = tone_ll(t, from, mid) + tone_ll(t, mid, to);
+            }
+        for (int k = 0; k < 8; ++k) idle_halves += half_ll[0][k];
+        for (std::size_t k = 0; k < spans_.size(); ++k) {
+            halves[k] = 0;
+            for (int i = spans_[k].from; i < spans_[k].to; ++i) halves[k] += half_ll[spans_[k].tone][i];
+        }
+    }
+    const double* ll = bitwise_ ? halves : whole;
+    f.best = -1e300;
+    for (int code = 0; code < 32; ++code) {
+        double sum = 0;
+        for (int k = 0; k < code_span_count_[code]; ++k) sum += ll[code_spans_[code][k]];
+        if (sum > f.best) {
+            f.best = sum;
+            f.code = static_cast<uint8_t>(code);
+        }
+    }
+    for (int k = 0; k < code_span_count_[f.code]; ++k)
+        f.run_gain += whole[code_spans_[f.code][k]] - bits[code_spans_[f.code][k]];
+    f.idle = bitwise_ ? idle_halves : run_ll(0, 0, 8);
+
+    // Bit by bit, for the framing checks and the squelch.
+    double v[8], floor = 0;
+    for (int k = 0; k < 8; ++k) {
+        const int64_t from = std::llround(tau + (k - 0.5) * T_ - 0.5 * static_cast<double>(N_));
+        const Sums a = at(from + N_), b = at(from);
+        const double em = magnitude(a.mr - b.mr, a.mi - b.mi);
+        const double es = magnitude(a.sr - b.sr, a.si - b.si);
+        f.L[k] = decision(em, es);
+        const double pm = em * em, ps = es * es;
+        v[k] = k == 0 || k == 7 ? pm - ps : k == 1 ? ps - pm : std::abs(pm - ps);
+        floor += std::min(pm, ps) / 8;
+    }
+    std::sort(v, v + 8);
+    const double reference = noise_known_ ? noise_ : noise_seed_.value;
+    f.q = 0.5 * (v[3] + v[4]) / std::max(reference, 1e-30);
+    f.floor = floor;
+    return f;
+}
+
+bool DeepDecoder::find_edge(int64_t from, int64_t to, double& tau0) const
+{
+    for (int64_t g = from; g < to; ++g) {
+        const double Lg = grid_value(g);
+        if (!(Lg < 0 && grid_value(g - nb_) > 0)) continue;
+        // Where the decision crosses zero, half a window after the start.
+        const double L1 = grid_value(g - 1);
+        const double edge = L1 > 0 ? static_cast<double>((g - 1) * kGrid) + kGrid * L1 / (L1 - Lg)
+                                   : static_cast<double>(g * kGrid);
+        tau0 = edge - 0.5 * static_cast<double>(N_);
+        return true;
+    }
+    return false;
+}
+
+double DeepDecoder::best_start(double lowest, double highest, double& best) const
+{
+    double best_tau = lowest;
+    best = -1e300;
+    for (double tau = lowest; tau <= highest; tau += kGrid) {
+        const double ll = evaluate(tau).best;
+        if (ll > best) {
+            best = ll;
+            best_tau = tau;
+        }
+    }
+    return best_tau;
+}
+
+double DeepDecoder::tone_ll(int tone, double from, double to) const
+{
+    const int64_t a = std::llround(from), b = std::llround(to);
+    if (b <= a) return 0;
+    const Sums sa = at(a), sb = at(b);
+    const double yr = tone == 0 ? sb.mr - sa.mr : sb.sr - sa.sr;
+    const double yi = tone == 0 ? sb.mi - sa.mi : sb.si - sa.si;
+    const double off = std::max(off_pow_.value, 1e-30);
+    const double excess = std::max(on_pow_[tone].value - off, 0.0);
+    return log_i0(2 * std::sqrt(excess) / off * magnitude(yr, yi)) -
+           excess / (static_cast<double>(N_) * off) * static_cast<double>(b - a);
+}
+
+int64_t DeepDecoder::grid_after(double position) const
+{
+    return static_cast<int64_t>(position / kGrid);
+}
+
+void DeepDecoder::hunt()
+{
+    if (engaged_) {
+        follow_rhythm();
+        if (engaged_) return;
+    }
+    const int64_t look = std::llround(8 * T_) + kGrid;
+    // After a start, or if the hunt fell behind the ring, it starts where the look-back fits.
+    const int64_t earliest =
+        (std::max<int64_t>(0, n_ - static_cast<int64_t>(sums_.size())) + std::llround(3 * T_)) / kGrid + nb_ + 1;
+    if (scan_ < earliest) scan_ = earliest;
+    while (!engaged_ && scan_ * kGrid + look <= n_) {
+        double tau0 = 0;
+        if (!find_edge(scan_, scan_ + 1, tau0)) {
+            ++scan_;
+            continue;
+        }
+        // The earliest edge, and the best frame start within half a bit of it.
+        const double lowest = std::max(tau0 - 0.5 * T_, last_tau_ + 7 * T_ - 2 * kGrid);
+        double best = -1e300;
+        const double tau = best_start(lowest, tau0 + 0.5 * T_, best);
+        if (best > -1e300) {
+            const Frame f = evaluate(tau);
+            if (f.L[1] < 0 && f.L[7] > 0) {
+                framing_ = 2;
+                take(f);
+                scan_ = grid_after(tau + 7 * T_ + 0.5 * static_cast<double>(N_)) - 2;
+                continue;
+            }
+        }
+        ++scan_;
+    }
+    if (engaged_) follow_rhythm();
+}
+
+double DeepDecoder::clean_bit() const
+{
+    const double dm = on_amp_[0].value - off_amp_[0].value;
+    const double ds = on_amp_[1].value - off_amp_[1].value;
+    return 0.5 * (dm * dm + ds * ds);
+}
+
+double DeepDecoder::window_value(double centre) const
+{
+    const int64_t from = std::llround(centre - 0.5 * static_cast<double>(N_));
+    const Sums a = at(from + N_), b = at(from);
+    return decision(magnitude(a.mr - b.mr, a.mi - b.mi), magnitude(a.sr - b.sr, a.si - b.si));
+}
+
+void DeepDecoder::take(const Frame& f)
+{
+    double data = 0;
+    for (int k = 2; k < 7; ++k) data += std::abs(f.L[k]) / 5;
+    level_.add(data, 0.1);
+    if (synced_) {
+        accept(f);
+    } else if (std::min({f.L[0], window_value(f.tau - 1.5 * T_), window_value(f.tau - 2.5 * T_)}) > 0.5 * clean_bit()) {
+        // Three bits of plain mark before it: more than any character's end, an idle the sender left.
+        synced_ = true;
+        held_count_ = 0;
+        accept(f);
+    } else {
+        // Taken in the middle of traffic, a frame may straddle two characters: it waits until
+        // the rhythm confirms it, and a break in the rhythm drops what waits.
+        const double interval = f.tau - (held_count_ ? held_[held_count_ - 1].tau : -1e18);
+        if (interval < 6.9 * T_ || interval > 8.6 * T_) held_count_ = 0;
+        if (held_count_ == held_.size()) {
+            std::copy(held_.begin() + 1, held_.end(), held_.begin());
+            --held_count_;
+        }
+        held_[held_count_++] = f;
+        last_tau_ = f.tau;
+    }
+    starts_[0] = starts_[1];
+    starts_[1] = starts_[2];
+    starts_[2] = starts_[3];
+    starts_[3] = f.tau;
+    tau_track_ = f.tau;
+    if (engaged_) return;
+    // Three steady intervals of a character's length: the sender keys without gaps.
+    double lo = 1e300, hi = -1e300, sum = 0;
+    for (int i = 0; i < 3; ++i) {
+        const double interval = starts_[i + 1] - starts_[i];
+        lo = std::min(lo, interval);
+        hi = std::max(hi, interval);
+        sum += interval;
+    }
+    if (lo >= 6.9 * T_ && hi <= 8.6 * T_ && hi - lo < 0.2 * T_) {
+        engaged_ = true;
+        period0_ = period_ = sum / 3;
+        if (!synced_) {
+            synced_ = true;
+            for (std::size_t i = 0; i < held_count_; ++i) accept(held_[i]);
+            held_count_ = 0;
+        }
+    }
+}
+
+void DeepDecoder::lose_rhythm()
+{
+    // The hunt takes over after the last character.
+    engaged_ = false;
+    scan_ = grid_after(tau_track_ + 7 * T_);
+    last_tau_ = tau_track_;
+}
+
+void DeepDecoder::follow_rhythm()
+{
+    const double N = static_cast<double>(N_);
+    while (engaged_) {
+        const double expected = tau_track_ + period_;
+        // Room to look for a late start up to four bits on, and its whole frame.
+        if (expected + 12 * T_ + N > static_cast<double>(n_)) return;
+        double best = 0;
+        const double star = best_start(expected - 0.25 * T_, expected + 0.35 * T_, best);
+        const Frame f = evaluate(star);
+        const double lvl = std::max(level_.value, 1e-30);
+        framing_ = 0.8 * framing_ + 0.2 * (-f.L[1] + f.L[7] + f.L[0]) / lvl;
+        if (f.best - f.idle <= 0 || framing_ <= 1.5) {
+            lose_rhythm();
+            return;
+        }
+        // A weak start may be idle: the sender paused, and the next start comes later.
+        double late_tau0 = 0;
+        if (-f.L[1] < 0.5 * lvl && find_edge(grid_after(expected + 0.35 * T_ + 0.5 * N),
+                                             grid_after(expected + 4 * T_ + 0.5 * N) + 1, late_tau0)) {
+            double late_best = 0;
+            const double late = best_start(late_tau0 - 0.25 * T_, late_tau0 + 0.25 * T_, late_best);
+            const double gap = tone_ll(0, star - T_, late - T_) + late_best;
+            double framed = f.best;
+            for (double a = star + 7 * T_; a < late + 7 * T_; a += T_) {
+                const double b = std::min(a + T_, late + 7 * T_);
+                framed += std::max(tone_ll(0, a, b), tone_ll(1, a, b));
+            }
+            if (gap - framed > 3) {
+                take(evaluate(late));
+                continue;
+            }
+        }
+        if (f.L[1] > 0.5 * lvl) {
+            // The start reads plainly mark: an idle gap the comparison could not settle; the hunt decides.
+            lose_rhythm();
+            return;
+        }
+        if (f.best - evaluate(expected).best > 6) {
+            take(f);
+            continue;
+        }
+        const double error = star - expected;
+        period_ = std::clamp(period_ + 0.02 * error, period0_ - 0.1 * T_, period0_ + 0.1 * T_);
+        take(evaluate(expected + 0.15 * error));
+    }
+}
+
+void DeepDecoder::accept(const Frame& f)
+{
+    if (!noise_known_ || f.tau - last_tau_ > 2 * setup_.rate) {
+        noise_ = noise_seed_.value;
+        noise_known_ = true;
+    }
+    noise_ += 0.1 * (f.floor - noise_);
+    // Whole runs pay while the tones keep their phase; when fading turns it within a run, the
+    // bits explain the frames better, and the decisions go bit by bit until the channel steadies.
+    run_gain_ += 0.1 * (f.run_gain - run_gain_);
+    bitwise_ = run_gain_ < 0;
+    const Candidate c{f.tau, f.code, f.q};
+    if (pending_) {
+        const bool near = c.tau - pending_candidate_.tau <= 1.5 * kCharacterBits * T_;
+        decide(pending_candidate_, before_q_, near ? c.q : -1);
+        before_q_ = near ? pending_candidate_.q : -1;
+    } else {
+        before_q_ = -1;
+    }
+    pending_candidate_ = c;
+    pending_ = true;
+    last_tau_ = f.tau;
+}
+
+void DeepDecoder::decide(const Candidate& c, double before, double after)
+{
+    const double floor = std::max(min_pow_.value, 1e-30);
+    const bool open = (max_pow_.value - min_pow_.value) / floor > kOpenRatio;
+    const bool alone = before < 0 && after < 0;
+    if (open && (median3(before, c.q, after) > kFrameShown || (alone && c.q > kLoneFrameShown))) queue_code(c.code);
+}
+
+}  // namespace kavolin

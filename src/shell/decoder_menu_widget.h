@@ -1,0 +1,27 @@
+#pragma once
+// The main window's menu of our own decoder choices: the classic or the deep decoder, the AFC
+// and unshift on space. A choice takes effect at once and is remembered in kavolin.conf.
+#include <QMenu>
+
+namespace kavolin {
+
+struct Station;
+
+class DecoderMenu final : public QMenu {
+public:
+    DecoderMenu(Station& station, QWidget* parent);
+    // Captions in the station's language.
+    void retranslate();
+
+private:
+    void choose();
+    void show_choice();
+
+    Station& station_;
+    QAction* classic_;
+    QAction* deep_;
+    QAction* afc_;
+    QAction* unshift_;
+};
+
+}  // namespace kavolin

@@ -1,0 +1,192 @@
+// Our own decoder, run as the program: exact copy of clean recordings at every speed and
+// sense, bounded errors in noise and off tune, silence on noise alone, and the same copy at
+// any input level.
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <cmath>
+#include <string>
+
+#include "shell/program_run.h"
+#include "support/channel.h"
+#include "support/fsk_generator.h"
+
+namespace kavolin::test {
+namespace {
+
+constexpr int kRate = 22050;
+constexpr int kFloatWav = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+constexpr int kPcm16Wav = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+
+std::string shown(std::string text)
+{
+    for (char& c : text)
+        if (c == '\r') c = '\n';
+    return text;
+}
+
+std::string flat(const std::string& text)
+{
+    std::string out;
+    for (char c : text)
+        if (c != '\n' && c != '\r') out += c;
+    return out;
+}
+
+constexpr const char* kTraffic = "CQ CQ DE F6XYZ 73 = 599 + QRM? (12/3) 'A&B' $4.50 ,: #7 K\rRYRY -- END!";
+constexpr const char* kLetters = "THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG PACK MY BOX WITH FIVE DOZEN LIQUOR JUGS "
+                                 "SPHINX OF BLACK QUARTZ JUDGE MY VOW CQ CQ DE FOXTROT KILO QUEBEC";
+
+class DeepDecoding : public ProgramRun {
+protected:
+    // A transmission of `text` at 45 baud with half a second of mark before it, as float audio.
+    std::vector<float> transmission(const std::string& text, FskTones tones = {}, double lead_s = 0.5)
+    {
+        const auto clean = dir / "clean.wav";
+        {
+            FskWriter w(clean, kRate, kFloatWav, tones);
+            w.mark(lead_s);
+            w.characters(ita2_codes(text));
+            w.mark(0.3);
+            EXPECT_TRUE(w.close());
+        }
+        int rate = 0;
+        return read_audio(clean, rate);
+    }
+
+    Outcome decode(const std::vector<float>& audio, const std::string& options = "")
+    {
+        EXPECT_TRUE(write_audio(dir / "in.wav", audio, kRate, kPcm16Wav));
+        return sh("$K decode --decoder deep " + options + " in.wav");
+    }
+};
+
+struct SpeedCase {
+    const char* speed;
+    double bit_seconds;
+    double mark, space;
+};
+
+void PrintTo(const SpeedCase& c, std::ostream* os) { *os << c.speed << " baud"; }
+
+const SpeedCase kSpeeds[] = {
+    {"45", 0.022, 1275, 1445},
+    {"50", 0.020, 1275, 1700},
+    {"75", 1.0 / 75, 1275, 1700},
+    {"100", 0.010, 1275, 1700},
+};
+
+class DeepCleanCopy : public ProgramRun, public ::testing::WithParamInterface<std::tuple<SpeedCase, bool>> {};
+
+TEST_P(DeepCleanCopy, RecoversTextAtEverySpeedAndSense)
+{
+    const auto [speed, reversed] = GetParam();
+    FskTones tones;
+    tones.bit_seconds = speed.bit_seconds;
+    tones.mark_hz = reversed ? speed.space : speed.mark;
+    tones.space_hz = reversed ? speed.mark : speed.space;
+    {
+        FskWriter w(dir / "in.wav", kRate, SF_FORMAT_WAV | SF_FORMAT_PCM_U8, tones);
+        w.silence(0.2);
+        w.mark(0.5);
+        w.characters(ita2_codes(kTraffic));
+        w.mark(0.2);
+        ASSERT_TRUE(w.close());
+    }
+    const Outcome r =
+        sh(std::string("$K decode --decoder deep --speed ") + speed.speed + (reversed ? " --reverse " : " ") + "in.wav");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, shown(kTraffic));
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, DeepCleanCopy, ::testing::Combine(::testing::ValuesIn(kSpeeds), ::testing::Bool()),
+                         [](const auto& info) {
+                             return std::string("baud") + std::get<0>(info.param).speed +
+                                    (std::get<1>(info.param) ? "_reversed" : "_normal");
+                         });
+
+TEST_F(DeepDecoding, CopiesWhatTheTransmitterRecordsAndTheShippedSample)
+{
+    const Outcome ours = sh("$K encode -o tx.wav 'CQ DE F6XYZ 599 73 K' && $K decode --decoder deep tx.wav");
+    EXPECT_EQ(ours.status, 0);
+    EXPECT_EQ(ours.out, "CQ DE F6XYZ 599 73 K");
+    const std::string sample = quoted(std::string(KAVOLIN_TEST_SOURCE_DIR) + "/data/samples/cq_45_baud.wav");
+    const Outcome classic = sh("$K decode " + sample);
+    const Outcome deep = sh("$K decode --decoder deep " + sample);
+    EXPECT_EQ(deep.out, classic.out);
+    EXPECT_FALSE(deep.out.empty());
+}
+
+// Bounds on the edit distance: a decoder that got worse breaks the upper one, a test that no
+// longer decodes anything breaks it too (every character counts as an error).
+// Figures, a space, then a letter sent without a letters shift, as senders that unshift on
+// space key it: the option reads it as a letter, in both decoders; without it, as a figure.
+TEST_F(DeepDecoding, UnshiftOnSpaceInBothDecoders)
+{
+    {
+        FskWriter w(dir / "in.wav", kRate, SF_FORMAT_WAV | SF_FORMAT_PCM_U8, FskTones{});
+        w.mark(0.5);
+        w.characters({31, 27, 23, 4, 3, 3});  // LTRS FIGS 1 space A A
+        w.mark(0.3);
+        ASSERT_TRUE(w.close());
+    }
+    for (const char* decoder : {"classic", "deep"}) {
+        EXPECT_EQ(sh(std::string("$K decode --unshift-on-space --decoder ") + decoder + " in.wav").out, "1 AA") << decoder;
+        EXPECT_EQ(sh(std::string("$K decode --decoder ") + decoder + " in.wav").out, "1 --") << decoder;
+    }
+}
+
+TEST_F(DeepDecoding, StaysWithinBoundedErrorsInNoiseAndOffTune)
+{
+    struct Case {
+        const char* what;
+        double offset_hz;  // the sender off the tuned tones
+        double snr_db;
+        double space_gain;
+        std::size_t most_errors;
+    } const cases[] = {
+        {"in noise at -5 dB", 0, -5, 1.0, 3},
+        {"30 Hz off tune, AFC on, at -4 dB", 30, -4, 1.0, 4},
+        {"20 Hz below tune, AFC on, at -4 dB", -20, -4, 1.0, 4},
+        {"space 6 dB weaker, at -4 dB", 0, -4, 0.5, 4},
+    };
+    for (const Case& c : cases) {
+        FskTones tones;
+        tones.mark_hz += c.offset_hz;
+        tones.space_hz += c.offset_hz;
+        tones.space_gain = c.space_gain;
+        std::vector<float> x = transmission(kLetters, tones, 1.0);
+        add_white_noise(x, kRate, signal_power(x), c.snr_db, 7);
+        scale_to_peak(x, 0.9);
+        const Outcome r = decode(x, "--mark 1275 --space 1445");
+        EXPECT_EQ(r.status, 0) << c.what;
+        EXPECT_LE(edit_distance(kLetters, flat(r.out)), c.most_errors) << c.what << ": " << r.out;
+    }
+}
+
+TEST_F(DeepDecoding, PrintsNextToNothingOnNoiseAlone)
+{
+    for (uint64_t seed : {11, 12}) {
+        std::vector<float> x(kRate * 60, 0.0f);
+        add_white_noise(x, kRate, 1.0, 0, seed);
+        scale_to_peak(x, 0.9);
+        const Outcome r = decode(x);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_LE(flat(r.out).size(), 2u) << "seed " << seed << ": " << r.out;
+    }
+}
+
+// A fixed energy threshold would lose the quiet copy; the decoder follows the level instead.
+TEST_F(DeepDecoding, CopiesTheSameAtAnyInputLevel)
+{
+    const std::vector<float> x = transmission(kTraffic);
+    for (double dbfs : {-40.0, -20.0, 0.0}) {
+        std::vector<float> y = x;
+        scale_to_peak(y, std::pow(10.0, dbfs / 20) * 0.999);
+        const Outcome r = decode(y);
+        EXPECT_EQ(r.out, shown(kTraffic)) << dbfs << " dBFS";
+    }
+}
+
+}  // namespace
+}  // namespace kavolin::test

@@ -1,0 +1,68 @@
+// The decoder menu as the operator uses it: captions in both languages, a choice that takes
+// effect and is remembered.
+#include <QAction>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "shell/decoder_menu_widget.h"
+#include "shell/own_settings.h"
+#include "shell/program_run.h"
+#include "shell/station.h"
+#include "support/fakes.h"
+
+namespace kavolin::test {
+namespace {
+
+class DecoderMenuTest : public ::testing::Test {
+protected:
+    DecoderMenuTest() { s.directory = dir.path(); }
+
+    QAction* entry(DecoderMenu& m, int index) { return m.actions().at(index); }
+
+    TempDir dir;
+    RecordingMessages messages;
+    AdvancingClock clock;
+    Station s{messages, clock};
+};
+
+TEST_F(DecoderMenuTest, CaptionsFollowTheLanguage)
+{
+    s.Langue = 1;
+    DecoderMenu menu(s, nullptr);
+    EXPECT_EQ(menu.title(), "&Decoder");
+    EXPECT_EQ(entry(menu, 0)->text(), "Classic decoder");
+    s.Langue = 2;
+    menu.retranslate();
+    EXPECT_EQ(menu.title(), "&Décodeur");
+    EXPECT_EQ(entry(menu, 0)->text(), "Décodeur classique");
+}
+
+TEST_F(DecoderMenuTest, AChoiceTakesEffectAndIsWritten)
+{
+    std::ofstream(dir / kOwnSettingsFile) << "colour = blue\n";
+    DecoderMenu menu(s, nullptr);
+    EXPECT_TRUE(entry(menu, 0)->isChecked());
+    entry(menu, 1)->trigger();  // deep
+    EXPECT_EQ(s.decoding.kind, DecoderKind::Deep);
+    EXPECT_FALSE(entry(menu, 0)->isChecked());
+    entry(menu, 4)->trigger();  // unshift on space
+    EXPECT_TRUE(s.decoding.unshift_on_space);
+    const std::string written = slurp(dir / kOwnSettingsFile);
+    EXPECT_NE(written.find("colour = blue\n"), std::string::npos);
+    EXPECT_NE(written.find("decoder = deep\n"), std::string::npos);
+    EXPECT_NE(written.find("unshift_on_space = on\n"), std::string::npos);
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(DecoderMenuTest, AFileThatCannotBeWrittenSaysSo)
+{
+    std::filesystem::create_directory(dir / kOwnSettingsFile);
+    DecoderMenu menu(s, nullptr);
+    entry(menu, 1)->trigger();
+    EXPECT_FALSE(messages.shown.empty());
+}
+
+}  // namespace
+}  // namespace kavolin::test

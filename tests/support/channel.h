@@ -1,0 +1,32 @@
+#pragma once
+// Channels for measuring a receiver: seeded white Gaussian noise at a signal-to-noise ratio in
+// a 2500 Hz bandwidth, a two-path Rayleigh-fading HF channel (Watterson's model), and the
+// character error count by edit distance. Audio is float, full scale 1.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace kavolin::test {
+
+// A mono file (the first channel of any other); empty when it cannot be read.
+std::vector<float> read_audio(const std::filesystem::path& path, int& rate);
+// `format` is libsndfile's; false when the file could not be written.
+bool write_audio(const std::filesystem::path& path, const std::vector<float>& x, int rate, int format);
+
+// Mean power of the samples that carry sound (exact zeros, the silences, left out).
+double signal_power(const std::vector<float>& x);
+// Adds noise whose power in 2500 Hz stands `snr_db` below `power`; the same seed, the same noise.
+void add_white_noise(std::vector<float>& x, int rate, double power, double snr_db, uint64_t seed);
+// Scales so that the largest sample is `peak` of full scale.
+void scale_to_peak(std::vector<float>& x, double peak);
+
+// Two paths of equal mean power, each with its own Rayleigh fading of Gaussian Doppler
+// spectrum (`spread_hz` its two-sigma width), the second `delay_s` later. The mean power stays.
+std::vector<float> watterson_channel(const std::vector<float>& x, int rate, double delay_s, double spread_hz,
+                                     uint64_t seed);
+
+// Insertions, deletions and substitutions that turn `got` into `want`.
+std::size_t edit_distance(const std::string& want, const std::string& got);
+
+}  // namespace kavolin::test
