@@ -24,6 +24,7 @@
 
 #include "console/rxtx_session.h"
 #include "console/sequences.h"
+#include "logbook/log_field_controls.h"
 #include "logbook/qso_entry.h"
 #include "receive/gain_control.h"
 #include "receive/receive_control.h"
@@ -103,22 +104,6 @@ QString in_language(uint8_t l, const char* en, const char* fr) { return QString:
 void set_text(QAbstractButton* b, uint8_t l, const char* en, const char* fr) { b->setText(in_language(l, en, fr)); }
 void set_text(QLabel* b, uint8_t l, const char* en, const char* fr) { b->setText(in_language(l, en, fr)); }
 void set_title(QGroupBox* b, uint8_t l, const char* en, const char* fr) { b->setTitle(in_language(l, en, fr)); }
-
-struct LogFieldControl {
-    const char* edit;
-    const char* label;
-    const char* caption;
-};
-constexpr std::array<LogFieldControl, 8> kLogFields = {{
-    {"Call_edit", "Indicatif_label", "Call"},
-    {"name_edit", "Nom_label", "Name"},
-    {"Freq_Edit", "Freq_label", "Freq"},
-    {"Mode_edit", "Mode_label", "Mode"},
-    {"Ur_rst_edit", "Son_RST_label", "Ur RST"},
-    {"My_rst_edit", "Mon_RST_label", "My RST"},
-    {"QSL_edit", "QSL_label", "QSL"},
-    {"QTH_note_edit", "QTH_Note_label", "QTH/Note"},
-}};
 
 struct GainButton {
     const char* name;
@@ -388,8 +373,10 @@ QWidget* TForm3::build_log_area()
             row->setSpacing(4);
             v->addLayout(row);
         }
-        field_labels_[i] = named(new QLabel(QString::fromLatin1(kLogFields[i].caption)), kLogFields[i].label);
-        fields_[i] = named(new QLineEdit, kLogFields[i].edit);
+        // The log area has every field of a record but its UTC time, which the save takes.
+        const LogFieldControls& c = kLogFieldControls[i + 1];
+        field_labels_[i] = named(new QLabel(QString::fromLatin1(c.caption)), c.label);
+        fields_[i] = named(new QLineEdit, c.edit);
         fields_[i]->setMaxLength(kLogAreaWidth[i]);
         if (kEditWidth[i] > 0) fields_[i]->setFixedWidth(kEditWidth[i]);
         fields_[i]->installEventFilter(this);

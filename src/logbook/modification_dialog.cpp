@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "logbook/log_field_controls.h"
 #include "logbook/log_file.h"
 #include "shell/cp1252.h"
 #include "shell/language.h"
@@ -15,23 +16,6 @@
 namespace kavolin {
 
 namespace {
-
-struct FieldControls {
-    const char* edit;
-    const char* label;
-    const char* caption;  // the same in both languages
-};
-constexpr std::array<FieldControls, 9> kFields = {{
-    {"UTC_edit", "UTC_label", "UTC-GMT"},
-    {"Call_edit", "Indicatif_label", "Call"},
-    {"name_edit", "Nom_label", "Name"},
-    {"Freq_Edit", "Freq_label", "Freq"},
-    {"Mode_edit", "Mode_label", "Mode"},
-    {"Ur_rst_edit", "Son_RST_label", "Ur RST"},
-    {"My_rst_edit", "Mon_RST_label", "My RST"},
-    {"QSL_edit", "QSL_label", "QSL"},
-    {"QTH_note_edit", "QTH_Note_label", "QTH/Note"},
-}};
 
 constexpr int kRecordedMs = 200;  // "Recorded!" stays this long before the dialog closes
 
@@ -46,11 +30,11 @@ TForm6::TForm6(Station& station, QWidget* parent) : QDialog(parent), station_(st
 
     auto* grid = new QGridLayout;
     // Two columns of fields, the note across the whole width under them.
-    for (size_t i = 0; i < kFields.size(); ++i) {
-        labels_[i] = new QLabel(kFields[i].caption, this);
-        labels_[i]->setObjectName(kFields[i].label);
+    for (size_t i = 0; i < kLogFieldControls.size(); ++i) {
+        labels_[i] = new QLabel(kLogFieldControls[i].caption, this);
+        labels_[i]->setObjectName(kLogFieldControls[i].label);
         edits_[i] = new QLineEdit(this);
-        edits_[i]->setObjectName(kFields[i].edit);
+        edits_[i]->setObjectName(kLogFieldControls[i].edit);
         labels_[i]->setBuddy(edits_[i]);
         // Room for the field's whole width, the note's excepted (it scrolls).
         const int chars = std::min<int>(kFieldWidth[i], 40);

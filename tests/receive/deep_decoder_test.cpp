@@ -10,6 +10,7 @@
 #include "shell/program_run.h"
 #include "support/channel.h"
 #include "support/fsk_generator.h"
+#include "support/speed_cases.h"
 
 namespace kavolin::test {
 namespace {
@@ -59,21 +60,6 @@ protected:
         EXPECT_TRUE(write_audio(dir / "in.wav", audio, kRate, kPcm16Wav));
         return sh("$K decode --decoder deep " + options + " in.wav");
     }
-};
-
-struct SpeedCase {
-    const char* speed;
-    double bit_seconds;
-    double mark, space;
-};
-
-void PrintTo(const SpeedCase& c, std::ostream* os) { *os << c.speed << " baud"; }
-
-const SpeedCase kSpeeds[] = {
-    {"45", 0.022, 1275, 1445},
-    {"50", 0.020, 1275, 1700},
-    {"75", 1.0 / 75, 1275, 1700},
-    {"100", 0.010, 1275, 1700},
 };
 
 class DeepCleanCopy : public ProgramRun, public ::testing::WithParamInterface<std::tuple<SpeedCase, bool>> {};

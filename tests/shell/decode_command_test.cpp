@@ -7,6 +7,7 @@
 
 #include "program_run.h"
 #include "support/fsk_generator.h"
+#include "support/speed_cases.h"
 
 namespace kavolin::test {
 namespace {
@@ -20,21 +21,6 @@ std::string shown(std::string text)
 }
 
 constexpr const char* kText = "CQ CQ DE F6XYZ 73 = 599 + QRM? (12/3) 'A&B' $4.50 ,: #7 K\rRYRY -- END!";
-
-struct SpeedCase {
-    const char* speed;
-    double bit_seconds;
-    double mark, space;  // normal sense
-};
-
-void PrintTo(const SpeedCase& c, std::ostream* os) { *os << c.speed << " baud"; }
-
-const SpeedCase kSpeeds[] = {
-    {"45", 0.022, 1275, 1445},
-    {"50", 0.020, 1275, 1700},
-    {"75", 1.0 / 75, 1275, 1700},
-    {"100", 0.010, 1275, 1700},
-};
 
 class DecodeEndToEnd : public ProgramRun, public ::testing::WithParamInterface<std::tuple<SpeedCase, bool>> {};
 
