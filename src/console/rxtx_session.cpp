@@ -31,7 +31,10 @@ bool shift_entry(char e) { return e == static_cast<char>(kFiguresEntry) || e == 
 bool begin_launch(Station& s)
 {
     s.port = nullptr;
-    if (s.config.port_in_use && open_port_for_launch(s, true, s.config.port_number)) s.port = &s.serial_port;
+    // A port that does not open is reported and the window stays shut: the operator would
+    // otherwise believe the transmitter keyed.
+    if (!open_port_for_launch(s, s.config.port_in_use, s.config.port_number)) return false;
+    if (s.config.port_in_use) s.port = &s.serial_port;
     s.params.tuned = 0;
     if (!full_sound_check(s)) {
         close_port(s);

@@ -142,18 +142,17 @@ TEST_F(RxTxLaunchTest, TheMainWindowHidesAndTheScreenSaverWaitsWhileTheWindowIsO
     EXPECT_EQ(s.wave.capture_open, 0);
 }
 
-TEST_F(RxTxLaunchTest, APortThatCannotBeOpenedIsReportedAndTheWindowReceivesWithoutKeying)
+TEST_F(RxTxLaunchTest, APortThatCannotBeOpenedIsReportedAndTheWindowStaysShut)
 {
     s.config.port_in_use = true;
     s.config.port_number = 1;
     setenv("KAVOLIN_COM1", (dir / "no-such-port").c_str(), 1);
-    ASSERT_TRUE(open());
+    EXPECT_FALSE(open());
+    EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(messages.texts(), std::vector<std::string>{
                                     "The selected serial port (COM 1) cannot be opened. May be, is'nt it the mouse?"});
-    EXPECT_EQ(s.En_reception, 1);
     EXPECT_EQ(s.port, nullptr);
-    key(Qt::Key_Escape);
-    EXPECT_EQ(s.En_emission, 1);
+    EXPECT_EQ(s.wave.capture_open, 0);
     EXPECT_TRUE(serial.history.empty());
 }
 
