@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "console/sound_speaker.h"
@@ -36,6 +37,13 @@ void close_program(TForm1& main_window)
 
 int run_windowed_program(int argc, char** argv, const std::filesystem::path& directory)
 {
+    // Without a display Qt aborts with a text about plugins that tells a newcomer nothing.
+    const auto unset = [](const char* name) { return !std::getenv(name) || !*std::getenv(name); };
+    if (unset("DISPLAY") && unset("WAYLAND_DISPLAY") && unset("QT_QPA_PLATFORM")) {
+        std::fprintf(stderr, "kavolin: the windows need a display (neither DISPLAY nor WAYLAND_DISPLAY is set);\n"
+                             "kavolin: start it from a desktop session, or use the command line: kavolin --help\n");
+        return 1;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName("KAVOLIN");
     QGuiApplication::setDesktopFileName("kavolin");

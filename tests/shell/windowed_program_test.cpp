@@ -47,6 +47,13 @@ TEST_F(InstalledProgramTest, DesktopEntryIsValid)
     EXPECT_NE(slurp(source_directory() / "data/kavolin.desktop").find("HamRadio"), std::string::npos);
 }
 
+TEST_F(InstalledProgramTest, WithoutADisplayItSaysSoAndFails)
+{
+    const Outcome r = sh("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM $K --dir .");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("the windows need a display"), std::string::npos) << r.err;
+}
+
 // The real program on a virtual display: its main window comes up with its title, and SIGTERM
 // ends it cleanly.
 TEST_F(InstalledProgramTest, MainWindowAppearsUnderXvfbAndSigtermEndsIt)
