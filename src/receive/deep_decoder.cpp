@@ -23,8 +23,9 @@ constexpr double kToneLocked = 3.0;
 constexpr double kToneLost = 6.0;
 // How far apart, as a share of the shift, the two tones' own errors may be for the AFC to move.
 constexpr double kPairMismatch = 0.1;
-// The weaker tone's power against the stronger's, below which one tone alone explains a frame.
-constexpr double kWeakerTone = 1.0 / 16;
+// The weaker tone's power against the stronger's below which one tone alone explains a frame:
+// lower than selective fading mostly leaves it.
+constexpr double kWeakerTone = 1.0 / 100;
 
 // ln I0(x), from the polynomial approximations of I0 (Abramowitz and Stegun 9.8.1, 9.8.2).
 double log_i0(double x)
