@@ -1,6 +1,7 @@
 #include "receive/deep_decoder.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numbers>
 
@@ -14,9 +15,17 @@ constexpr double kTwoPi = 2 * std::numbers::pi;
 constexpr double kOpenRatio = 2.8;
 constexpr double kFrameShown = 2.5;
 constexpr double kLoneFrameShown = 5.0;
-constexpr double kCharacterBits = 7.5;
+constexpr double kCharacterBits = 7.5;  // a character period, in bits, as senders key it
 // How alike the phase turns over half a second must be for the AFC to act on them.
-constexpr double kTuningCoherence = 0.35;  // a character period, in bits, as senders key it
+constexpr double kTuningCoherence = 0.35;
+// Hz off its filter within which a tone's runs keep their phase, and beyond which they lose it.
+constexpr double kToneLocked = 3.0;
+constexpr double kToneLost = 6.0;
+// How far apart, as a share of the shift, the two tones' own errors may be for the AFC to move.
+constexpr double kPairMismatch = 0.1;
+// The weaker tone's power against the stronger's below which one tone alone explains a frame:
+// lower than selective fading mostly leaves it.
+constexpr double kWeakerTone = 1.0 / 100;
 
 // ln I0(x), from the polynomial approximations of I0 (Abramowitz and Stegun 9.8.1, 9.8.2).
 double log_i0(double x)
@@ -95,7 +104,8 @@ void DeepDecoder::set_up(const DeepSetup& setup)
     noise_known_ = false;
     run_gain_ = 0;
     bitwise_ = false;
-    afc_re_ = afc_im_ = afc_weight_ = 0;
+    turns_ = {};
+    tone_locked_ = {!setup.afc, !setup.afc};
     tuning_found_ = false;
     afc_next_ = std::llround(0.25 * setup.rate);
 
@@ -220,22 +230,38 @@ void DeepDecoder::follow_tuning(double em, double es, int64_t e, bool open)
     const double y1i = tone == 0 ? c1.mi - c0.mi : c1.si - c0.si;
     const double y2r = tone == 0 ? c2.mr - c1.mr : c2.sr - c1.sr;
     const double y2i = tone == 0 ? c2.mi - c1.mi : c2.si - c1.si;
-    afc_re_ += y2r * y1r + y2i * y1i;
-    afc_im_ += y2i * y1r - y2r * y1i;
-    afc_weight_ += magnitude(y1r, y1i) * magnitude(y2r, y2i);
+    turns_[tone].re += y2r * y1r + y2i * y1i;
+    turns_[tone].im += y2i * y1r - y2r * y1i;
+    turns_[tone].weight += magnitude(y1r, y1i) * magnitude(y2r, y2i);
     if (e < afc_next_) return;
-    const double coherence = magnitude(afc_re_, afc_im_) / std::max(afc_weight_, 1e-30);
+    const double to_hz = setup_.rate / (kTwoPi * static_cast<double>(half));
+    bool seen[2];
+    double tone_error[2];
+    for (int t = 0; t < 2; ++t) {
+        const PhaseTurns& p = turns_[t];
+        seen[t] = magnitude(p.re, p.im) > kTuningCoherence * p.weight;
+        tone_error[t] = std::atan2(p.im, p.re) * to_hz;
+        if (!seen[t]) continue;
+        if (std::abs(tone_error[t]) < kToneLocked) tone_locked_[t] = true;
+        else if (std::abs(tone_error[t]) > kToneLost) tone_locked_[t] = false;
+    }
+    const double shift = std::abs(setup_.mark_hz - setup_.space_hz);
+    // Both tones must be seen off by about as much: a lone tone between the filters would
+    // otherwise pull the nearer one onto it, and the pair would read its keying as on and off.
+    const bool pair_seen = seen[0] && seen[1] && std::abs(tone_error[0] - tone_error[1]) < kPairMismatch * shift;
+    const double afc_re = turns_[0].re + turns_[1].re, afc_im = turns_[0].im + turns_[1].im;
+    const double coherence = magnitude(afc_re, afc_im) / std::max(turns_[0].weight + turns_[1].weight, 1e-30);
     // Not gated by the squelch, which a signal far off tune may not open yet; on noise the
     // phase turns are incoherent, and without a signal the offset slowly returns to the tuning.
-    if (coherence > kTuningCoherence) {
-        const double error = std::atan2(afc_im_, afc_re_) * setup_.rate / (kTwoPi * static_cast<double>(half));
+    if (pair_seen && coherence > kTuningCoherence) {
+        const double error = std::atan2(afc_im, afc_re) * to_hz;
         // Until the tones are first found, a large error is taken at once every quarter second;
         // after that, smaller steps every half second keep the noise out.
         const bool far = std::abs(error) > 3;
         if (!far) tuning_found_ = true;
         const double gain = !far ? 0.3 : tuning_found_ ? 0.5 : 1.0;
         afc_next_ = e + std::llround((tuning_found_ ? 0.5 : 0.25) * setup_.rate);
-        const double reach = std::min(100.0, 0.45 * std::abs(setup_.mark_hz - setup_.space_hz));
+        const double reach = std::min(100.0, 0.45 * shift);
         offset_hz_ = std::clamp(offset_hz_ + gain * error, -reach, reach);
     } else {
         afc_next_ = e + std::llround(0.5 * setup_.rate);
@@ -243,7 +269,7 @@ void DeepDecoder::follow_tuning(double em, double es, int64_t e, bool open)
     }
     osc_[0].set(setup_.mark_hz + offset_hz_, setup_.rate);
     osc_[1].set(setup_.space_hz + offset_hz_, setup_.rate);
-    afc_re_ = afc_im_ = afc_weight_ = 0;
+    turns_ = {};
 }
 
 DeepDecoder::Frame DeepDecoder::evaluate(double tau) const
@@ -279,7 +305,7 @@ DeepDecoder::Frame DeepDecoder::evaluate(double tau) const
         const Span& s = spans_[k];
         bits[k] = 0;
         for (int i = s.from; i < s.to; ++i) bits[k] += bit_ll[s.tone][i];
-        whole[k] = s.to - s.from == 1 ? bits[k] : run_ll(s.tone, s.from, s.to);
+        whole[k] = s.to - s.from == 1 || !tone_locked_[s.tone] ? bits[k] : run_ll(s.tone, s.from, s.to);
     }
     // On a channel that turns the phase even within a bit, each half bit counts on its own.
     double halves[64], idle_halves = 0;
@@ -309,10 +335,16 @@ DeepDecoder::Frame DeepDecoder::evaluate(double tau) const
     }
     for (int k = 0; k < code_span_count_[f.code]; ++k)
         f.run_gain += whole[code_spans_[f.code][k]] - bits[code_spans_[f.code][k]];
-    f.idle = bitwise_ ? idle_halves : run_ll(0, 0, 8);
+    double idle_bits = 0;
+    for (int k = 0; k < 8; ++k) idle_bits += bit_ll[0][k];
+    f.idle = bitwise_ ? idle_halves : tone_locked_[0] ? run_ll(0, 0, 8) : idle_bits;
 
     // Bit by bit, for the framing checks and the squelch.
     double v[8], floor = 0;
+    // Where the code has mark, the mark filter over the space filter, and the reverse; and each
+    // tone's mean power where the code has it.
+    double excess[2] = {0, 0}, on[2] = {0, 0};
+    const int marks = 2 + std::popcount(f.code);
     for (int k = 0; k < 8; ++k) {
         const int64_t from = std::llround(tau + (k - 0.5) * T_ - 0.5 * static_cast<double>(N_));
         const Sums a = at(from + N_), b = at(from);
@@ -322,7 +354,13 @@ DeepDecoder::Frame DeepDecoder::evaluate(double tau) const
         const double pm = em * em, ps = es * es;
         v[k] = k == 0 || k == 7 ? pm - ps : k == 1 ? ps - pm : std::abs(pm - ps);
         floor += std::min(pm, ps) / 8;
+        const bool mark = k == 0 || k == 7 || (k >= 2 && ((f.code >> (k - 2)) & 1));
+        excess[mark ? 0 : 1] += mark ? pm - ps : ps - pm;
+        on[mark ? 0 : 1] += (mark ? pm : ps) / (mark ? marks : 8 - marks);
     }
+    // A filter pulled onto one tone of a signal that passes by the other keys on and off: one
+    // tone explains such a frame, and the other filter never stands out.
+    f.two_tones = excess[0] > 0 && excess[1] > 0 && std::min(on[0], on[1]) > kWeakerTone * std::max(on[0], on[1]);
     std::sort(v, v + 8);
     const double reference = noise_known_ ? noise_ : noise_seed_.value;
     f.q = 0.5 * (v[3] + v[4]) / std::max(reference, 1e-30);
@@ -542,7 +580,7 @@ void DeepDecoder::accept(const Frame& f)
     // bits explain the frames better, and the decisions go bit by bit until the channel steadies.
     run_gain_ += 0.1 * (f.run_gain - run_gain_);
     bitwise_ = run_gain_ < 0;
-    const Candidate c{f.tau, f.code, f.q};
+    const Candidate c{f.tau, f.code, f.q, f.two_tones};
     if (pending_) {
         const bool near = c.tau - pending_candidate_.tau <= 1.5 * kCharacterBits * T_;
         decide(pending_candidate_, before_q_, near ? c.q : -1);
@@ -560,7 +598,8 @@ void DeepDecoder::decide(const Candidate& c, double before, double after)
     const double floor = std::max(min_pow_.value, 1e-30);
     const bool open = (max_pow_.value - min_pow_.value) / floor > kOpenRatio;
     const bool alone = before < 0 && after < 0;
-    if (open && (median3(before, c.q, after) > kFrameShown || (alone && c.q > kLoneFrameShown))) queue_code(c.code);
+    const bool credible = median3(before, c.q, after) > kFrameShown || (alone && c.q > kLoneFrameShown);
+    if (open && c.two_tones && credible) queue_code(c.code);
 }
 
 }  // namespace kavolin

@@ -82,11 +82,13 @@ private:
         double floor = 0;      // mean power of the weaker filter over the frame
         double run_gain = 0;   // log-likelihood of the code's runs taken whole rather than bit by bit
         double idle = 0;       // log-likelihood of mark throughout
+        bool two_tones = false;  // both tones explain it: each stands where the code puts it, neither far weaker
     };
     struct Candidate {
         double tau = 0;
         uint8_t code = 0;
         double q = 0;
+        bool two_tones = false;
     };
     struct Span {
         uint8_t tone, from, to;  // tone 0 mark, 1 space; boundaries 0..8 at tau + (i - 1) T
@@ -143,8 +145,14 @@ private:
     double run_gain_ = 0;     // average over the frames taken
     bool bitwise_ = false;    // the channel turns the phase: decide by half bits, not by runs
 
-    // AFC
-    double afc_re_ = 0, afc_im_ = 0, afc_weight_ = 0;
+    // AFC: the phase turns seen on each tone since the last step.
+    struct PhaseTurns {
+        double re = 0, im = 0, weight = 0;
+    };
+    std::array<PhaseTurns, 2> turns_{};
+    // A tone's runs are integrated whole only once the AFC has found that tone itself close
+    // to its filter: a sender whose shift differs from the tuned one leaves the other tone off.
+    std::array<bool, 2> tone_locked_{};
     int64_t afc_next_ = 0;
     double offset_hz_ = 0;
     bool tuning_found_ = false;

@@ -13,9 +13,9 @@ struct Station;
 
 constexpr const char* kOwnSettingsFile = "kavolin.conf";
 
-// What the program decodes with when the file says nothing. Our own decoder copies deeper
-// in every benchmark, but still misreads a pair tuned onto one tone of a signal.
-constexpr DecoderChoice kOwnDefaults{DecoderKind::Classic, true, false};
+// What the program decodes with when the file says nothing: our own decoder, which copies
+// deeper than the classic in every benchmark.
+constexpr DecoderChoice kOwnDefaults{DecoderKind::Deep, true, false};
 
 // The choice the text gives, key by key over `defaults`.
 DecoderChoice parse_own_settings(std::string_view text, DecoderChoice defaults);

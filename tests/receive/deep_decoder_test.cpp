@@ -97,7 +97,7 @@ TEST_F(DeepDecoding, CopiesWhatTheTransmitterRecordsAndTheShippedSample)
     EXPECT_EQ(ours.status, 0);
     EXPECT_EQ(ours.out, "CQ DE F6XYZ 599 73 K");
     const std::string sample = quoted(std::string(KAVOLIN_TEST_SOURCE_DIR) + "/data/samples/cq_45_baud.wav");
-    const Outcome classic = sh("$K decode " + sample);
+    const Outcome classic = sh("$K decode --decoder classic " + sample);
     const Outcome deep = sh("$K decode --decoder deep " + sample);
     EXPECT_EQ(deep.out, classic.out);
     EXPECT_FALSE(deep.out.empty());
@@ -147,6 +147,32 @@ TEST_F(DeepDecoding, StaysWithinBoundedErrorsInNoiseAndOffTune)
         const Outcome r = decode(x, "--mark 1275 --space 1445");
         EXPECT_EQ(r.status, 0) << c.what;
         EXPECT_LE(edit_distance(kLetters, flat(r.out)), c.most_errors) << c.what << ": " << r.out;
+    }
+}
+
+// Tuned a few Hz off each tone, with a shift that differs from the sender's, it copies from
+// the first character after a short lead-in; tuned across a signal, so that one of its tones
+// lies between the filters and the other outside, it prints nothing rather than reading one
+// tone's keying as on and off.
+TEST_F(DeepDecoding, CopiesAPairTunedAFewHzOffAndNothingFromOneToneInsideThePair)
+{
+    struct Case {
+        const char* what;
+        double mark, space;  // Hz, as sent
+        const char* tuning;
+        std::string expected;
+    } const cases[] = {
+        {"shift 7 Hz wider than sent", 2125, 2295, "--mark 2121 --space 2298", kLetters},
+        {"one tone inside the pair", 1585, 1415, "--mark 1275 --space 1445", ""},
+        {"the other tone inside the pair", 1415, 1585, "--mark 1275 --space 1445", ""},
+    };
+    for (const Case& c : cases) {
+        FskTones tones;
+        tones.mark_hz = c.mark;
+        tones.space_hz = c.space;
+        const Outcome r = decode(transmission(kLetters, tones, 0.4), c.tuning);
+        EXPECT_EQ(r.status, 0) << c.what;
+        EXPECT_EQ(flat(r.out), c.expected) << c.what;
     }
 }
 

@@ -1,6 +1,6 @@
 // A corpus of decodes kept byte for byte: clean, noisy, mistuned and pressed-to-tune
 // recordings at every speed and sense, at 22050 Hz 8-bit and at 48 kHz 16-bit. The expected
-// outputs were written by the receiver as it stood before its speed work; any change to the
+// outputs were written by the classic receiver as it stood before its speed work; any change to the
 // detector's or demodulator's arithmetic shows here as a changed character, most of all in
 // the noisy ones, whose errors depend on every rounding.
 //
@@ -83,7 +83,7 @@ TEST_P(DecodeCorpus, DecodesAsBefore)
         w.mark(0.3);
         ASSERT_TRUE(w.close());
     }
-    const Outcome r = sh(std::string("$K decode ") + c.options + " in.wav");
+    const Outcome r = sh(std::string("$K decode --decoder classic ") + c.options + " in.wav");
     ASSERT_EQ(r.status, 0) << r.err;
     const std::filesystem::path expected = kCorpus / (std::string(c.name) + ".txt");
     if (std::getenv("KAVOLIN_WRITE_CORPUS")) {
@@ -103,7 +103,7 @@ using DecodeCorpusSample = ProgramRun;
 TEST_F(DecodeCorpusSample, ShippedRecordingDecodesAsBefore)
 {
     const std::filesystem::path sample = std::filesystem::path(KAVOLIN_TEST_SOURCE_DIR) / "data/samples/cq_45_baud.wav";
-    const Outcome r = sh("$K decode " + quoted(sample));
+    const Outcome r = sh("$K decode --decoder classic " + quoted(sample));
     ASSERT_EQ(r.status, 0) << r.err;
     const std::filesystem::path expected = kCorpus / "sample_cq_45_baud.txt";
     if (std::getenv("KAVOLIN_WRITE_CORPUS")) {
