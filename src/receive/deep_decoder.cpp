@@ -279,7 +279,7 @@ DeepDecoder::Frame DeepDecoder::evaluate(double tau) const
     int64_t p[9];
     Sums c[9];
     for (int i = 0; i < 9; ++i) {
-        p[i] = std::llround(tau + (i - 1) * T_);
+        p[i] = std::llround(i == 8 ? tau + stop_end() : tau + (i - 1) * T_);
         c[i] = at(p[i]);
     }
 
@@ -381,6 +381,12 @@ bool DeepDecoder::find_edge(int64_t from, int64_t to, double& tau0) const
         return true;
     }
     return false;
+}
+
+double DeepDecoder::stop_end() const
+{
+    // In a steady rhythm the stop lasts until the next start: its mark counts whole.
+    return engaged_ ? std::clamp(period_ - 0.08 * T_, 7 * T_, 8.5 * T_) : 7 * T_;
 }
 
 double DeepDecoder::best_start(double lowest, double highest, double& best) const
@@ -545,8 +551,8 @@ void DeepDecoder::follow_rhythm()
             const double late = best_start(late_tau0 - 0.25 * T_, late_tau0 + 0.25 * T_, late_best);
             const double gap = tone_ll(0, star - T_, late - T_) + late_best;
             double framed = f.best;
-            for (double a = star + 7 * T_; a < late + 7 * T_; a += T_) {
-                const double b = std::min(a + T_, late + 7 * T_);
+            for (double a = star + stop_end(); a < late + stop_end(); a += T_) {
+                const double b = std::min(a + T_, late + stop_end());
                 framed += std::max(tone_ll(0, a, b), tone_ll(1, a, b));
             }
             if (gap - framed > 3) {

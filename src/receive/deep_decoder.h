@@ -107,6 +107,8 @@ private:
     double clean_bit() const;
     // The first start edge at the grid points [from, to), as an estimate of the start.
     bool find_edge(int64_t from, int64_t to, double& tau0) const;
+    // Where a frame's stop ends, samples after its start.
+    double stop_end() const;
     // The start in [lowest, highest] whose best code is the likeliest.
     double best_start(double lowest, double highest, double& best) const;
     // Log-likelihood of the tone alone over [from, to), samples.
