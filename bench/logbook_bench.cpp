@@ -27,7 +27,9 @@ void BM_LoadLog(benchmark::State& state)
 }
 BENCHMARK(BM_LoadLog)->Unit(benchmark::kMillisecond);
 
-void BM_CallFilter(benchmark::State& state)
+// A filter applied to the whole present list, which is put back before every run.
+template <typename Filter>
+void filter_whole_log(benchmark::State& state, Filter filter)
 {
     LoadedStation l;
     const auto all = l.s.log.Present_list;
@@ -35,23 +37,20 @@ void BM_CallFilter(benchmark::State& state)
         state.PauseTiming();
         l.s.log.Present_list = all;
         state.ResumeTiming();
-        Call_filter(l.s.log, "DL*");
+        filter(l.s.log);
     }
     state.counters["kept"] = l.s.log.Present_count();
+}
+
+void BM_CallFilter(benchmark::State& state)
+{
+    filter_whole_log(state, [](LogBook& log) { Call_filter(log, "DL*"); });
 }
 BENCHMARK(BM_CallFilter)->Unit(benchmark::kMillisecond);
 
 void BM_DateFilter(benchmark::State& state)
 {
-    LoadedStation l;
-    const auto all = l.s.log.Present_list;
-    for (auto _ : state) {
-        state.PauseTiming();
-        l.s.log.Present_list = all;
-        state.ResumeTiming();
-        Date_filter(l.s.log, DateTest::Superieur, "01", "06", "50");
-    }
-    state.counters["kept"] = l.s.log.Present_count();
+    filter_whole_log(state, [](LogBook& log) { Date_filter(log, DateTest::Superieur, "01", "06", "50"); });
 }
 BENCHMARK(BM_DateFilter)->Unit(benchmark::kMillisecond);
 

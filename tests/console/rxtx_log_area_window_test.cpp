@@ -239,20 +239,10 @@ TEST_F(RxTxLaunchTest, APlaybackThatCannotOpenEndsTheTransmissionAndReleasesTheK
     EXPECT_EQ(text("MEMO_EDITEUR"), QStringLiteral("RY"));  // not sent, so not lost
 }
 
-class RecordingLauncher final : public Launcher {
-public:
-    bool open_volume_control(MixerPanel panel, uint8_t, std::string& why_not) override
-    {
-        panels.push_back(panel);
-        why_not = "install a volume control";
-        return false;
-    }
-    std::vector<MixerPanel> panels;
-};
-
 TEST_F(RxTxLaunchTest, TheMixerButtonsOpenTheSystemVolumeControlOnTheirPanel)
 {
     RecordingLauncher launcher;
+    launcher.works = false;
     s.launcher = &launcher;
     s.config.software_mixer = false;
     ASSERT_TRUE(open());

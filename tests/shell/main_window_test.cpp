@@ -239,21 +239,10 @@ TEST_F(MainWindowTest, HintsAndTheSerialCheckReachTheStatusLine)
     EXPECT_EQ(label1(), QString::fromUtf8("Pas de port série sélectionné."));
 }
 
-class RecordingLauncher final : public Launcher {
-public:
-    bool open_volume_control(MixerPanel panel, uint8_t, std::string& why_not) override
-    {
-        panels.push_back(panel);
-        why_not = "install pavucontrol";
-        return works;
-    }
-    std::vector<MixerPanel> panels;
-    bool works = true;
-};
-
 TEST_F(MainWindowTest, MixerControlOpensTheVolumeControlOrSaysWhatToInstall)
 {
     RecordingLauncher launcher;
+    launcher.why_not = "install pavucontrol";
     s.launcher = &launcher;
     trigger("User_adjustment");
     window.show();

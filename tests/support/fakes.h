@@ -7,6 +7,7 @@
 
 #include "console/speaker.h"
 #include "shell/clock.h"
+#include "shell/launcher.h"
 #include "shell/messages.h"
 #include "transmit/serial_lines.h"
 
@@ -74,6 +75,20 @@ public:
     void set_dtr(bool raised) override { history.push_back(raised ? "DTR+" : "DTR-"); }
     void set_rts(bool raised) override { history.push_back(raised ? "RTS+" : "RTS-"); }
     std::vector<std::string> history;
+};
+
+// Each volume control the windows ask for, in order; `works` says whether it starts.
+class RecordingLauncher final : public Launcher {
+public:
+    bool open_volume_control(MixerPanel panel, uint8_t, std::string& why) override
+    {
+        panels.push_back(panel);
+        why = why_not;
+        return works;
+    }
+    std::vector<MixerPanel> panels;
+    bool works = true;
+    std::string why_not = "install a volume control";
 };
 
 }  // namespace kavolin::test
