@@ -7,6 +7,7 @@
 
 #include "logbook/transcript.h"
 #include "shell/language.h"
+#include "shell/window_text_qt.h"
 #include "shell/pane_text_qt.h"
 #include "shell/station.h"
 
@@ -57,10 +58,10 @@ void TForm7::set_caption()
 void TForm7::retranslate()
 {
     set_caption();
-    PRECEDENT_QSO->setText(QString::fromUtf8(choose(s_.Langue, "Reading of the previous QSO", "Lecture du précédent QSO")));
+    PRECEDENT_QSO->setText(in_language(s_.Langue, "Reading of the previous QSO", "Lecture du précédent QSO"));
     QSO_EN_COURS->setText(
-        QString::fromUtf8(choose(s_.Langue, "Reading of the QSO in progress", "Lecture du QSO en cours")));
-    OKBouton->setText(QString::fromUtf8(choose(s_.Langue, "Return to the menu", "Retour au menu")));
+        in_language(s_.Langue, "Reading of the QSO in progress", "Lecture du QSO en cours"));
+    OKBouton->setText(in_language(s_.Langue, "Return to the menu", "Retour au menu"));
     Panel1->setText(QString::fromUtf8(
         choose(s_.Langue,
                "It is reminded that the short bell is noted \"*\", the passage in transmission is noted \"É\" and "

@@ -7,6 +7,7 @@
 
 #include "receive/baudot_chart.h"
 #include "shell/language.h"
+#include "shell/window_text_qt.h"
 #include "shell/station.h"
 
 namespace kavolin {
@@ -37,7 +38,7 @@ void TForm4::retranslate()
     setWindowTitle(QString::fromUtf8(
         choose(s_.Langue, "BAUDOT/characters correspondence", "Correspondance BAUDOT/caractères")));
     Memo1->setPlainText(QString::fromStdString(baudot_chart_text(s_.Langue)));
-    OKBouton->setText(QString::fromUtf8(choose(s_.Langue, "Return to the menu", "Retour au menu")));
+    OKBouton->setText(in_language(s_.Langue, "Return to the menu", "Retour au menu"));
 }
 
 }  // namespace kavolin

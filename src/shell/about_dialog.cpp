@@ -8,6 +8,7 @@
 #include "console/personal_data.h"
 #include "shell/cp1252.h"
 #include "shell/language.h"
+#include "shell/window_text_qt.h"
 #include "shell/station.h"
 
 namespace kavolin {
@@ -64,11 +65,11 @@ TForm2::TForm2(Station& station, QWidget* parent) : QDialog(parent), s_(station)
 
 void TForm2::retranslate()
 {
-    setWindowTitle(QString::fromUtf8(choose(s_.Langue, "About", "A propos de")));
+    setWindowTitle(in_language(s_.Langue, "About", "A propos de"));
     Nom_du_produit->setText(QString::fromStdString(about_product_text(s_)));
     Auteur->setText(QString::fromStdString(about_author_text()));
     Utilisateur->setText(QString::fromStdString(about_user_text(s_)));
-    OKBoutton->setText(QString::fromUtf8(choose(s_.Langue, "Return to the menu", "Retour au menu")));
+    OKBoutton->setText(in_language(s_.Langue, "Return to the menu", "Retour au menu"));
 }
 
 // The call may have changed in the personal data since the last showing.

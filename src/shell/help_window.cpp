@@ -7,6 +7,7 @@
 
 #include "shell/data_files.h"
 #include "shell/language.h"
+#include "shell/window_text_qt.h"
 #include "shell/station.h"
 
 namespace kavolin {
@@ -29,8 +30,8 @@ HelpWindow::HelpWindow(Station& station, QWidget* parent) : QWidget(parent, Qt::
 
 void HelpWindow::retranslate()
 {
-    setWindowTitle(QString::fromUtf8(choose(s_.Langue, "KAVOLIN help", "Aide de KAVOLIN")));
-    Fermer->setText(QString::fromUtf8(choose(s_.Langue, "Close", "Fermer")));
+    setWindowTitle(in_language(s_.Langue, "KAVOLIN help", "Aide de KAVOLIN"));
+    Fermer->setText(in_language(s_.Langue, "Close", "Fermer"));
     // An open help follows the language switch.
     if (isVisible()) open_help();
 }

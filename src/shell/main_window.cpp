@@ -31,6 +31,7 @@
 #include "shell/decoder_menu_widget.h"
 #include "shell/help_window.h"
 #include "shell/language.h"
+#include "shell/window_text_qt.h"
 #include "shell/serial_port.h"
 #include "shell/sound_check.h"
 #include "shell/startup.h"
@@ -41,10 +42,7 @@ namespace kavolin {
 
 namespace {
 
-QString text(const Station& s, const char* english, const char* french)
-{
-    return QString::fromUtf8(choose(s.Langue, english, french));
-}
+QString text(const Station& s, const char* english, const char* french) { return in_language(s.Langue, english, french); }
 
 // The hints the status line shows while a menu of the bar is highlighted.
 struct MenuHint {
@@ -99,13 +97,6 @@ constexpr const char* kChangeHistory =
     "- The same engine on the command line: kavolin --help (Le même moteur en ligne de commande : kavolin "
     "--help).\n"
     "- Help in English and French (Aide en anglais et en français).\n";
-
-template <typename Widget>
-Widget* named(Widget* w, const char* name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
 
 }  // namespace
 

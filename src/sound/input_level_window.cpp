@@ -9,16 +9,12 @@
 
 #include "shell/configuration.h"
 #include "shell/language.h"
+#include "shell/window_text_qt.h"
 #include "shell/station.h"
 
 namespace kavolin {
 
 namespace {
-
-QString text(uint8_t langue, const char* english, const char* french)
-{
-    return QString::fromUtf8(choose(langue, english, french));
-}
 
 QLabel* make_readout(QGroupBox* group, const char* name)
 {
@@ -88,11 +84,11 @@ TForm9::~TForm9() { leave(); }
 void TForm9::retranslate()
 {
     const uint8_t l = station_.Langue;
-    setWindowTitle(text(l, "Level on sound inputs", "Niveau des entrées son"));
-    Retour_au_menuBouton->setText(text(l, "Return to the menu", "Retour au menu"));
-    Entree_ligne_gauche->setTitle(text(l, "Line in left channel", "Entrée ligne gauche"));
-    Entree_ligne_droite->setTitle(text(l, "Line in right channel", "Entrée ligne droite"));
-    Entree_micro->setTitle(text(l, "Microphone", "Entrée microphone"));
+    setWindowTitle(in_language(l, "Level on sound inputs", "Niveau des entrées son"));
+    Retour_au_menuBouton->setText(in_language(l, "Return to the menu", "Retour au menu"));
+    Entree_ligne_gauche->setTitle(in_language(l, "Line in left channel", "Entrée ligne gauche"));
+    Entree_ligne_droite->setTitle(in_language(l, "Line in right channel", "Entrée ligne droite"));
+    Entree_micro->setTitle(in_language(l, "Microphone", "Entrée microphone"));
 }
 
 void TForm9::open_level_window()
