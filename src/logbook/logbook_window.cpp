@@ -25,6 +25,7 @@
 #include "logbook/log_view.h"
 #include "logbook/modification_dialog.h"
 #include "shell/cp1252.h"
+#include "shell/pane_text_qt.h"
 #include "shell/language.h"
 #include "shell/station.h"
 
@@ -35,7 +36,6 @@ namespace {
 constexpr int kFilteredMs = 200;   // "Filtered!" stays this long
 constexpr int kFinishedMs = 1000;  // the end of an export, a compression, an archiving
 
-QString text_of(const std::string& cp1252) { return QString::fromStdString(cp1252_to_utf8(cp1252)); }
 std::string cp1252_of(const QLineEdit* edit) { return utf8_to_cp1252(edit->text().toStdString()); }
 
 QLabel* titled_label(QWidget* parent, const char* name)
@@ -342,7 +342,7 @@ void TForm8::retranslate()
 void TForm8::activate()
 {
     if (QScreen* sc = screen()) resize(sc->availableGeometry().width() - 1, sizeHint().height());
-    const QString name = text_of(Default_export_name(station_));
+    const QString name = pane_text(Default_export_name(station_));
     Editeur_nom_de_fichier_texte->setText(name);
     Editeur_nom_de_fichier_ADIF->setText(name);
     Jour->setText("01");
@@ -392,8 +392,7 @@ bool TForm8::eventFilter(QObject* watched, QEvent* e)
 
 void TForm8::show_page()
 {
-    QString text = text_of(Show_page(station_.log));
-    text.replace("\r\n", "\n");
+    QString text = pane_text(Show_page(station_.log));
     text.chop(1);  // no empty line under the page for the caret to land on
     Memo1->setPlainText(text);
     Memo1->verticalScrollBar()->setValue(0);  // the titles stay in sight
@@ -453,24 +452,24 @@ void TForm8::move(LogMove m)
     show_counters();
 }
 
-void TForm8::date_filter(DateTest t)
+void TForm8::filter(const std::function<void(LogBook&)>& apply)
 {
     show_progress(LogProgress::Filtered);
-    Date_filter(station_.log, t, cp1252_of(Jour), cp1252_of(Mois), cp1252_of(annee));
+    apply(station_.log);
     show_page();
     show_counters();
     show_progress(LogProgress::Filtered, kFilteredMs);
     focus_page();
 }
 
+void TForm8::date_filter(DateTest t)
+{
+    filter([&](LogBook& log) { Date_filter(log, t, cp1252_of(Jour), cp1252_of(Mois), cp1252_of(annee)); });
+}
+
 void TForm8::FiltrageClick()
 {
-    show_progress(LogProgress::Filtered);
-    Call_filter(station_.log, cp1252_of(Edit1));
-    show_page();
-    show_counters();
-    show_progress(LogProgress::Filtered, kFilteredMs);
-    focus_page();
+    filter([&](LogBook& log) { Call_filter(log, cp1252_of(Edit1)); });
 }
 
 void TForm8::ToutClick()

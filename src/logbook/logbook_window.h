@@ -4,6 +4,7 @@
 // (log_view.h, log_maintenance.h, log_export.h, adif3_export.h); the window shows the results.
 #include <QDialog>
 #include <cstdint>
+#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -16,6 +17,7 @@ namespace kavolin {
 
 struct Station;
 class TForm6;
+struct LogBook;
 enum class LogMove : uint8_t;
 enum class DateTest : uint8_t;
 enum class LogProgress : uint8_t;
@@ -55,6 +57,8 @@ private:
     void hide_progress();
 
     void move(LogMove m);
+    // Shows the page and counters that a filter of the present list leaves.
+    void filter(const std::function<void(LogBook&)>& apply);
     void date_filter(DateTest t);
     void FiltrageClick();
     void ToutClick();
