@@ -34,6 +34,7 @@
 #include "shell/cp1252.h"
 #include "shell/language.h"
 #include "shell/message_boxes_dialog.h"
+#include "shell/pane_text_qt.h"
 #include "shell/station.h"
 #include "transmit/mode_switch.h"
 
@@ -48,27 +49,26 @@ constexpr int kLampGap = 8;           // pixels between the spectrum and its lam
 
 QString text_of(const std::string& cp1252) { return QString::fromStdString(cp1252_to_utf8(cp1252)); }
 
-// Windows-1252 with CR LF line ends, as the engine holds texts, to the editor's one '\n'.
-QString editor_form(const std::string& cp1252)
-{
-    QString t = text_of(cp1252);
-    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return t;
-}
-
-std::string engine_form(const QString& editor_text)
-{
-    QString t = editor_text;
-    t.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    return utf8_to_cp1252(t.toStdString());
-}
-
 template <typename W>
 W* named(W* w, const char* name)
 {
     w->setObjectName(QString::fromLatin1(name));
     return w;
+}
+
+// Both columns open with a title over a read-only pane.
+QVBoxLayout* pane_column(QWidget* column, QLabel*& title, const char* title_name, QPlainTextEdit*& pane,
+                         const char* pane_name)
+{
+    auto* v = new QVBoxLayout(column);
+    v->setContentsMargins(2, 1, 2, 1);
+    v->setSpacing(3);
+    title = named(new QLabel, title_name);
+    v->addWidget(title);
+    pane = named(new QPlainTextEdit, pane_name);
+    pane->setReadOnly(true);
+    v->addWidget(pane);
+    return v;
 }
 
 QLabel* lamp(const char* name)
@@ -150,14 +150,7 @@ void TForm3::build()
 
 void TForm3::build_left_column(QWidget* column)
 {
-    auto* v = new QVBoxLayout(column);
-    v->setContentsMargins(2, 1, 2, 1);
-    v->setSpacing(3);
-    label9_ = named(new QLabel, "Label9");
-    v->addWidget(label9_);
-    memo2_ = named(new QPlainTextEdit, "Memo2");
-    memo2_->setReadOnly(true);
-    v->addWidget(memo2_);
+    QVBoxLayout* v = pane_column(column, label9_, "Label9", memo2_, "Memo2");
 
     label11_ = named(new QLabel, "Label11");
     label11_->setAutoFillBackground(true);
@@ -239,16 +232,9 @@ void TForm3::build_left_column(QWidget* column)
 
 void TForm3::build_right_column(QWidget* column)
 {
-    auto* v = new QVBoxLayout(column);
-    v->setContentsMargins(2, 1, 2, 1);
-    v->setSpacing(3);
-    label1_ = named(new QLabel, "Label1");
-    v->addWidget(label1_);
-    memo1_ = named(new QPlainTextEdit, "Memo1");
-    memo1_->setReadOnly(true);
+    QVBoxLayout* v = pane_column(column, label1_, "Label1", memo1_, "Memo1");
     memo1_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     memo1_->viewport()->installEventFilter(this);
-    v->addWidget(memo1_);
 
     auto* titles = new QHBoxLayout;
     label10_ = named(new QLabel, "Label10");
@@ -518,10 +504,9 @@ void TForm3::retranslate()
 
 void TForm3::fit_to_screen(int width, int height)
 {
-    const int w = width / 2;
-    const int pane = height < 600 ? 140 : height >= 768 ? 430 : 260;
-    for (QPlainTextEdit* m : {memo1_, memo2_}) m->setFixedSize(w - 5, pane);
-    editor_->setFixedWidth(w - 5);
+    const PaneSize pane = rxtx_pane_size(width, height);
+    for (QPlainTextEdit* m : {memo1_, memo2_}) m->setFixedSize(pane.width, pane.height);
+    editor_->setFixedWidth(pane.width);
     resize(width, height);
 }
 
@@ -620,10 +605,10 @@ bool TForm3::editor_key_event(QKeyEvent* e)
         function_key(s_, static_cast<std::size_t>(key - Qt::Key_F1 + 1));
         return true;
     }
-    const bool transmitting = s_.En_emission == 1;
     if (key == Qt::Key_Backspace) {
-        if (!transmitting) return false;
-        if (s_.Envoi_en_cours == 0 && backspace_while_transmitting(s_)) {
+        const BackspaceAction action = backspace_key(s_);
+        if (action == BackspaceAction::EditorDeletes) return false;
+        if (action == BackspaceAction::TakeBack) {
             const std::string text = utf8_to_cp1252(editor_->toPlainText().toStdString());
             QTextCursor c = editor_->textCursor();
             c.movePosition(QTextCursor::End);
@@ -634,6 +619,7 @@ bool TForm3::editor_key_event(QKeyEvent* e)
         }
         return true;
     }
+    const bool transmitting = s_.En_emission == 1;
     QString typed = e->text();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) typed = QStringLiteral("\r");
     const bool character = typed.size() == 1 && (typed[0] == QLatin1Char('\r') || typed[0].unicode() >= 32) &&
@@ -692,9 +678,7 @@ void TForm3::sequence_pressed(int n, Qt::MouseButton button)
 void TForm3::pick_from_receive_pane()
 {
     if (!picking_) return;
-    QString selection = memo1_->textCursor().selectedText();
-    selection.replace(QChar::ParagraphSeparator, QLatin1String("\r\n"));
-    const int n = Pick_word(s_, utf8_to_cp1252(selection.toStdString()));
+    const int n = Pick_word(s_, selection_data_text(memo1_->textCursor().selectedText()));
     fields_[static_cast<std::size_t>(n - 1)]->setText(text_of(log_area_field(s_.log_fields, n)));
     memo1_->setFocus();
     memo1_->moveCursor(QTextCursor::End);
@@ -806,7 +790,7 @@ void TForm3::append_character(QPlainTextEdit* pane, uint8_t ch)
     bar->setValue(bar->maximum());
 }
 
-void TForm3::received_pane_replaced(const std::string& text) { memo1_->setPlainText(editor_form(text)); }
+void TForm3::received_pane_replaced(const std::string& text) { memo1_->setPlainText(pane_text(text)); }
 
 void TForm3::spectrum_changed() { spectrum_->apply(s_.spectrum); }
 
@@ -814,13 +798,13 @@ void TForm3::transmitted_character(uint8_t ch) { append_character(memo2_, ch); }
 
 void TForm3::transmitted_pane_replaced(const std::string& text)
 {
-    memo2_->setPlainText(editor_form(text));
+    memo2_->setPlainText(pane_text(text));
     memo2_->moveCursor(QTextCursor::End);
 }
 
 void TForm3::editor_show_sent(uint8_t ch) { insert_in_editor(ch); }
 
-std::string TForm3::editor_text() { return engine_form(editor_->toPlainText()); }
+std::string TForm3::editor_text() { return data_text(editor_->toPlainText()); }
 
 void TForm3::clear_editor() { editor_->clear(); }
 
@@ -828,7 +812,7 @@ void TForm3::append_to_editor(const std::string& text)
 {
     QTextCursor c(editor_->document());
     c.movePosition(QTextCursor::End);
-    c.insertText(editor_form(text));
+    c.insertText(pane_text(text));
 }
 
 void TForm3::editor_caret_to_end() { editor_->moveCursor(QTextCursor::End); }
