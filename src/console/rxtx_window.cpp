@@ -22,6 +22,7 @@
 
 #include <memory>
 
+#include "console/rxtx_captions.h"
 #include "console/rxtx_session.h"
 #include "console/sequences.h"
 #include "logbook/log_field_controls.h"
@@ -101,9 +102,6 @@ QGroupBox* lamp_group(const char* name, std::initializer_list<QLabel*> lamps)
 }
 
 QString in_language(uint8_t l, const char* en, const char* fr) { return QString::fromUtf8(choose(l, en, fr)); }
-void set_text(QAbstractButton* b, uint8_t l, const char* en, const char* fr) { b->setText(in_language(l, en, fr)); }
-void set_text(QLabel* b, uint8_t l, const char* en, const char* fr) { b->setText(in_language(l, en, fr)); }
-void set_title(QGroupBox* b, uint8_t l, const char* en, const char* fr) { b->setTitle(in_language(l, en, fr)); }
 
 struct GainButton {
     const char* name;
@@ -454,46 +452,13 @@ void TForm3::retranslate()
     const uint8_t l = s_.Langue;
     setWindowTitle(QString::fromUtf8(choose(l, "RTTY RECEPTION / TRANSMISSION", "KAVOLIN")));
     for (std::size_t i = 0; i < sequences_.size(); ++i) sequences_[i]->setText(text_of(s_.sequences.names[i]));
-    set_text(retour_, l, "Return to the menu", "Retour au menu");
-    set_text(label9_, l, "TRANSMITED", "TRANSMIS");
-    set_text(label2_, l, "SPECTRUM (Hz)", "SPECTRE (Hz)");
-    set_title(group6_, l, "Choice between reception, transmission or stop without return to the menu",
-              "Choix entre réception, transmission ou arrêt sans retour au menu");
-    set_text(label1_, l, "TRANSLATED", "TRADUIT");
-    set_text(nettoyage_, l, "Clear windows", "Nettoyage fenêtres");
-    set_title(envoi_sequences_, l, "Transmission of sequence (or <F1> to <F8>)",
-              "Emission de la séquence (ou <F1> à <F8>)");
-    set_title(group11_, l, "Level/Gain (%)", "Niveau/Gain (%)");
-    set_title(niveau_mixer_, l, "Input level or AGC (Automatic Control Gain)",
-              "Niveau d'entrée ou CAG (Contrôle Automatique de Gain)");
-    set_text(gain_[5], l, "AGC", "CAG");
-    set_title(group3_, l, "Reception mode", "Réception");
-    set_text(normal_, l, "normal", "normale");
-    set_text(reversed_, l, "reversed", "inversée");
-    set_title(group1_, l, "RTTY speed en bauds", "Vitesse en bauds");
-    set_title(group9_, l, "Mark / Space Frequencies", "Fréquences Mark / Space");
-    set_title(group7_, l, "PC pb", "Pb PC");
-    set_text(button2_, l, "Letters/Figures", "Lettres/chiffres");
-    set_text(label10_, l, "It is reminded to click on the right peak", "Rappel: cliquez sur le pic de droite.");
-    set_text(label6_, l, "'*' = short bell", "'*' = sonnerie");
-    set_text(label12_, l, "TEXT EDITOR", "EDITEUR DE TEXTE");
-    set_text(button1_, l, "Clear editor", "Efface éditeur");
-    set_title(mixer_, l, "Mixer adjustments (input-output)", "Réglages de la table de mixage (entrée-sortie)");
-    set_text(recording_, l, "Recording control", "Contrôle de l'enregistrement");
-    set_text(volume_, l, "Output volume", "Volume de sortie");
-    set_title(niveau_seul_, l, "Level", "Niveau");
-    set_text(carnet_, l, "LOG BOOK", "CARNET DE TRAFIC");
-    set_text(sauve_, l, "Record", "Enregistre");
-    set_text(label_enr_, l, "Recorded!", "Enregistré!");
-    set_text(efface_, l, "Clear", "Efface");
-    set_text(edite_, l, "Log edition", "Edition du log");
-    set_text(fichier_, l, "File", "Fichier");
-    // The same in both languages.
-    group5_->setTitle(QStringLiteral("Leds"));
-    group8_->setTitle(QStringLiteral("Sat"));
-    group10_->setTitle(QStringLiteral("Tr."));
-    date_heure_->setText(QStringLiteral("UTC/GMT"));
-    macros_->setText(QStringLiteral("Macros"));
+    for (const ControlCaption& c : rxtx_captions()) {
+        auto* w = findChild<QWidget*>(QString::fromLatin1(c.control));
+        const QString text = in_language(l, c.english, c.french);
+        if (auto* g = qobject_cast<QGroupBox*>(w)) g->setTitle(text);
+        else if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setText(text);
+        else if (auto* t = qobject_cast<QLabel*>(w)) t->setText(text);
+    }
     // The mode buttons follow the mode, the stop-sending button its sending.
     const CaptionSet& mode = s_.En_emission == 1    ? kLegendesEmission
                              : s_.En_reception == 1 ? kLegendesReception
