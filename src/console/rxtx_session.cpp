@@ -61,6 +61,13 @@ void A_l_activation_de_la_fiche(Station& s)
     Prepare_reception(s);
 }
 
+PaneSize rxtx_pane_size(int screen_width, int screen_height)
+{
+    // 5 pixels of each half go to the column's margins.
+    const int height = screen_height < 600 ? 140 : screen_height >= 768 ? 430 : 260;
+    return {screen_width / 2 - 5, height};
+}
+
 void rxtx_tick(Station& s)
 {
     Timer(s);
@@ -114,6 +121,14 @@ bool backspace_while_transmitting(Station& s)
         s.Lettres_chiffres = before;
     }
     return true;
+}
+
+BackspaceAction backspace_key(Station& s)
+{
+    if (s.En_emission != 1) return BackspaceAction::EditorDeletes;
+    // A sending in progress owns the queue's tail.
+    if (s.Envoi_en_cours == 0 && backspace_while_transmitting(s)) return BackspaceAction::TakeBack;
+    return BackspaceAction::Nothing;
 }
 
 std::size_t unqueued_tail(std::string_view editor_text)

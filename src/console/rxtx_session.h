@@ -24,6 +24,13 @@ void end_launch(Station& s);
 // The window's activation: sequence captions are the view's; the rest as the engine has it.
 void A_l_activation_de_la_fiche(Station& s);
 
+// The two text panes on a screen of that size: half its width each, taller on larger screens.
+struct PaneSize {
+    int width;
+    int height;
+};
+PaneSize rxtx_pane_size(int screen_width, int screen_height);
+
 // Timer1. A playback that failed ends the transmission at once, so that the keying is
 // released, and the station goes back to reception with the editor's text kept.
 void rxtx_tick(Station& s);
@@ -41,6 +48,11 @@ uint8_t editor_key(Station& s, uint8_t c, std::size_t editor_length);
 // with the shift entries left in front of it, a line end as a whole. False when nothing is
 // left to take back, and the editor must then delete nothing.
 bool backspace_while_transmitting(Station& s);
+// What Backspace in the editor does: the editor's own deletion outside transmission; while
+// transmitting, a take-back (the editor then deletes the character and its unqueued tail) or
+// nothing, as when a sending is in progress or everything typed is encoded.
+enum class BackspaceAction { EditorDeletes, TakeBack, Nothing };
+BackspaceAction backspace_key(Station& s);
 // How many characters at the end of `editor_text` (a line break as one '\n') were never
 // queued: the editor deletes them together with the one taken back.
 std::size_t unqueued_tail(std::string_view editor_text);

@@ -22,6 +22,7 @@
 
 #include <memory>
 
+#include "console/rxtx_captions.h"
 #include "console/rxtx_session.h"
 #include "console/sequences.h"
 #include "logbook/log_field_controls.h"
@@ -34,6 +35,7 @@
 #include "shell/cp1252.h"
 #include "shell/language.h"
 #include "shell/message_boxes_dialog.h"
+#include "shell/pane_text_qt.h"
 #include "shell/station.h"
 #include "transmit/mode_switch.h"
 
@@ -48,27 +50,26 @@ constexpr int kLampGap = 8;           // pixels between the spectrum and its lam
 
 QString text_of(const std::string& cp1252) { return QString::fromStdString(cp1252_to_utf8(cp1252)); }
 
-// Windows-1252 with CR LF line ends, as the engine holds texts, to the editor's one '\n'.
-QString editor_form(const std::string& cp1252)
-{
-    QString t = text_of(cp1252);
-    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return t;
-}
-
-std::string engine_form(const QString& editor_text)
-{
-    QString t = editor_text;
-    t.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    return utf8_to_cp1252(t.toStdString());
-}
-
 template <typename W>
 W* named(W* w, const char* name)
 {
     w->setObjectName(QString::fromLatin1(name));
     return w;
+}
+
+// Both columns open with a title over a read-only pane.
+QVBoxLayout* pane_column(QWidget* column, QLabel*& title, const char* title_name, QPlainTextEdit*& pane,
+                         const char* pane_name)
+{
+    auto* v = new QVBoxLayout(column);
+    v->setContentsMargins(2, 1, 2, 1);
+    v->setSpacing(3);
+    title = named(new QLabel, title_name);
+    v->addWidget(title);
+    pane = named(new QPlainTextEdit, pane_name);
+    pane->setReadOnly(true);
+    v->addWidget(pane);
+    return v;
 }
 
 QLabel* lamp(const char* name)
@@ -101,9 +102,6 @@ QGroupBox* lamp_group(const char* name, std::initializer_list<QLabel*> lamps)
 }
 
 QString in_language(uint8_t l, const char* en, const char* fr) { return QString::fromUtf8(choose(l, en, fr)); }
-void set_text(QAbstractButton* b, uint8_t l, const char* en, const char* fr) { b->setText(in_language(l, en, fr)); }
-void set_text(QLabel* b, uint8_t l, const char* en, const char* fr) { b->setText(in_language(l, en, fr)); }
-void set_title(QGroupBox* b, uint8_t l, const char* en, const char* fr) { b->setTitle(in_language(l, en, fr)); }
 
 struct GainButton {
     const char* name;
@@ -150,14 +148,7 @@ void TForm3::build()
 
 void TForm3::build_left_column(QWidget* column)
 {
-    auto* v = new QVBoxLayout(column);
-    v->setContentsMargins(2, 1, 2, 1);
-    v->setSpacing(3);
-    label9_ = named(new QLabel, "Label9");
-    v->addWidget(label9_);
-    memo2_ = named(new QPlainTextEdit, "Memo2");
-    memo2_->setReadOnly(true);
-    v->addWidget(memo2_);
+    QVBoxLayout* v = pane_column(column, label9_, "Label9", memo2_, "Memo2");
 
     label11_ = named(new QLabel, "Label11");
     label11_->setAutoFillBackground(true);
@@ -239,16 +230,9 @@ void TForm3::build_left_column(QWidget* column)
 
 void TForm3::build_right_column(QWidget* column)
 {
-    auto* v = new QVBoxLayout(column);
-    v->setContentsMargins(2, 1, 2, 1);
-    v->setSpacing(3);
-    label1_ = named(new QLabel, "Label1");
-    v->addWidget(label1_);
-    memo1_ = named(new QPlainTextEdit, "Memo1");
-    memo1_->setReadOnly(true);
+    QVBoxLayout* v = pane_column(column, label1_, "Label1", memo1_, "Memo1");
     memo1_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     memo1_->viewport()->installEventFilter(this);
-    v->addWidget(memo1_);
 
     auto* titles = new QHBoxLayout;
     label10_ = named(new QLabel, "Label10");
@@ -468,46 +452,13 @@ void TForm3::retranslate()
     const uint8_t l = s_.Langue;
     setWindowTitle(QString::fromUtf8(choose(l, "RTTY RECEPTION / TRANSMISSION", "KAVOLIN")));
     for (std::size_t i = 0; i < sequences_.size(); ++i) sequences_[i]->setText(text_of(s_.sequences.names[i]));
-    set_text(retour_, l, "Return to the menu", "Retour au menu");
-    set_text(label9_, l, "TRANSMITED", "TRANSMIS");
-    set_text(label2_, l, "SPECTRUM (Hz)", "SPECTRE (Hz)");
-    set_title(group6_, l, "Choice between reception, transmission or stop without return to the menu",
-              "Choix entre réception, transmission ou arrêt sans retour au menu");
-    set_text(label1_, l, "TRANSLATED", "TRADUIT");
-    set_text(nettoyage_, l, "Clear windows", "Nettoyage fenêtres");
-    set_title(envoi_sequences_, l, "Transmission of sequence (or <F1> to <F8>)",
-              "Emission de la séquence (ou <F1> à <F8>)");
-    set_title(group11_, l, "Level/Gain (%)", "Niveau/Gain (%)");
-    set_title(niveau_mixer_, l, "Input level or AGC (Automatic Control Gain)",
-              "Niveau d'entrée ou CAG (Contrôle Automatique de Gain)");
-    set_text(gain_[5], l, "AGC", "CAG");
-    set_title(group3_, l, "Reception mode", "Réception");
-    set_text(normal_, l, "normal", "normale");
-    set_text(reversed_, l, "reversed", "inversée");
-    set_title(group1_, l, "RTTY speed en bauds", "Vitesse en bauds");
-    set_title(group9_, l, "Mark / Space Frequencies", "Fréquences Mark / Space");
-    set_title(group7_, l, "PC pb", "Pb PC");
-    set_text(button2_, l, "Letters/Figures", "Lettres/chiffres");
-    set_text(label10_, l, "It is reminded to click on the right peak", "Rappel: cliquez sur le pic de droite.");
-    set_text(label6_, l, "'*' = short bell", "'*' = sonnerie");
-    set_text(label12_, l, "TEXT EDITOR", "EDITEUR DE TEXTE");
-    set_text(button1_, l, "Clear editor", "Efface éditeur");
-    set_title(mixer_, l, "Mixer adjustments (input-output)", "Réglages de la table de mixage (entrée-sortie)");
-    set_text(recording_, l, "Recording control", "Contrôle de l'enregistrement");
-    set_text(volume_, l, "Output volume", "Volume de sortie");
-    set_title(niveau_seul_, l, "Level", "Niveau");
-    set_text(carnet_, l, "LOG BOOK", "CARNET DE TRAFIC");
-    set_text(sauve_, l, "Record", "Enregistre");
-    set_text(label_enr_, l, "Recorded!", "Enregistré!");
-    set_text(efface_, l, "Clear", "Efface");
-    set_text(edite_, l, "Log edition", "Edition du log");
-    set_text(fichier_, l, "File", "Fichier");
-    // The same in both languages.
-    group5_->setTitle(QStringLiteral("Leds"));
-    group8_->setTitle(QStringLiteral("Sat"));
-    group10_->setTitle(QStringLiteral("Tr."));
-    date_heure_->setText(QStringLiteral("UTC/GMT"));
-    macros_->setText(QStringLiteral("Macros"));
+    for (const ControlCaption& c : rxtx_captions()) {
+        auto* w = findChild<QWidget*>(QString::fromLatin1(c.control));
+        const QString text = in_language(l, c.english, c.french);
+        if (auto* g = qobject_cast<QGroupBox*>(w)) g->setTitle(text);
+        else if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setText(text);
+        else if (auto* t = qobject_cast<QLabel*>(w)) t->setText(text);
+    }
     // The mode buttons follow the mode, the stop-sending button its sending.
     const CaptionSet& mode = s_.En_emission == 1    ? kLegendesEmission
                              : s_.En_reception == 1 ? kLegendesReception
@@ -518,10 +469,9 @@ void TForm3::retranslate()
 
 void TForm3::fit_to_screen(int width, int height)
 {
-    const int w = width / 2;
-    const int pane = height < 600 ? 140 : height >= 768 ? 430 : 260;
-    for (QPlainTextEdit* m : {memo1_, memo2_}) m->setFixedSize(w - 5, pane);
-    editor_->setFixedWidth(w - 5);
+    const PaneSize pane = rxtx_pane_size(width, height);
+    for (QPlainTextEdit* m : {memo1_, memo2_}) m->setFixedSize(pane.width, pane.height);
+    editor_->setFixedWidth(pane.width);
     resize(width, height);
 }
 
@@ -620,10 +570,10 @@ bool TForm3::editor_key_event(QKeyEvent* e)
         function_key(s_, static_cast<std::size_t>(key - Qt::Key_F1 + 1));
         return true;
     }
-    const bool transmitting = s_.En_emission == 1;
     if (key == Qt::Key_Backspace) {
-        if (!transmitting) return false;
-        if (s_.Envoi_en_cours == 0 && backspace_while_transmitting(s_)) {
+        const BackspaceAction action = backspace_key(s_);
+        if (action == BackspaceAction::EditorDeletes) return false;
+        if (action == BackspaceAction::TakeBack) {
             const std::string text = utf8_to_cp1252(editor_->toPlainText().toStdString());
             QTextCursor c = editor_->textCursor();
             c.movePosition(QTextCursor::End);
@@ -634,6 +584,7 @@ bool TForm3::editor_key_event(QKeyEvent* e)
         }
         return true;
     }
+    const bool transmitting = s_.En_emission == 1;
     QString typed = e->text();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) typed = QStringLiteral("\r");
     const bool character = typed.size() == 1 && (typed[0] == QLatin1Char('\r') || typed[0].unicode() >= 32) &&
@@ -692,9 +643,7 @@ void TForm3::sequence_pressed(int n, Qt::MouseButton button)
 void TForm3::pick_from_receive_pane()
 {
     if (!picking_) return;
-    QString selection = memo1_->textCursor().selectedText();
-    selection.replace(QChar::ParagraphSeparator, QLatin1String("\r\n"));
-    const int n = Pick_word(s_, utf8_to_cp1252(selection.toStdString()));
+    const int n = Pick_word(s_, selection_data_text(memo1_->textCursor().selectedText()));
     fields_[static_cast<std::size_t>(n - 1)]->setText(text_of(log_area_field(s_.log_fields, n)));
     memo1_->setFocus();
     memo1_->moveCursor(QTextCursor::End);
@@ -806,7 +755,7 @@ void TForm3::append_character(QPlainTextEdit* pane, uint8_t ch)
     bar->setValue(bar->maximum());
 }
 
-void TForm3::received_pane_replaced(const std::string& text) { memo1_->setPlainText(editor_form(text)); }
+void TForm3::received_pane_replaced(const std::string& text) { memo1_->setPlainText(pane_text(text)); }
 
 void TForm3::spectrum_changed() { spectrum_->apply(s_.spectrum); }
 
@@ -814,13 +763,13 @@ void TForm3::transmitted_character(uint8_t ch) { append_character(memo2_, ch); }
 
 void TForm3::transmitted_pane_replaced(const std::string& text)
 {
-    memo2_->setPlainText(editor_form(text));
+    memo2_->setPlainText(pane_text(text));
     memo2_->moveCursor(QTextCursor::End);
 }
 
 void TForm3::editor_show_sent(uint8_t ch) { insert_in_editor(ch); }
 
-std::string TForm3::editor_text() { return engine_form(editor_->toPlainText()); }
+std::string TForm3::editor_text() { return data_text(editor_->toPlainText()); }
 
 void TForm3::clear_editor() { editor_->clear(); }
 
@@ -828,7 +777,7 @@ void TForm3::append_to_editor(const std::string& text)
 {
     QTextCursor c(editor_->document());
     c.movePosition(QTextCursor::End);
-    c.insertText(editor_form(text));
+    c.insertText(pane_text(text));
 }
 
 void TForm3::editor_caret_to_end() { editor_->moveCursor(QTextCursor::End); }

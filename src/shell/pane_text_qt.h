@@ -21,4 +21,11 @@ inline std::string data_text(QString pane)
     return utf8_to_cp1252(pane.toStdString());
 }
 
+// A pane's selection ends its lines with U+2029 rather than '\n'.
+inline std::string selection_data_text(QString selection)
+{
+    selection.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return data_text(selection);
+}
+
 }  // namespace kavolin

@@ -14,6 +14,35 @@
 namespace kavolin::test {
 namespace {
 
+struct PaneSizeCase {
+    int screen_width, screen_height;
+    int width, height;
+};
+
+TEST(RxTxPaneSize, HalfTheWidthAndAHeightByScreenClass)
+{
+    const PaneSizeCase cases[] = {
+        {640, 480, 315, 140},  {800, 599, 395, 140},    // below 600 lines: small panes
+        {800, 600, 395, 260},  {1024, 767, 507, 260},   // the middle class, both bounds
+        {1024, 768, 507, 430}, {1921, 1080, 955, 430},  // 768 lines and up; an odd width rounds down
+    };
+    for (const PaneSizeCase& c : cases) {
+        const PaneSize p = rxtx_pane_size(c.screen_width, c.screen_height);
+        EXPECT_EQ(p.width, c.width) << c.screen_width << 'x' << c.screen_height;
+        EXPECT_EQ(p.height, c.height) << c.screen_width << 'x' << c.screen_height;
+    }
+}
+
+// Types `typed` (CR as a line end) while transmitting, with its first `encoded` entries taken by
+// the transmit step.
+void type_while_transmitting(Station& s, const char* typed, std::size_t encoded)
+{
+    s.En_emission = 1;
+    for (const char* p = typed; *p; ++p) Ajoute_caractere(s, static_cast<uint8_t>(*p));
+    for (std::size_t i = 0; i < encoded; ++i) Prochaine_entree(s);
+    s.tx_queue.Position_file = static_cast<uint16_t>(queue_length(s));
+}
+
 struct BackspaceCase {
     const char* typed;        // typed while transmitting, CR as a line end
     std::size_t encoded;      // entries the transmit step has already taken
@@ -41,16 +70,39 @@ TEST(BackspaceWhileTransmitting, TakesBackTheLastCharacterWithItsShiftAndLineEnd
         RecordingMessages messages;
         ManualClock clock;
         Station s(messages, clock);
-        s.En_emission = 1;
-        for (const char* p = c.typed; *p; ++p) Ajoute_caractere(s, static_cast<uint8_t>(*p));
-        for (std::size_t i = 0; i < c.encoded; ++i) Prochaine_entree(s);
-        s.tx_queue.Position_file = static_cast<uint16_t>(queue_length(s));
+        type_while_transmitting(s, c.typed, c.encoded);
         bool removed = false;
         for (int i = 0; i < c.backspaces; ++i) removed = backspace_while_transmitting(s);
         EXPECT_EQ(s.tx_queue.Texte_a_emettre, c.queue_after) << c.typed << " " << c.backspaces;
         EXPECT_EQ(s.Lettres_chiffres, c.shift_after) << c.typed << " " << c.backspaces;
         EXPECT_EQ(removed, c.last_removed) << c.typed;
         EXPECT_EQ(s.tx_queue.Position_file, queue_length(s));
+    }
+}
+
+TEST(BackspaceKey, TheEditorDeletesOutsideTransmissionAndASendingKeepsItsQueue)
+{
+    struct Case {
+        uint8_t transmitting, sending;
+        const char* typed;
+        BackspaceAction action;
+        const char* queue_after;
+    };
+    const Case cases[] = {
+        {0, 0, "", BackspaceAction::EditorDeletes, ""},
+        {1, 0, "AB", BackspaceAction::TakeBack, "A"},
+        {1, 1, "AB", BackspaceAction::Nothing, "AB"},  // a sending in progress: the queue stays
+        {1, 0, "", BackspaceAction::Nothing, ""},
+    };
+    for (const Case& c : cases) {
+        RecordingMessages messages;
+        ManualClock clock;
+        Station s(messages, clock);
+        type_while_transmitting(s, c.typed, 0);
+        s.En_emission = c.transmitting;
+        s.Envoi_en_cours = c.sending;
+        EXPECT_EQ(backspace_key(s), c.action) << c.typed << " " << int(c.transmitting) << int(c.sending);
+        EXPECT_EQ(s.tx_queue.Texte_a_emettre, c.queue_after) << c.typed;
     }
 }
 

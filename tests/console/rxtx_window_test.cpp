@@ -4,7 +4,10 @@
 #include <QRadioButton>
 #include <fstream>
 
+#include <QGroupBox>
+
 #include "console/rxtx_window_fixture.h"
+#include "console/rxtx_captions.h"
 #include "console/editor_append.h"
 #include "console/macro_library.h"
 #include "console/sequences.h"
@@ -141,6 +144,24 @@ INSTANTIATE_TEST_SUITE_P(
                       CaptionCase{2, "KAVOLIN", "TRANSMIS",
                                   {"Transmission (ou <Echap>)", "Arrêt", "Réception en cours"},
                                   {"Transmission", "Arrêt en cours", "Réception"}}));
+
+// A misspelt control name in the table would leave that control without a caption.
+TEST_F(RxTxWindowTest, EveryFixedCaptionReachesItsControlInBothLanguages)
+{
+    ASSERT_TRUE(open());
+    for (uint8_t langue : {1, 2}) {
+        s.Langue = langue;
+        w->retranslate();
+        for (const ControlCaption& c : rxtx_captions()) {
+            QWidget* control = find<QWidget>(c.control);
+            QString shown;
+            if (auto* g = qobject_cast<QGroupBox*>(control)) shown = g->title();
+            else if (auto* b = qobject_cast<QAbstractButton*>(control)) shown = b->text();
+            else if (auto* l = qobject_cast<QLabel*>(control)) shown = l->text();
+            EXPECT_EQ(shown, QString::fromUtf8(langue == 1 ? c.english : c.french)) << c.control;
+        }
+    }
+}
 
 TEST_F(RxTxWindowTest, FunctionKeysAddStoredSequencesWhileReceivingAndSendThemWhileTransmitting)
 {
