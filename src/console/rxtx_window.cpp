@@ -27,7 +27,7 @@
 #include "console/sequences.h"
 #include "logbook/log_field_controls.h"
 #include "logbook/qso_entry.h"
-#include "receive/gain_control.h"
+#include "receive/gain_controls_widget.h"
 #include "receive/receive_control.h"
 #include "receive/spectrum.h"
 #include "receive/spectrum_widget.h"
@@ -37,6 +37,7 @@
 #include "shell/message_boxes_dialog.h"
 #include "shell/pane_text_qt.h"
 #include "shell/station.h"
+#include "shell/window_text_qt.h"
 #include "transmit/mode_switch.h"
 
 namespace kavolin {
@@ -49,13 +50,6 @@ constexpr int kLampColumn = 60;       // pixels: the four lamp groups beside the
 constexpr int kLampGap = 8;           // pixels between the spectrum and its lamps
 
 QString text_of(const std::string& cp1252) { return QString::fromStdString(cp1252_to_utf8(cp1252)); }
-
-template <typename W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 
 // Both columns open with a title over a read-only pane.
 QVBoxLayout* pane_column(QWidget* column, QLabel*& title, const char* title_name, QPlainTextEdit*& pane,
@@ -100,19 +94,6 @@ QGroupBox* lamp_group(const char* name, std::initializer_list<QLabel*> lamps)
     for (QLabel* l : lamps) h->addWidget(l);
     return g;
 }
-
-QString in_language(uint8_t l, const char* en, const char* fr) { return QString::fromUtf8(choose(l, en, fr)); }
-
-struct GainButton {
-    const char* name;
-    const char* caption;
-    uint8_t percent;
-    bool automatic;
-};
-constexpr std::array<GainButton, 6> kGainButtons = {{
-    {"FOIS_0_2", "x0.2", 20, false}, {"FOIS_0_4", "x0.4", 40, false}, {"FOIS_0_6", "x0.6", 60, false},
-    {"FOIS_0_8", "x0.8", 80, false}, {"FOIS_1", "x1", 100, false},    {"AGC", "AGC", 100, true},
-}};
 
 }  // namespace
 
@@ -198,7 +179,8 @@ void TForm3::build_left_column(QWidget* column)
         seq->addWidget(sequences_[i], 0, static_cast<int>(i));
     }
     v->addWidget(envoi_sequences_);
-    v->addWidget(build_gain_groups());
+    gain_controls_ = new GainControls(s_);
+    v->addWidget(gain_controls_);
 
     group6_ = named(new QGroupBox, "GroupBox6");
     auto* modes = new QHBoxLayout(group6_);
@@ -303,45 +285,6 @@ void TForm3::build_right_column(QWidget* column)
     v->addStretch();
 }
 
-QWidget* TForm3::build_gain_groups()
-{
-    auto* row = new QWidget;
-    auto* h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 0, 0, 0);
-    niveau_mixer_ = named(new QGroupBox, "Niveau_mixer");
-    auto* gains = new QHBoxLayout(niveau_mixer_);
-    gains->setContentsMargins(4, 2, 4, 2);
-    auto* gain_group = new QButtonGroup(this);
-    for (std::size_t i = 0; i < gain_.size(); ++i) {
-        gain_[i] = named(new QRadioButton(QString::fromLatin1(kGainButtons[i].caption)), kGainButtons[i].name);
-        gain_group->addButton(gain_[i]);
-        gains->addWidget(gain_[i]);
-    }
-    group11_ = named(new QGroupBox, "GroupBox11");
-    auto* levels = new QHBoxLayout(group11_);
-    levels->setContentsMargins(4, 2, 4, 2);
-    niveau_ = named(new QLabel(QStringLiteral("0")), "Niveau");
-    gain_label_ = named(new QLabel(QStringLiteral("0")), "Gain");
-    levels->addWidget(niveau_);
-    levels->addWidget(gain_label_);
-    mixer_ = named(new QGroupBox, "Mixer");
-    auto* mixer = new QHBoxLayout(mixer_);
-    mixer->setContentsMargins(4, 2, 4, 2);
-    recording_ = named(new QPushButton, "recording");
-    volume_ = named(new QPushButton, "Volume");
-    mixer->addWidget(recording_);
-    mixer->addWidget(volume_);
-    niveau_seul_ = named(new QGroupBox, "Niveau_seul");
-    auto* level = new QHBoxLayout(niveau_seul_);
-    level->setContentsMargins(4, 2, 4, 2);
-    le_niveau_ = named(new QLabel(QStringLiteral("0 %")), "Le_niveau");
-    level->addWidget(le_niveau_);
-    for (QGroupBox* g : {niveau_mixer_, group11_, mixer_, niveau_seul_}) h->addWidget(g);
-    h->addStretch();
-    show_gain_controls(false);
-    return row;
-}
-
 QWidget* TForm3::build_log_area()
 {
     // Widths follow the fields' lengths (pixels); QTH/Note takes the rest of its row.
@@ -422,11 +365,6 @@ void TForm3::connect_controls()
         connect(speed_[i], &QRadioButton::clicked, this, [&s, h = speed_handlers[i]] { h(s); });
     connect(normal_, &QRadioButton::clicked, this, [&s] { RadioButton9MouseUP(s); });
     connect(reversed_, &QRadioButton::clicked, this, [&s] { RadioButton10MouseUP(s); });
-    for (std::size_t i = 0; i < gain_.size(); ++i)
-        connect(gain_[i], &QRadioButton::clicked, this,
-                [&s, b = kGainButtons[i]] { press_gain_button(s, b.percent, b.automatic); });
-    connect(recording_, &QPushButton::clicked, this, [&s] { open_system_mixer(s, true); });
-    connect(volume_, &QPushButton::clicked, this, [&s] { open_system_mixer(s, false); });
     spectrum_->pressed = [&s](int x) { Image_spectreMouseDown(s, x); };
 
     for (std::size_t i = 0; i < fields_.size(); ++i) {
@@ -450,7 +388,7 @@ void TForm3::connect_controls()
 void TForm3::retranslate()
 {
     const uint8_t l = s_.Langue;
-    setWindowTitle(QString::fromUtf8(choose(l, "RTTY RECEPTION / TRANSMISSION", "KAVOLIN")));
+    setWindowTitle(in_language(l, "RTTY RECEPTION / TRANSMISSION", "KAVOLIN"));
     for (std::size_t i = 0; i < sequences_.size(); ++i) sequences_[i]->setText(text_of(s_.sequences.names[i]));
     for (const ControlCaption& c : rxtx_captions()) {
         auto* w = findChild<QWidget*>(QString::fromLatin1(c.control));
@@ -712,12 +650,12 @@ void TForm3::focus(Control c)
     case Control::Speed100: speed_[3]->setChecked(true); break;
     case Control::Normal: normal_->setChecked(true); break;
     case Control::Reversed: reversed_->setChecked(true); break;
-    case Control::GainX02: gain_[0]->setChecked(true); break;
-    case Control::GainX04: gain_[1]->setChecked(true); break;
-    case Control::GainX06: gain_[2]->setChecked(true); break;
-    case Control::GainX08: gain_[3]->setChecked(true); break;
-    case Control::GainX1: gain_[4]->setChecked(true); break;
-    case Control::GainAuto: gain_[5]->setChecked(true); break;
+    case Control::GainX02:
+    case Control::GainX04:
+    case Control::GainX06:
+    case Control::GainX08:
+    case Control::GainX1:
+    case Control::GainAuto: gain_controls_->check(c); break;
     }
 }
 
@@ -725,21 +663,9 @@ void TForm3::set_spectrum_enabled(bool enabled) { spectrum_->setEnabled(enabled)
 
 void TForm3::show_frequencies(const std::string& text) { f_reception_->setText(QString::fromStdString(text)); }
 
-void TForm3::show_gain_controls(bool software_mixer)
-{
-    // Hidden first: both sets shown at once would widen the window for good.
-    QGroupBox* shown[] = {niveau_mixer_, group11_};
-    QGroupBox* hidden[] = {mixer_, niveau_seul_};
-    if (!software_mixer) std::swap(shown, hidden);
-    for (QGroupBox* g : hidden) g->hide();
-    for (QGroupBox* g : shown) g->show();
-}
+void TForm3::show_gain_controls(bool software_mixer) { gain_controls_->show_gain_controls(software_mixer); }
 
-void TForm3::show_level(LevelLabel which, const std::string& text)
-{
-    QLabel* l = which == LevelLabel::Niveau ? niveau_ : which == LevelLabel::Gain ? gain_label_ : le_niveau_;
-    l->setText(QString::fromStdString(text));
-}
+void TForm3::show_level(LevelLabel which, const std::string& text) { gain_controls_->show_level(which, text); }
 
 void TForm3::show_utc_time(const std::string& text) { heure_date_->setText(QString::fromStdString(text)); }
 

@@ -23,6 +23,7 @@ class QTimer;
 namespace kavolin {
 
 struct Station;
+class GainControls;
 class SpectrumImage;
 
 class TForm3 final : public QWidget, public RxTxView {
@@ -82,7 +83,6 @@ private:
     void build_left_column(QWidget* column);
     void build_right_column(QWidget* column);
     QWidget* build_log_area();
-    QWidget* build_gain_groups();
     void connect_controls();
     void activate();
     void tick();
@@ -127,10 +127,7 @@ private:
     QRadioButton *normal_ = nullptr, *reversed_ = nullptr;
     QLabel* f_reception_ = nullptr;
 
-    QGroupBox *niveau_mixer_ = nullptr, *group11_ = nullptr, *niveau_seul_ = nullptr, *mixer_ = nullptr;
-    std::array<QRadioButton*, 6> gain_{};
-    QLabel *niveau_ = nullptr, *gain_label_ = nullptr, *le_niveau_ = nullptr;
-    QPushButton *recording_ = nullptr, *volume_ = nullptr;
+    GainControls* gain_controls_ = nullptr;
 
     QGroupBox *group5_ = nullptr, *group7_ = nullptr, *group8_ = nullptr, *group10_ = nullptr;
     QLabel *label3_ = nullptr, *label4_ = nullptr, *label5_ = nullptr, *label7_ = nullptr, *label8_ = nullptr;
