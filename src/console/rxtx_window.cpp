@@ -25,7 +25,7 @@
 #include "console/rxtx_captions.h"
 #include "console/rxtx_session.h"
 #include "console/sequences.h"
-#include "logbook/log_field_controls.h"
+#include "logbook/log_area_widget.h"
 #include "logbook/qso_entry.h"
 #include "receive/gain_controls_widget.h"
 #include "receive/receive_control.h"
@@ -44,7 +44,6 @@ namespace kavolin {
 
 namespace {
 
-constexpr int kConfirmationMs = 300;  // "Recorded!" stays this long
 constexpr int kSpectrumHeight = 121;  // pixels
 constexpr int kLampColumn = 60;       // pixels: the four lamp groups beside the spectrum
 constexpr int kLampGap = 8;           // pixels between the spectrum and its lamps
@@ -281,60 +280,18 @@ void TForm3::build_right_column(QWidget* column)
     receive->addStretch();
     v->addLayout(receive);
 
-    v->addWidget(build_log_area());
+    log_area_ = new LogArea(s_);
+    log_area_->back_to_editor = [this] { focus(Control::Editor); };
+    log_area_->open_log_book = [this] {
+        if (open_log_book) open_log_book();
+    };
+    v->addWidget(log_area_);
     v->addStretch();
-}
-
-QWidget* TForm3::build_log_area()
-{
-    // Widths follow the fields' lengths (pixels); QTH/Note takes the rest of its row.
-    constexpr std::array<int, 8> kEditWidth = {85, 90, 70, 50, 50, 50, 35, 0};
-    auto* area = new QWidget;
-    auto* v = new QVBoxLayout(area);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(2);
-    QHBoxLayout* row = nullptr;
-    for (std::size_t i = 0; i < fields_.size(); ++i) {
-        if (i % 4 == 0) {
-            row = new QHBoxLayout;
-            row->setSpacing(4);
-            v->addLayout(row);
-        }
-        // The log area has every field of a record but its UTC time, which the save takes.
-        const LogFieldControls& c = kLogFieldControls[i + 1];
-        field_labels_[i] = named(new QLabel(QString::fromLatin1(c.caption)), c.label);
-        fields_[i] = named(new QLineEdit, c.edit);
-        fields_[i]->setMaxLength(kLogAreaWidth[i]);
-        if (kEditWidth[i] > 0) fields_[i]->setFixedWidth(kEditWidth[i]);
-        fields_[i]->installEventFilter(this);
-        row->addWidget(field_labels_[i]);
-        row->addWidget(fields_[i], kEditWidth[i] > 0 ? 0 : 1);
-    }
-    auto* buttons = new QHBoxLayout;
-    carnet_ = named(new QLabel, "Carnet");
-    QFont bold = carnet_->font();
-    bold.setBold(true);
-    carnet_->setFont(bold);
-    sauve_ = named(new QPushButton, "Sauve");
-    efface_ = named(new QPushButton, "Efface");
-    edite_ = named(new QPushButton, "Edite");
-    label_enr_ = named(new QLabel, "Label_enr");
-    label_enr_->setFont(bold);
-    label_enr_->hide();
-    buttons->addWidget(carnet_);
-    buttons->addWidget(sauve_);
-    buttons->addWidget(efface_);
-    buttons->addWidget(edite_);
-    buttons->addWidget(label_enr_);
-    buttons->addStretch();
-    v->addLayout(buttons);
-    return area;
 }
 
 void TForm3::connect_controls()
 {
     Station& s = s_;
-    const auto to_editor = [this] { focus(Control::Editor); };
     connect(edition_, &QPushButton::clicked, this, [&s] { Demande_emission(s); });
     connect(traduction_, &QPushButton::clicked, this, [&s] { Demande_reception(s); });
     connect(arret_, &QPushButton::clicked, this, [&s] { Arret_sans_retour_au_menu(s); });
@@ -367,22 +324,6 @@ void TForm3::connect_controls()
     connect(reversed_, &QRadioButton::clicked, this, [&s] { RadioButton10MouseUP(s); });
     spectrum_->pressed = [&s](int x) { Image_spectreMouseDown(s, x); };
 
-    for (std::size_t i = 0; i < fields_.size(); ++i) {
-        connect(fields_[i], &QLineEdit::textEdited, this, [&s, i](const QString& t) {
-            log_area_field(s.log_fields, static_cast<int>(i + 1)) = utf8_to_cp1252(t.toStdString());
-        });
-        connect(fields_[i], &QLineEdit::returnPressed, this, to_editor);
-    }
-    connect(sauve_, &QPushButton::clicked, this, [this] { save_qso(); });
-    connect(efface_, &QPushButton::clicked, this, [this, &s] {
-        Clear_QSO_fields(s);
-        show_log_fields();
-        focus(Control::Editor);
-    });
-    connect(edite_, &QPushButton::clicked, this, [this] {
-        if (open_log_book) open_log_book();
-        focus(Control::Editor);
-    });
 }
 
 void TForm3::retranslate()
@@ -459,7 +400,7 @@ void TForm3::activate()
     const int spectrum_width = std::min(memo1_->width() - kLampColumn - kLampGap, kMaxCurvePoints);
     const int text_height = spectrum_->set_image_size(std::max(spectrum_width, 2), kSpectrumHeight);
     set_spectrum_image(s_, spectrum_width, kSpectrumHeight, text_height);
-    show_log_fields();
+    log_area_->show_fields();
     A_l_activation_de_la_fiche(s_);
     timer_->start();
 }
@@ -560,8 +501,6 @@ bool TForm3::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     if (t == QEvent::MouseButtonPress) {
-        for (std::size_t i = 0; i < fields_.size(); ++i)
-            if (watched == fields_[i]) s_.log_fields.Target_field = static_cast<uint8_t>(i + 1);
         for (std::size_t i = 0; i < sequences_.size(); ++i)
             if (watched == sequences_[i])
                 sequence_pressed(static_cast<int>(i + 1), static_cast<QMouseEvent*>(event)->button());
@@ -582,32 +521,11 @@ void TForm3::pick_from_receive_pane()
 {
     if (!picking_) return;
     const int n = Pick_word(s_, selection_data_text(memo1_->textCursor().selectedText()));
-    fields_[static_cast<std::size_t>(n - 1)]->setText(text_of(log_area_field(s_.log_fields, n)));
+    log_area_->show_field(n);
     memo1_->setFocus();
     memo1_->moveCursor(QTextCursor::End);
     memo1_->viewport()->update();
     picking_ = false;
-    focus(Control::Editor);
-}
-
-void TForm3::show_log_fields()
-{
-    for (std::size_t i = 0; i < fields_.size(); ++i)
-        fields_[i]->setText(text_of(log_area_field(s_.log_fields, static_cast<int>(i + 1))));
-}
-
-void TForm3::save_qso()
-{
-    if (Record_QSO(s_)) {
-        label_enr_->show();
-        label_enr_->repaint();
-        show_log_fields();
-        // The window does not react meanwhile, but the timer goes on taking blocks in.
-        QEventLoop wait;
-        QTimer::singleShot(kConfirmationMs, &wait, &QEventLoop::quit);
-        wait.exec(QEventLoop::ExcludeUserInputEvents);
-        label_enr_->hide();
-    }
     focus(Control::Editor);
 }
 

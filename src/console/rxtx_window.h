@@ -24,6 +24,7 @@ namespace kavolin {
 
 struct Station;
 class GainControls;
+class LogArea;
 class SpectrumImage;
 
 class TForm3 final : public QWidget, public RxTxView {
@@ -82,15 +83,12 @@ private:
     void build();
     void build_left_column(QWidget* column);
     void build_right_column(QWidget* column);
-    QWidget* build_log_area();
     void connect_controls();
     void activate();
     void tick();
     bool editor_key_event(QKeyEvent* e);
     void insert_in_editor(uint8_t key);
     void pick_from_receive_pane();
-    void save_qso();
-    void show_log_fields();
     void sequence_pressed(int n, Qt::MouseButton button);
     std::size_t editor_length() const;
     static void append_character(QPlainTextEdit* pane, uint8_t ch);
@@ -132,11 +130,7 @@ private:
     QGroupBox *group5_ = nullptr, *group7_ = nullptr, *group8_ = nullptr, *group10_ = nullptr;
     QLabel *label3_ = nullptr, *label4_ = nullptr, *label5_ = nullptr, *label7_ = nullptr, *label8_ = nullptr;
 
-    QLabel* carnet_ = nullptr;
-    std::array<QLabel*, 8> field_labels_{};
-    std::array<QLineEdit*, 8> fields_{};
-    QPushButton *sauve_ = nullptr, *efface_ = nullptr, *edite_ = nullptr;
-    QLabel* label_enr_ = nullptr;
+    LogArea* log_area_ = nullptr;
 };
 
 }  // namespace kavolin

@@ -1,0 +1,119 @@
+#include "logbook/log_area_widget.h"
+
+#include <QEvent>
+#include <QEventLoop>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "console/macro_tags.h"
+#include "logbook/log_field_controls.h"
+#include "logbook/qso_entry.h"
+#include "shell/cp1252.h"
+#include "shell/station.h"
+#include "shell/window_text_qt.h"
+
+namespace kavolin {
+
+namespace {
+
+constexpr int kConfirmationMs = 300;  // "Recorded!" stays this long
+// Widths follow the fields' lengths (pixels); QTH/Note takes the rest of its row.
+constexpr std::array<int, 8> kEditWidth = {85, 90, 70, 50, 50, 50, 35, 0};
+
+}  // namespace
+
+LogArea::LogArea(Station& s, QWidget* parent) : QWidget(parent), s_(s)
+{
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(2);
+    QHBoxLayout* row = nullptr;
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+        if (i % 4 == 0) {
+            row = new QHBoxLayout;
+            row->setSpacing(4);
+            v->addLayout(row);
+        }
+        // The log area has every field of a record but its UTC time, which the save takes.
+        const LogFieldControls& c = kLogFieldControls[i + 1];
+        field_labels_[i] = named(new QLabel(QString::fromLatin1(c.caption)), c.label);
+        fields_[i] = named(new QLineEdit, c.edit);
+        fields_[i]->setMaxLength(kLogAreaWidth[i]);
+        if (kEditWidth[i] > 0) fields_[i]->setFixedWidth(kEditWidth[i]);
+        fields_[i]->installEventFilter(this);
+        row->addWidget(field_labels_[i]);
+        row->addWidget(fields_[i], kEditWidth[i] > 0 ? 0 : 1);
+        connect(fields_[i], &QLineEdit::textEdited, this, [&s, i](const QString& t) {
+            log_area_field(s.log_fields, static_cast<int>(i + 1)) = utf8_to_cp1252(t.toStdString());
+        });
+        connect(fields_[i], &QLineEdit::returnPressed, this, [this] { back_to_editor(); });
+    }
+    auto* buttons = new QHBoxLayout;
+    carnet_ = named(new QLabel, "Carnet");
+    QFont bold = carnet_->font();
+    bold.setBold(true);
+    carnet_->setFont(bold);
+    sauve_ = named(new QPushButton, "Sauve");
+    efface_ = named(new QPushButton, "Efface");
+    edite_ = named(new QPushButton, "Edite");
+    label_enr_ = named(new QLabel, "Label_enr");
+    label_enr_->setFont(bold);
+    label_enr_->hide();
+    for (QWidget* w : std::initializer_list<QWidget*>{carnet_, sauve_, efface_, edite_, label_enr_})
+        buttons->addWidget(w);
+    buttons->addStretch();
+    v->addLayout(buttons);
+
+    connect(sauve_, &QPushButton::clicked, this, [this] { save_qso(); });
+    connect(efface_, &QPushButton::clicked, this, [this, &s] {
+        Clear_QSO_fields(s);
+        show_fields();
+        back_to_editor();
+    });
+    connect(edite_, &QPushButton::clicked, this, [this] {
+        if (open_log_book) open_log_book();
+        back_to_editor();
+    });
+    back_to_editor = [] {};
+}
+
+void LogArea::show_field(int n)
+{
+    fields_[static_cast<std::size_t>(n - 1)]->setText(
+        QString::fromStdString(cp1252_to_utf8(log_area_field(s_.log_fields, n))));
+}
+
+void LogArea::show_fields()
+{
+    for (int n = 1; n <= static_cast<int>(fields_.size()); ++n) show_field(n);
+}
+
+bool LogArea::eventFilter(QObject* watched, QEvent* event)
+{
+    // The field last pressed is the one a pick from the receive pane fills.
+    if (event->type() == QEvent::MouseButtonPress)
+        for (std::size_t i = 0; i < fields_.size(); ++i)
+            if (watched == fields_[i]) s_.log_fields.Target_field = static_cast<uint8_t>(i + 1);
+    return QWidget::eventFilter(watched, event);
+}
+
+void LogArea::save_qso()
+{
+    if (Record_QSO(s_)) {
+        label_enr_->show();
+        label_enr_->repaint();
+        show_fields();
+        // The window does not react meanwhile, but the timer goes on taking blocks in.
+        QEventLoop wait;
+        QTimer::singleShot(kConfirmationMs, &wait, &QEventLoop::quit);
+        wait.exec(QEventLoop::ExcludeUserInputEvents);
+        label_enr_->hide();
+    }
+    back_to_editor();
+}
+
+}  // namespace kavolin

@@ -1,0 +1,40 @@
+#pragma once
+// The log area of the reception/transmission window: the eight fields of the contact under way
+// and the Record, Clear and Edit buttons. What is typed goes straight to the engine's fields.
+#include <QWidget>
+#include <array>
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace kavolin {
+
+struct Station;
+
+class LogArea final : public QWidget {
+public:
+    LogArea(Station& station, QWidget* parent = nullptr);
+
+    // Field n (1..8) as the engine holds it, or all of them.
+    void show_field(int n);
+    void show_fields();
+
+    std::function<void()> open_log_book;   // Edite
+    std::function<void()> back_to_editor;  // after every action, the operator types on
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void save_qso();
+
+    Station& s_;
+    std::array<QLabel*, 8> field_labels_{};
+    std::array<QLineEdit*, 8> fields_{};
+    QLabel *carnet_ = nullptr, *label_enr_ = nullptr;
+    QPushButton *sauve_ = nullptr, *efface_ = nullptr, *edite_ = nullptr;
+};
+
+}  // namespace kavolin
