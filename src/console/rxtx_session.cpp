@@ -6,6 +6,7 @@
 #include "console/utc_time.h"
 #include "logbook/file_helpers.h"
 #include "receive/baudot.h"
+#include "receive/decoder.h"
 #include "receive/receive_control.h"
 #include "receive/receive_driver.h"
 #include "shell/language.h"
@@ -174,7 +175,7 @@ void date_et_heureClick(Station& s)
 
 void Bascule_lettres_chiffresClick(Station& s)
 {
-    if (s.En_reception == 1) s.Lettres_chiffres = s.Lettres_chiffres == kLetters ? kFigures : kLetters;
+    if (s.En_reception == 1) invert_receive_shift(s);
     s.view->focus(Control::Editor);
 }
 

@@ -28,7 +28,7 @@ enum CommandOption : unsigned {
     kPortOption = 1u << 4,     // --port 1..8
     kOperands = 1u << 5,       // words that are not options (TEXT, FILE); "--" ends the options
     kTagsOption = 1u << 6,     // --tags
-    kDecoderOptions = 1u << 7, // --decoder classic|deep, --afc, --no-afc, --unshift-on-space, --no-unshift-on-space
+    kDecoderOptions = 1u << 7, // --decoder classic|deep, --afc, --no-afc, --unshift-on-space [auto|on|off], --no-unshift-on-space
 };
 
 struct CommandOptions {
@@ -41,7 +41,8 @@ struct CommandOptions {
     std::vector<std::string> operands;
     // Not given: as the settings file says.
     std::optional<DecoderKind> decoder;
-    std::optional<bool> afc, unshift_on_space;
+    std::optional<bool> afc;
+    std::optional<UnshiftOnSpace> unshift;
 };
 
 // Takes a command's own option at args[i], advancing i past its value. Returns false when

@@ -18,8 +18,13 @@ DecoderMenu::DecoderMenu(Station& station, QWidget* parent) : QMenu(parent), sta
     kinds->addAction(deep_);
     addSeparator();
     afc_ = addAction(QString());
-    unshift_ = addAction(QString());
-    for (QAction* a : {classic_, deep_, afc_, unshift_}) {
+    unshift_menu_ = addMenu(QString());
+    auto* unshift = new QActionGroup(this);
+    unshift_auto_ = unshift_menu_->addAction(QString());
+    unshift_on_ = unshift_menu_->addAction(QString());
+    unshift_off_ = unshift_menu_->addAction(QString());
+    for (QAction* a : {unshift_auto_, unshift_on_, unshift_off_}) unshift->addAction(a);
+    for (QAction* a : {classic_, deep_, afc_, unshift_auto_, unshift_on_, unshift_off_}) {
         a->setCheckable(true);
         connect(a, &QAction::triggered, this, &DecoderMenu::choose);
     }
@@ -34,7 +39,11 @@ void DecoderMenu::retranslate()
     classic_->setText(english ? "Classic decoder" : "Décodeur classique");
     deep_->setText(english ? "Deep decoder (copies weaker signals)" : "Décodeur profond (lit les signaux plus faibles)");
     afc_->setText(english ? "Follow the tuning (AFC)" : "Suivre l'accord (CAF)");
-    unshift_->setText(english ? "Back to letters after a space" : "Retour aux lettres après un espace");
+    unshift_menu_->setTitle(english ? "Back to letters after a space" : "Retour aux lettres après un espace");
+    unshift_auto_->setText(english ? "As the sender keys it (deep decoder)"
+                                   : "Comme l'émetteur le fait (décodeur profond)");
+    unshift_on_->setText(english ? "Always" : "Toujours");
+    unshift_off_->setText(english ? "Never: only a LTRS code does" : "Jamais : seul le code LETTRES le fait");
 }
 
 void DecoderMenu::show_choice()
@@ -43,7 +52,9 @@ void DecoderMenu::show_choice()
     classic_->setChecked(c.kind == DecoderKind::Classic);
     deep_->setChecked(c.kind == DecoderKind::Deep);
     afc_->setChecked(c.afc);
-    unshift_->setChecked(c.unshift_on_space);
+    unshift_auto_->setChecked(c.unshift == UnshiftOnSpace::Auto);
+    unshift_on_->setChecked(c.unshift == UnshiftOnSpace::On);
+    unshift_off_->setChecked(c.unshift == UnshiftOnSpace::Off);
 }
 
 void DecoderMenu::choose()
@@ -51,7 +62,9 @@ void DecoderMenu::choose()
     DecoderChoice c;
     c.kind = deep_->isChecked() ? DecoderKind::Deep : DecoderKind::Classic;
     c.afc = afc_->isChecked();
-    c.unshift_on_space = unshift_->isChecked();
+    c.unshift = unshift_auto_->isChecked() ? UnshiftOnSpace::Auto
+                : unshift_on_->isChecked() ? UnshiftOnSpace::On
+                                           : UnshiftOnSpace::Off;
     // The choice holds for this session even when the file cannot take it; its message says so.
     choose_decoder(station_, c);
     write_own_settings(station_);

@@ -80,7 +80,7 @@ std::string value_of(std::string_view key, const DecoderChoice& c)
 {
     if (key == kDecoderKey) return decoder_name(c.kind);
     if (key == kAfcKey) return c.afc ? "on" : "off";
-    return c.unshift_on_space ? "on" : "off";
+    return unshift_name(c.unshift);
 }
 
 }  // namespace
@@ -98,7 +98,7 @@ DecoderChoice parse_own_settings(std::string_view text, DecoderChoice defaults)
         } else if (key == kAfcKey) {
             if (auto on = switch_value(value)) c.afc = *on;
         } else if (key == kUnshiftKey) {
-            if (auto on = switch_value(value)) c.unshift_on_space = *on;
+            if (auto mode = unshift_from_name(value)) c.unshift = *mode;
         }
     }
     return c;

@@ -15,7 +15,7 @@ constexpr const char* kOwnSettingsFile = "kavolin.conf";
 
 // What the program decodes with when the file says nothing: our own decoder, which copies
 // deeper than the classic in every benchmark.
-constexpr DecoderChoice kOwnDefaults{DecoderKind::Deep, true, false};
+constexpr DecoderChoice kOwnDefaults{DecoderKind::Deep, true, UnshiftOnSpace::Auto};
 
 // The choice the text gives, key by key over `defaults`.
 DecoderChoice parse_own_settings(std::string_view text, DecoderChoice defaults);

@@ -47,8 +47,8 @@ TEST_F(DecoderMenuTest, AChoiceTakesEffectAndIsWritten)
     entry(menu, 1)->trigger();  // deep
     EXPECT_EQ(s.decoding.kind, DecoderKind::Deep);
     EXPECT_FALSE(entry(menu, 0)->isChecked());
-    entry(menu, 4)->trigger();  // unshift on space
-    EXPECT_TRUE(s.decoding.unshift_on_space);
+    entry(menu, 4)->menu()->actions().at(1)->trigger();  // always back to letters after a space
+    EXPECT_EQ(s.decoding.unshift, UnshiftOnSpace::On);
     const std::string written = slurp(dir / kOwnSettingsFile);
     EXPECT_NE(written.find("colour = blue\n"), std::string::npos);
     EXPECT_NE(written.find("decoder = deep\n"), std::string::npos);

@@ -18,15 +18,19 @@ TEST(OwnSettings, ReadsEachKeyAndKeepsTheDefaultForWhatItCannotRead)
     struct Case {
         const char* text;
         DecoderKind kind;
-        bool afc, unshift;
+        bool afc;
+        UnshiftOnSpace unshift;
     } const cases[] = {
-        {"", DecoderKind::Classic, true, false},                                   // empty file
-        {"decoder = deep\n", DecoderKind::Deep, true, false},
-        {"  decoder=deep  \r\nafc = off\nunshift_on_space = on\n", DecoderKind::Deep, false, true},  // spacing, CR LF
-        {"decoder = fast\nafc = maybe\n", DecoderKind::Classic, true, false},      // bad values
-        {"# decoder = deep\ncolour = blue\n", DecoderKind::Classic, true, false},  // comment, unknown key
-        {"decoder deep\n= on\n", DecoderKind::Classic, true, false},              // malformed lines
-        {"decoder = deep\nname = \xE9t\xE9\n", DecoderKind::Classic, true, false},  // not UTF-8: a bad file
+        {"", DecoderKind::Classic, true, UnshiftOnSpace::Off},                                   // empty file
+        {"decoder = deep\n", DecoderKind::Deep, true, UnshiftOnSpace::Off},
+        {"  decoder=deep  \r\nafc = off\nunshift_on_space = on\n", DecoderKind::Deep, false, UnshiftOnSpace::On},  // spacing, CR LF
+        {"unshift_on_space = auto\n", DecoderKind::Classic, true, UnshiftOnSpace::Auto},
+        {"unshift_on_space = yes\n", DecoderKind::Classic, true, UnshiftOnSpace::On},       // an older switch word
+        {"unshift_on_space = sometimes\n", DecoderKind::Classic, true, UnshiftOnSpace::Off},  // bad value
+        {"decoder = fast\nafc = maybe\n", DecoderKind::Classic, true, UnshiftOnSpace::Off},      // bad values
+        {"# decoder = deep\ncolour = blue\n", DecoderKind::Classic, true, UnshiftOnSpace::Off},  // comment, unknown key
+        {"decoder deep\n= on\n", DecoderKind::Classic, true, UnshiftOnSpace::Off},              // malformed lines
+        {"decoder = deep\nname = \xE9t\xE9\n", DecoderKind::Classic, true, UnshiftOnSpace::Off},  // not UTF-8: a bad file
     };
     EXPECT_EQ(parse_own_settings(std::string("decoder = deep\n\0", 16), DecoderChoice{}).kind,
               DecoderChoice{}.kind);  // a NUL byte: not a text file
@@ -34,7 +38,7 @@ TEST(OwnSettings, ReadsEachKeyAndKeepsTheDefaultForWhatItCannotRead)
         const DecoderChoice d = parse_own_settings(c.text, DecoderChoice{});
         EXPECT_EQ(d.kind, c.kind) << c.text;
         EXPECT_EQ(d.afc, c.afc) << c.text;
-        EXPECT_EQ(d.unshift_on_space, c.unshift) << c.text;
+        EXPECT_EQ(d.unshift, c.unshift) << c.text;
     }
 }
 
@@ -75,14 +79,14 @@ TEST_F(OwnSettingsFile, WriteKeepsUnknownKeysAndReadsBack)
 {
     put("station_colour = blue\n");
     s.decoding.kind = DecoderKind::Deep;
-    s.decoding.unshift_on_space = true;
+    s.decoding.unshift = UnshiftOnSpace::Auto;
     ASSERT_TRUE(write_own_settings(s));
     EXPECT_EQ(slurp(dir / kOwnSettingsFile),
-              "station_colour = blue\ndecoder = deep\nafc = on\nunshift_on_space = on\n");
+              "station_colour = blue\ndecoder = deep\nafc = on\nunshift_on_space = auto\n");
     s.decoding = DecoderChoice{};
     read_own_settings(s);
     EXPECT_EQ(s.decoding.kind, DecoderKind::Deep);
-    EXPECT_TRUE(s.decoding.unshift_on_space);
+    EXPECT_EQ(s.decoding.unshift, UnshiftOnSpace::Auto);
 }
 
 TEST_F(OwnSettingsFile, AFailedWriteIsReported)
