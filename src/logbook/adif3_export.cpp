@@ -506,17 +506,27 @@ void Report_export_summary(Station& s, const AdifExportSummary& summary)
     if (!text.empty()) s.messages.information(text);
 }
 
-bool Export_ADIF3(Station& s, const std::string& name, AdifExportSummary* summary)
+bool Export_adif_fields(Station& s, const std::string& file, AdifFile form, std::string_view header,
+                        const WriteAdifRecord& write, AdifExportSummary* summary,
+                        const std::function<std::string()>& make_footer)
 {
     const int32_t this_year = This_year(s);
     AdifExportSummary counted;
-    const bool ok = Export_present(s, name + ".adi", Adif3_header(s), [&](std::string& out, const std::string& record) {
-        const std::vector<AdifField> fields = Adif3_fields(record, this_year);
-        counted.count(fields);
-        adi_record(out, fields);
-    });
+    const bool ok = Export_present(
+        s, file, header,
+        [&](std::string& out, const std::string& record) {
+            const std::vector<AdifField> fields = Adif3_fields(record, this_year, form);
+            counted.count(fields);
+            write(out, fields);
+        },
+        make_footer);
     if (summary) *summary = counted;
     return ok;
+}
+
+bool Export_ADIF3(Station& s, const std::string& name, AdifExportSummary* summary)
+{
+    return Export_adif_fields(s, name + ".adi", AdifFile::Adi, Adif3_header(s), adi_record, summary);
 }
 
 }  // namespace kavolin

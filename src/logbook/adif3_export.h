@@ -8,6 +8,7 @@
 // UTF-8 counted as two characters shifts every field after it. Each text goes there in its
 // closest ASCII form, and only the XML form (adx_export.h) adds the _INTL twins in UTF-8.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,5 +80,12 @@ void Report_export_summary(Station& s, const AdifExportSummary& summary);
 // Writes NAME.adi from every record of the present list, as the other exports do, and counts
 // its gaps in `summary` when given.
 bool Export_ADIF3(Station& s, const std::string& name, AdifExportSummary* summary = nullptr);
+
+// The export both ADIF 3 forms share: each present record's fields in the given form, counted in
+// `summary` (when given) and written by `write`; the footer after the last.
+using WriteAdifRecord = std::function<void(std::string& out, const std::vector<AdifField>& fields)>;
+bool Export_adif_fields(Station& s, const std::string& file, AdifFile form, std::string_view header,
+                        const WriteAdifRecord& write, AdifExportSummary* summary,
+                        const std::function<std::string()>& make_footer = {});
 
 }  // namespace kavolin
