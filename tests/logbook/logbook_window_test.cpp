@@ -92,9 +92,7 @@ protected:
     // A record appended to the log behind the window's back, as the sibling program does.
     void sibling_appends(const std::string& record)
     {
-        std::filesystem::permissions(dir / kOwnLogName, std::filesystem::perms::owner_write,
-                                     std::filesystem::perm_options::add);
-        std::ofstream(dir / kOwnLogName, std::ios::binary | std::ios::app) << record << "\r\n";
+        put_file(dir / kOwnLogName, record + "\r\n", true);
     }
 
     std::unique_ptr<TForm8> window;
