@@ -307,6 +307,16 @@ TEST_F(LogBookWindow, TheExportsWriteThePresentListUnderTheTypedNames)
     EXPECT_FALSE(find<QLabel>("Label6")->isVisible());
 }
 
+TEST_F(LogBookWindow, AStandardExportSaysWhichContactsLackAFieldLoggersExpect)
+{
+    clock.utc = std::chrono::sys_days{std::chrono::year{2026} / 2 / 14};
+    open({record("A", ""), record("", "14/02/02 11:30:04")});
+    click("EXPORT_ADIF3");
+    EXPECT_EQ(label("Label6"), "File export finished!");
+    EXPECT_EQ(messages.texts(), (std::vector<std::string>{"1 contact without a call\n1 contact without a readable date"}));
+    EXPECT_NE(read("Export 14-02-26.adi").find("<CALL:1>A<NAME"), std::string::npos) << "exported all the same";
+}
+
 TEST_F(LogBookWindow, AFileChangedUnderTheWindowIsLeftAloneAndShownAsItIs)
 {
     // Each command that writes by record number is refused once the sibling program appended.
