@@ -127,6 +127,21 @@ TEST_F(StartupTest, AFileThatCannotBeReadIsLeftAsItIs)
     }
 }
 
+TEST_F(StartupTest, AnUnreadableSettingsFileOfOurOwnIsToldInTheStatusLine)
+{
+    EXPECT_EQ(start_up_files(s), 0);
+    Station st{messages, clock};
+    st.directory = dir.path();
+    write_file("kavolin.conf", "afc = off\n");
+    const fs::path refused = dir / "kavolin.conf";
+    st.files.read_allowed = [&](const fs::path& p) { return p != refused; };
+    messages.shown.clear();
+    EXPECT_EQ(start_up_files(st), 1);
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_NE(st.config.status_line.find("kavolin.conf"), std::string::npos) << st.config.status_line;
+    EXPECT_EQ(file("kavolin.conf"), "afc = off\n");
+}
+
 TEST(Startup, NoSoundCardEndsBeforeAnyFile)
 {
     test::RecordingMessages messages;
