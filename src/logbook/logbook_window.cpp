@@ -554,15 +554,18 @@ void TForm8::export_present(ExportKind kind)
     focus_page();
     if (station_.log.Present_count() > 0) show_progress(LogProgress::Exporting);
     bool ok = false;
+    AdifExportSummary summary;
     switch (kind) {
     case ExportKind::Text: ok = Export_text(station_, cp1252_of(Editeur_nom_de_fichier_texte)); break;
     case ExportKind::Adif: ok = Export_ADIF(station_, cp1252_of(Editeur_nom_de_fichier_ADIF)); break;
-    case ExportKind::Adif3: ok = Export_ADIF3(station_, cp1252_of(Editeur_nom_de_fichier_ADIF)); break;
+    case ExportKind::Adif3: ok = Export_ADIF3(station_, cp1252_of(Editeur_nom_de_fichier_ADIF), &summary); break;
     }
-    if (ok)
+    if (ok) {
         show_progress(LogProgress::Exported, kFinishedMs);
-    else
+        Report_export_summary(station_, summary);
+    } else {
         hide_progress();
+    }
     focus_page();
 }
 

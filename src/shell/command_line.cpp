@@ -53,16 +53,19 @@ int run_command_line(int argc, char** argv, CommandContext* windowed)
     int i = 1;
     for (; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--dir") {
-            if (i + 1 >= argc) {
+        std::string option, attached;
+        const bool has_value = split_attached_value(a, option, attached);
+        if (a == "--dir" || (has_value && option == "--dir")) {
+            if ((!has_value && i + 1 >= argc) || (has_value && attached.empty())) {
                 print_usage_error("--dir needs a directory", kGlobalUsage);
                 return 2;
             }
-            context.directory = argv[++i];
+            const std::string dir = has_value ? attached : argv[++i];
+            context.directory = dir;
             context.directory_given = true;
             std::error_code ec;
             if (!std::filesystem::is_directory(context.directory, ec)) {
-                print_usage_error(std::string(argv[i]) + ": no such directory", kGlobalUsage);
+                print_usage_error(dir + ": no such directory", kGlobalUsage);
                 return 2;
             }
         } else if (a == "--help" || a == "-h") {

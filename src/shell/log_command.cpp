@@ -191,9 +191,11 @@ int run_log_command(const CommandContext& context, const CommandArgs& args)
         return 2;
     }
     if (!load_for_export(s)) return 1;
-    const bool exported = text ? Export_text(s, name) : adif3 ? Export_ADIF3(s, name) : Export_ADIF(s, name);
+    AdifExportSummary summary;
+    const bool exported = text ? Export_text(s, name) : adif3 ? Export_ADIF3(s, name, &summary) : Export_ADIF(s, name);
     if (!exported) return 1;
     s.messages.information(Progress_text(s.Langue, LogProgress::Exported));
+    Report_export_summary(s, summary);
     return 0;
 }
 

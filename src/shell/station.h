@@ -28,6 +28,7 @@
 #include "shell/configuration.h"
 #include "shell/launcher.h"
 #include "shell/messages.h"
+#include "shell/own_settings.h"
 #include "shell/screen_saver.h"
 #include "shell/serial_port.h"
 #include "sound/input_level.h"
@@ -88,6 +89,7 @@ struct Station {
     ToneDetector detector;
     Demodulator demodulator;
     DecoderChoice decoding;
+    OwnSettingsState own_settings;
     DeepDecoder deep;
     TransmitQueue tx_queue;
     ToneSynthesis tone;

@@ -77,6 +77,16 @@ TEST_F(LogCommand, ExportsWriteWhatTheWindowsButtonsWrite)
     EXPECT_NE(read("MY LOG.adi").find("<CALL:1>B"), std::string::npos);
 }
 
+TEST_F(LogCommand, TheStandardExportCountsTheContactsItCouldNotWriteWhole)
+{
+    load({record("A"), record("B", ""), record("C", "31/02/02 11:30:04")});
+    const Run r = run("export-adif3 GAPS");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.output, "kavolin: File export finished!\nkavolin: 2 contacts without a readable date\n");
+    const std::string adi = read("GAPS.adi");
+    for (const char* call : {"<CALL:1>A", "<CALL:1>B", "<CALL:1>C"}) EXPECT_NE(adi.find(call), std::string::npos) << call;
+}
+
 TEST_F(LogCommand, BadInputEndsWithAMessageAndAFailingStatus)
 {
     struct Case {

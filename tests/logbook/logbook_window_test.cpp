@@ -92,9 +92,7 @@ protected:
     // A record appended to the log behind the window's back, as the sibling program does.
     void sibling_appends(const std::string& record)
     {
-        std::filesystem::permissions(dir / kOwnLogName, std::filesystem::perms::owner_write,
-                                     std::filesystem::perm_options::add);
-        std::ofstream(dir / kOwnLogName, std::ios::binary | std::ios::app) << record << "\r\n";
+        put_file(dir / kOwnLogName, record + "\r\n", true);
     }
 
     std::unique_ptr<TForm8> window;
@@ -307,6 +305,16 @@ TEST_F(LogBookWindow, TheExportsWriteThePresentListUnderTheTypedNames)
     click("EXPORT_ADIF3");
     EXPECT_EQ(messages.texts().back(), "Problem to create");
     EXPECT_FALSE(find<QLabel>("Label6")->isVisible());
+}
+
+TEST_F(LogBookWindow, AStandardExportSaysWhichContactsLackAFieldLoggersExpect)
+{
+    clock.utc = std::chrono::sys_days{std::chrono::year{2026} / 2 / 14};
+    open({record("A", ""), record("", "14/02/02 11:30:04")});
+    click("EXPORT_ADIF3");
+    EXPECT_EQ(label("Label6"), "File export finished!");
+    EXPECT_EQ(messages.texts(), (std::vector<std::string>{"1 contact without a call\n1 contact without a readable date"}));
+    EXPECT_NE(read("Export 14-02-26.adi").find("<CALL:1>A<NAME"), std::string::npos) << "exported all the same";
 }
 
 TEST_F(LogBookWindow, AFileChangedUnderTheWindowIsLeftAloneAndShownAsItIs)
