@@ -115,12 +115,10 @@ bool backspace_while_transmitting(Station& s)
     const std::size_t target = q.size() - (line_end ? 2 : 1);
     while (q.size() > target)
         if (!Retire_dernier(s)) break;
-    // A shift entry left last announces nothing; without it the case is the one before it.
-    while (!q.empty() && shift_entry(q.back())) {
-        const uint8_t before = q.back() == static_cast<char>(kFiguresEntry) ? kLetters : kFigures;
+    // A shift entry left last announces nothing; without it the case is the one before it
+    // (figures still, for a FIGS sent again after a space).
+    while (!q.empty() && shift_entry(q.back()))
         if (!Retire_dernier(s)) break;
-        s.Lettres_chiffres = before;
-    }
     return true;
 }
 

@@ -109,6 +109,8 @@ bool take_shared_option(const std::vector<std::string>& args, std::size_t& i, un
         const auto mode = named ? unshift_from_name(args[i + 1]) : std::nullopt;
         o.unshift = mode ? *mode : UnshiftOnSpace::On;
         if (mode) ++i;
+    } else if ((accepted & kTransmitShiftOptions) && (a == "--tx-unshift-on-space" || a == "--no-tx-unshift-on-space")) {
+        o.tx_unshift = a == "--tx-unshift-on-space";
     } else {
         return false;
     }
@@ -199,6 +201,12 @@ void apply_decoder_options(Station& s, const CommandOptions& o)
     if (o.decoder) s.decoding.kind = *o.decoder;
     if (o.afc) s.decoding.afc = *o.afc;
     if (o.unshift) s.decoding.unshift = *o.unshift;
+}
+
+void apply_transmit_shift_options(Station& s, const CommandOptions& o)
+{
+    if (const std::string notice = read_own_settings(s); !notice.empty()) s.messages.warning(notice);
+    if (o.tx_unshift) s.tx_queue.transmit_unshift_on_space = *o.tx_unshift;
 }
 
 }  // namespace kavolin

@@ -29,6 +29,7 @@ enum CommandOption : unsigned {
     kOperands = 1u << 5,       // words that are not options (TEXT, FILE); "--" ends the options
     kTagsOption = 1u << 6,     // --tags
     kDecoderOptions = 1u << 7, // --decoder classic|deep, --afc, --no-afc, --unshift-on-space [auto|on|off], --no-unshift-on-space
+    kTransmitShiftOptions = 1u << 8,  // --tx-unshift-on-space, --no-tx-unshift-on-space
 };
 
 struct CommandOptions {
@@ -43,6 +44,7 @@ struct CommandOptions {
     std::optional<DecoderKind> decoder;
     std::optional<bool> afc;
     std::optional<UnshiftOnSpace> unshift;
+    std::optional<bool> tx_unshift;
 };
 
 // Takes a command's own option at args[i], advancing i past its value. Returns false when
@@ -65,6 +67,8 @@ bool parse_command_options(const std::vector<std::string>& args, unsigned accept
 
 // The decoder choice of the settings file, then the options over it.
 void apply_decoder_options(Station& s, const CommandOptions& o);
+// The transmitter's shift habit of the settings file, then the option over it.
+void apply_transmit_shift_options(Station& s, const CommandOptions& o);
 
 // The TEXT operands joined by single spaces or, without any, all of standard input.
 std::string text_or_standard_input(const CommandOptions& o);

@@ -26,7 +26,9 @@ DecoderMenu::DecoderMenu(Station& station, QWidget* parent) : QMenu(parent), sta
     unshift_on_ = unshift_menu_->addAction(QString());
     unshift_off_ = unshift_menu_->addAction(QString());
     for (QAction* a : {unshift_auto_, unshift_on_, unshift_off_}) unshift->addAction(a);
-    for (QAction* a : {classic_, deep_, afc_, unshift_auto_, unshift_on_, unshift_off_}) {
+    addSeparator();
+    transmit_unshift_ = addAction(QString());
+    for (QAction* a : {classic_, deep_, afc_, unshift_auto_, unshift_on_, unshift_off_, transmit_unshift_}) {
         a->setCheckable(true);
         connect(a, &QAction::triggered, this, &DecoderMenu::choose);
     }
@@ -46,6 +48,8 @@ void DecoderMenu::retranslate()
                                    : "Comme l'émetteur le fait (décodeur profond)");
     unshift_on_->setText(english ? "Always" : "Toujours");
     unshift_off_->setText(english ? "Never: only a LTRS code does" : "Jamais : seul le code LETTRES le fait");
+    transmit_unshift_->setText(english ? "Send FIGS again after a space (for both habits)"
+                                       : "Renvoyer CHIFFRES après un espace (pour les deux habitudes)");
 }
 
 void DecoderMenu::show_choice()
@@ -57,6 +61,7 @@ void DecoderMenu::show_choice()
     unshift_auto_->setChecked(c.unshift == UnshiftOnSpace::Auto);
     unshift_on_->setChecked(c.unshift == UnshiftOnSpace::On);
     unshift_off_->setChecked(c.unshift == UnshiftOnSpace::Off);
+    transmit_unshift_->setChecked(station_.tx_queue.transmit_unshift_on_space);
 }
 
 void DecoderMenu::choose()
@@ -74,7 +79,11 @@ void DecoderMenu::choose()
     if (c.afc != before.afc) changed.push_back("afc");
     if (c.unshift != before.unshift) changed.push_back("unshift_on_space");
     // The choice holds for this session even when the file cannot take it; its message says so.
-    choose_decoder(station_, c);
+    if (!changed.empty()) choose_decoder(station_, c);
+    if (transmit_unshift_->isChecked() != station_.tx_queue.transmit_unshift_on_space) {
+        station_.tx_queue.transmit_unshift_on_space = transmit_unshift_->isChecked();
+        changed.push_back("transmit_unshift_on_space");
+    }
     write_own_settings(station_, changed);
     show_choice();
 }

@@ -52,6 +52,10 @@ constexpr OwnSettingKey kOwnSettingKeys[] = {
          return mode.has_value();
      },
      [](const Station& s) { return std::string(unshift_name(s.decoding.unshift)); }},
+    // Off keeps the transmitter's shifts as they have always been.
+    {"transmit_unshift_on_space", [](Station& s) { s.tx_queue.transmit_unshift_on_space = false; },
+     [](Station& s, std::string_view v) { return take_switch(s.tx_queue.transmit_unshift_on_space, v); },
+     [](const Station& s) { return switch_text(s.tx_queue.transmit_unshift_on_space); }},
 };
 
 // Larger than any settings file written by hand; a bigger one is not read, and so never written.
