@@ -10,6 +10,7 @@
 #include "logbook/log_export.h"
 #include "logbook/log_file.h"
 #include "shell/cp1252.h"
+#include "shell/language.h"
 #include "shell/station.h"
 
 namespace kavolin {
@@ -152,33 +153,18 @@ bool is_letter(unsigned char c)
            c == 0x9A || c == 0x9C || c == 0x9E || c == 0x9F;
 }
 
-// What a byte 0x80..0xFF becomes in ASCII ("" for none).
-const char* ascii_of(unsigned char c)
-{
-    static const char* const kLatin[64] = {
-        "A", "A", "A", "A", "A", "A", "AE", "C", "E", "E", "E", "E", "I", "I", "I", "I",   // C0
-        "D", "N", "O", "O", "O", "O", "O",  "x", "O", "U", "U", "U", "U", "Y", "TH", "ss", // D0
-        "a", "a", "a", "a", "a", "a", "ae", "c", "e", "e", "e", "e", "i", "i", "i", "i",   // E0
-        "d", "n", "o", "o", "o", "o", "o",  "",  "o", "u", "u", "u", "u", "y", "th", "y",  // F0
-    };
-    if (c >= 0xC0) return kLatin[c - 0xC0];
-    switch (c) {
-    case 0x80: return "EUR";
-    case 0x85: return "...";
-    case 0x8A: return "S";
-    case 0x8C: return "OE";
-    case 0x8E: return "Z";
-    case 0x91: case 0x92: case 0x82: return "'";
-    case 0x93: case 0x94: case 0x84: return "\"";
-    case 0x96: case 0x97: return "-";
-    case 0x9A: return "s";
-    case 0x9C: return "oe";
-    case 0x9E: return "z";
-    case 0x9F: return "Y";
-    case 0xA0: return " ";
-    default: return "";
-    }
-}
+// The closest ASCII form of each byte 0x80..0xFF of Windows-1252; "?" for the five it leaves
+// undefined.
+constexpr const char* kAsciiOf[128] = {
+    "EUR", "?",  ",",   "f",  "\"", "...", "+",  "+",   "^",  "o/oo", "S",  "<",  "OE", "?",   "Z",  "?",   // 80
+    "?",   "'",  "'",   "\"", "\"", "*",   "-",  "-",   "~",  "(TM)", "s",  ">",  "oe", "?",   "z",  "Y",   // 90
+    " ",   "!",  "c",   "GBP", "$",  "JPY", "|",  "S",   "\"", "(C)", "a",  "<<", "-",  "",    "(R)", "-",  // A0
+    "deg", "+/-", "2",  "3",  "'",  "u",   "P",  ".",   ",",  "1",    "o",  ">>", " 1/4", " 1/2", " 3/4", "?", // B0
+    "A",   "A",  "A",   "A",  "A",  "A",   "AE", "C",   "E",  "E",    "E",  "E",  "I",  "I",   "I",  "I",   // C0
+    "D",   "N",  "O",   "O",  "O",  "O",   "O",  "x",   "O",  "U",    "U",  "U",  "U",  "Y",   "TH", "ss",  // D0
+    "a",   "a",  "a",   "a",  "a",  "a",   "ae", "c",   "e",  "e",    "e",  "e",  "i",  "i",   "i",  "i",   // E0
+    "d",   "n",  "o",   "o",  "o",  "o",   "o",  "/",   "o",  "u",    "u",  "u",  "u",  "y",   "th", "y",   // F0
+};
 
 // Control characters have no place in ADIF text.
 std::string printable(std::string_view cp1252)
@@ -194,13 +180,13 @@ bool all_ascii(std::string_view text)
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-// A text field, with its _INTL twin when ASCII cannot hold it.
-void text_field(std::vector<AdifField>& out, const char* name, std::string_view cp1252)
+// A text field, with its _INTL twin in an ADX file when ASCII cannot hold it.
+void text_field(std::vector<AdifField>& out, AdifFile file, const char* name, std::string_view cp1252)
 {
     if (cp1252.empty()) return;
     const std::string text = printable(cp1252);
     out.push_back({name, Ascii_form(text)});
-    if (!all_ascii(text)) out.push_back({std::string(name) + "_INTL", cp1252_to_utf8(text)});
+    if (file == AdifFile::Adx && !all_ascii(text)) out.push_back({std::string(name) + "_INTL", cp1252_to_utf8(text)});
 }
 
 int32_t days_in_month(int32_t year, int32_t month)
@@ -217,23 +203,30 @@ int32_t two_digits(std::string_view text, size_t at)
     return (text[at] - '0') * 10 + (text[at + 1] - '0');
 }
 
-// QSO_DATE and TIME_ON of "dd/mm/yy hh:mm:ss"; false when the field does not read so.
-bool read_utc(std::string_view utc, int32_t this_year, std::string& date, std::string& time)
+// QSO_DATE of "dd/mm/yy ...", or empty.
+std::string read_date(std::string_view utc, int32_t this_year)
 {
-    if (utc.size() != 17 || utc[2] != '/' || utc[5] != '/' || utc[8] != ' ' || utc[11] != ':' || utc[14] != ':')
-        return false;
+    if (utc.size() < 8 || utc[2] != '/' || utc[5] != '/' || (utc.size() > 8 && utc[8] != ' ')) return {};
     const int32_t day = two_digits(utc, 0), month = two_digits(utc, 3), yy = two_digits(utc, 6);
-    const int32_t h = two_digits(utc, 9), m = two_digits(utc, 12), sec = two_digits(utc, 15);
-    if (day < 0 || month < 1 || month > 12 || yy < 0 || h < 0 || h > 23 || m < 0 || m > 59 || sec < 0 || sec > 59)
-        return false;
+    if (day < 0 || month < 1 || month > 12 || yy < 0) return {};
     const int32_t year = 2000 + yy <= this_year ? 2000 + yy : 1900 + yy;
-    if (year < 1930 || day < 1 || day > days_in_month(year, month)) return false;  // ADIF's dates start in 1930
+    if (year < 1930 || day < 1 || day > days_in_month(year, month)) return {};  // ADIF's dates start in 1930
     char buffer[16];
     std::snprintf(buffer, sizeof buffer, "%04d%02d%02d", year, month, day);
-    date = buffer;
+    return buffer;
+}
+
+// TIME_ON of "... hh:mm:ss", or of "... hh:mm" left by a hand that edited the field; or empty.
+std::string read_time(std::string_view utc)
+{
+    if (utc.size() != 14 && utc.size() != 17) return {};
+    const int32_t h = two_digits(utc, 9), m = two_digits(utc, 12);
+    const int32_t sec = utc.size() == 17 ? two_digits(utc, 15) : 0;
+    if (utc[11] != ':' || (utc.size() == 17 && utc[14] != ':')) return {};
+    if (h < 0 || h > 23 || m < 0 || m > 59 || sec < 0 || sec > 59) return {};
+    char buffer[16];
     std::snprintf(buffer, sizeof buffer, "%02d%02d%02d", h, m, sec);
-    time = buffer;
-    return true;
+    return buffer;
 }
 
 bool is_locator(std::string_view t)
@@ -259,7 +252,7 @@ bool note_word(const std::string& word)
 
 // The note field as a place (QTH), a locator (GRIDSQUARE) or a note (NOTES): a short run of
 // words without digits is a place, "QTH Berlin" and "QTH: Berlin" too; the rest is a note.
-void note_fields(std::vector<AdifField>& out, std::string_view note)
+void note_fields(std::vector<AdifField>& out, AdifFile file, std::string_view note)
 {
     if (note.empty()) return;
     if (is_locator(note)) {
@@ -291,9 +284,9 @@ void note_fields(std::vector<AdifField>& out, std::string_view note)
     }
     end_word();
     if (is_place && words <= 4)
-        text_field(out, "QTH", place);
+        text_field(out, file, "QTH", place);
     else
-        text_field(out, "NOTES", note);
+        text_field(out, file, "NOTES", note);
 }
 
 void add_comment(std::string& comment, const std::string& label, std::string_view text)
@@ -341,7 +334,18 @@ ModeReading Read_mode(std::string_view text)
         for (const char* sub : m.submodes)
             if (t == sub) return {m.mode, sub};
     }
-    return {};
+    if (text.size() < static_cast<size_t>(kFieldWidth[MODE])) return {};
+    ModeReading cut;
+    int32_t begun = 0;
+    for (const Mode& m : kModes)
+        for (const char* sub : m.submodes) {
+            if (!std::string_view(sub).starts_with(t)) continue;
+            if (!cut.mode.empty() && cut.mode != m.mode) return {};
+            cut = {m.mode, sub};
+            ++begun;
+        }
+    if (begun > 1) cut.submode.clear();
+    return cut;
 }
 
 std::string Ascii_form(std::string_view cp1252)
@@ -353,29 +357,26 @@ std::string Ascii_form(std::string_view cp1252)
         if (c >= 0x20 && c < 0x7F) {
             out += ch;
         } else {
-            const char* a = c >= 0x80 ? ascii_of(c) : "";
-            out += *a ? a : "?";
+            out += c >= 0x80 ? kAsciiOf[c - 0x80] : "?";
         }
     }
     return out;
 }
 
-std::vector<AdifField> Adif3_fields(std::string_view record, int32_t this_year)
+std::vector<AdifField> Adif3_fields(std::string_view record, int32_t this_year, AdifFile file)
 {
     // The columns, not the "|": a "|" typed into a field must not shift the ones after it.
     const QsoFields f = Split_record(record);
     std::vector<AdifField> out;
     std::string comment;
 
-    std::string date, time;
-    if (read_utc(f[UTC], this_year, date, time)) {
-        out.push_back({"QSO_DATE", date});
-        out.push_back({"TIME_ON", time});
-    } else if (!f[UTC].empty()) {
-        add_comment(comment, "UTC", f[UTC]);
-    }
-    if (!f[CALL].empty()) out.push_back({"CALL", Ascii_form(printable(f[CALL]))});
-    text_field(out, "NAME", f[NAME]);
+    const std::string date = read_date(f[UTC], this_year);
+    const std::string time = date.empty() ? "" : read_time(f[UTC]);
+    if (!date.empty()) out.push_back({"QSO_DATE", date});
+    if (!time.empty()) out.push_back({"TIME_ON", time});
+    if (time.empty() && !f[UTC].empty()) add_comment(comment, "UTC", f[UTC]);
+    if (!f[CALL].empty()) out.push_back({"CALL", Ascii_form(f[CALL])});
+    text_field(out, file, "NAME", f[NAME]);
 
     const FrequencyReading freq = Read_frequency(f[FREQ]);
     if (!freq.freq.empty()) out.push_back({"FREQ", freq.freq});
@@ -386,10 +387,12 @@ std::vector<AdifField> Adif3_fields(std::string_view record, int32_t this_year)
     const ModeReading mode = f[MODE].empty() ? ModeReading{"RTTY", ""} : Read_mode(f[MODE]);
     if (!mode.mode.empty()) out.push_back({"MODE", mode.mode});
     if (!mode.submode.empty()) out.push_back({"SUBMODE", mode.submode});
-    if (mode.mode.empty()) add_comment(comment, "Mode", f[MODE]);
+    // What a cut mode no longer says for sure is kept.
+    if (!f[MODE].empty() && (mode.mode.empty() || (mode.submode.empty() && upper(trimmed(f[MODE])) != mode.mode)))
+        add_comment(comment, "Mode", f[MODE]);
 
-    if (!f[UR_RST].empty()) out.push_back({"RST_SENT", Ascii_form(printable(f[UR_RST]))});
-    if (!f[MY_RST].empty()) out.push_back({"RST_RCVD", Ascii_form(printable(f[MY_RST]))});
+    if (!f[UR_RST].empty()) out.push_back({"RST_SENT", Ascii_form(f[UR_RST])});
+    if (!f[MY_RST].empty()) out.push_back({"RST_RCVD", Ascii_form(f[MY_RST])});
 
     // "Y" is what every new contact gets: it says neither that a card went out nor that one came in.
     const std::string qsl = upper(without_blanks(f[QSL]));
@@ -399,28 +402,28 @@ std::vector<AdifField> Adif3_fields(std::string_view record, int32_t this_year)
     if (received) out.push_back({"QSL_RCVD", "Y"});
     if (!sent && !received && !qsl.empty() && qsl != "Y") add_comment(comment, "QSL", f[QSL]);
 
-    note_fields(out, f[QTH_NOTE]);
-    text_field(out, "COMMENT", comment);
+    note_fields(out, file, f[QTH_NOTE]);
+    text_field(out, file, "COMMENT", comment);
     return out;
 }
 
-std::string To_ADIF3(std::string_view record, int32_t this_year)
+namespace {
+
+void tagged(std::string& out, const AdifField& field)
 {
-    std::string line;
-    line.reserve(2 * kRecordLength);
-    for (const AdifField& field : Adif3_fields(record, this_year)) {
-        line += '<';
-        line += field.name;
-        line += ':';
-        line += std::to_string(field.data.size());
-        line += '>';
-        line += field.data;
-    }
-    line += "<EOR>";
-    return line;
+    out += '<';
+    out += field.name;
+    out += ':';
+    out += std::to_string(field.data.size());
+    out += '>';
+    out += field.data;
 }
 
-namespace {
+void adi_record(std::string& out, const std::vector<AdifField>& fields)
+{
+    for (const AdifField& field : fields) tagged(out, field);
+    out += "<EOR>";
+}
 
 std::tm utc_now(Station& s)
 {
@@ -430,24 +433,100 @@ std::tm utc_now(Station& s)
     return utc;
 }
 
+bool has(const std::vector<AdifField>& fields, std::string_view name)
+{
+    return std::any_of(fields.begin(), fields.end(), [&](const AdifField& f) { return f.name == name; });
+}
+
 }  // namespace
 
-std::string Adif3_header(Station& s)
+std::string To_ADIF3(std::string_view record, int32_t this_year)
+{
+    std::string line;
+    line.reserve(2 * kRecordLength);
+    adi_record(line, Adif3_fields(record, this_year));
+    return line;
+}
+
+int32_t This_year(Station& s) { return utc_now(s).tm_year + 1900; }
+
+std::vector<AdifField> Adif3_header_fields(Station& s)
 {
     const std::tm now = utc_now(s);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d %H%M%S", &now);
-    const std::string version = KAVOLIN_VERSION;
-    return "KAVOLIN log book export\r\n<ADIF_VER:5>3.1.4\r\n<PROGRAMID:7>KAVOLIN\r\n<PROGRAMVERSION:" +
-           std::to_string(version.size()) + ">" + version + "\r\n<CREATED_TIMESTAMP:15>" + stamp + "\r\n<EOH>\r\n";
+    return {{"ADIF_VER", "3.1.4"}, {"PROGRAMID", "KAVOLIN"}, {"PROGRAMVERSION", KAVOLIN_VERSION},
+            {"CREATED_TIMESTAMP", stamp}};
 }
 
-bool Export_ADIF3(Station& s, const std::string& name)
+std::string Adif3_header(Station& s)
 {
-    const int32_t this_year = utc_now(s).tm_year + 1900;
-    return Export_present(s, name + ".adi", Adif3_header(s), [this_year](std::string& out, const std::string& record) {
-        out += To_ADIF3(record, this_year);
-    });
+    std::string header = "KAVOLIN log book export\r\n";
+    for (const AdifField& field : Adif3_header_fields(s)) {
+        tagged(header, field);
+        header += "\r\n";
+    }
+    return header + "<EOH>\r\n";
+}
+
+void AdifExportSummary::count(const std::vector<AdifField>& fields)
+{
+    if (!has(fields, "CALL")) ++without_call;
+    if (!has(fields, "QSO_DATE")) ++without_date;
+    else if (!has(fields, "TIME_ON")) ++without_time;
+    if (!has(fields, "MODE")) ++without_mode;
+}
+
+std::vector<std::string> Summary_lines(uint8_t langue, const AdifExportSummary& summary)
+{
+    const struct {
+        int32_t count;
+        const char* english;
+        const char* french;
+    } kinds[] = {
+        {summary.without_call, "without a call", "sans indicatif"},
+        {summary.without_date, "without a readable date", "sans date lisible"},
+        {summary.without_time, "without a readable time", "sans heure lisible"},
+        {summary.without_mode, "without a mode ADIF knows (kept in COMMENT)",
+         "sans mode connu d'ADIF (gardé dans COMMENT)"},
+    };
+    std::vector<std::string> lines;
+    for (const auto& k : kinds) {
+        if (k.count == 0) continue;
+        const std::string contacts = k.count == 1 ? " contact " : " contacts ";
+        lines.push_back(std::to_string(k.count) + contacts + choose(langue, k.english, k.french));
+    }
+    return lines;
+}
+
+void Report_export_summary(Station& s, const AdifExportSummary& summary)
+{
+    std::string text;
+    for (const std::string& line : Summary_lines(s.Langue, summary)) text += (text.empty() ? "" : "\n") + line;
+    if (!text.empty()) s.messages.information(text);
+}
+
+bool Export_adif_fields(Station& s, const std::string& file, AdifFile form, std::string_view header,
+                        const WriteAdifRecord& write, AdifExportSummary* summary,
+                        const std::function<std::string()>& make_footer)
+{
+    const int32_t this_year = This_year(s);
+    AdifExportSummary counted;
+    const bool ok = Export_present(
+        s, file, header,
+        [&](std::string& out, const std::string& record) {
+            const std::vector<AdifField> fields = Adif3_fields(record, this_year, form);
+            counted.count(fields);
+            write(out, fields);
+        },
+        make_footer);
+    if (summary) *summary = counted;
+    return ok;
+}
+
+bool Export_ADIF3(Station& s, const std::string& name, AdifExportSummary* summary)
+{
+    return Export_adif_fields(s, name + ".adi", AdifFile::Adi, Adif3_header(s), adi_record, summary);
 }
 
 }  // namespace kavolin

@@ -37,14 +37,14 @@ bool read_only_on_disk(const std::filesystem::path& p)
 
 // Refuses a read-only file before anything (truncation included) touches it, and anything but a
 // regular file; never waits on the open.
-int open_for_writing(const std::filesystem::path& p, int flags)
+int open_for_writing(const std::filesystem::path& p, int flags, mode_t new_file_mode = 0666)
 {
     if (read_only_on_disk(p)) {
         errno = EACCES;
         return -1;
     }
     int fd;
-    do fd = ::open(p.c_str(), flags | O_WRONLY | O_NONBLOCK | O_CLOEXEC, 0666);
+    do fd = ::open(p.c_str(), flags | O_WRONLY | O_NONBLOCK | O_CLOEXEC, new_file_mode);
     while (fd < 0 && errno == EINTR);
     struct stat st {};
     if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
@@ -85,12 +85,22 @@ void sync_folder(Station& s, const std::filesystem::path& file)
 {
     std::filesystem::path folder = file.parent_path();
     if (folder.empty()) folder = ".";
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int fd = s.files.sync ? ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
     if (fd >= 0) {
         ::fsync(fd);
         ::close(fd);
     }
     if (s.files.folder_synced) s.files.folder_synced(folder);
+}
+
+// What a writer tells its caller as done must be on the disk, not in the page cache only.
+int sync_file(Station& s, int fd)
+{
+    if (!s.files.sync) return 0;
+    int r;
+    do r = ::fsync(fd);
+    while (r != 0 && errno == EINTR);
+    return r == 0 ? 0 : errno;
 }
 
 // The low 16 bits of an error, never 0: a failure must not read as success.
@@ -126,6 +136,12 @@ void Report_problem_to_create(Station& s)
 void Report_problem_to_write(Station& s)
 {
     s.messages.error(choose(s.Langue, "Problem to write file", "Problème d'écriture du fichier"));
+}
+
+void Report_text_record_failed(Station& s)
+{
+    s.messages.error(choose(s.Langue, "Impossible text record. Full hard disk? ",
+                            "Ecriture du texte impossible. Disque dur plein? "));
 }
 
 IoFailure::IoFailure(std::string file_name, int error_number)
@@ -205,6 +221,7 @@ bool Append_text(Station& s, const std::string& name, std::string_view text)
         off_t keep = st.st_size + static_cast<off_t>(last_end == std::string_view::npos ? 0 : last_end + 1);
         if (::ftruncate(fd, keep) != 0) err = errno;
     }
+    if (err == 0) err = sync_file(s, fd);
     return close_code(fd) == 0 && err == 0;
 }
 
@@ -303,8 +320,7 @@ int Write_whole_file(Station& s, const std::string& name, std::string_view text)
         return 1;
     }
     if (file.write(s, up_to_nul(text)) != 0) {
-        s.messages.error(choose(s.Langue, "Impossible text record. Full hard disk? ",
-                                "Ecriture du texte impossible. Disque dur plein? "));
+        Report_text_record_failed(s);
         return 1;  // the earlier content stays
     }
     if (unsigned code = file.finish()) {
@@ -436,12 +452,16 @@ int Write_in_place(Station& s, const std::string& name, const std::vector<InPlac
         }
         if (err == 0) ++written;
     }
+    if (const int synced = sync_file(s, fd); synced != 0 && err == 0) {
+        err = synced;
+        written = 0;  // none of it is known to be on the disk
+    }
     if (close_code(fd) != 0 && err == 0) err = EIO;
     return err;
 }
 
-FileReplacement::FileReplacement(Station& s, const std::string& name)
-    : s_(s), target_(Resolved_data_path(s, name)), temp_(target_.string() + ".NEW")
+FileReplacement::FileReplacement(Station& s, const std::string& name, mode_t new_file_mode)
+    : s_(s), target_(Resolved_data_path(s, name)), temp_(target_.string() + ".NEW"), new_file_mode_(new_file_mode)
 {
 }
 
@@ -469,7 +489,7 @@ bool FileReplacement::open()
         error_ = ENOSPC;
         return false;
     }
-    fd_ = open_for_writing(temp_, O_CREAT | O_EXCL);
+    fd_ = open_for_writing(temp_, O_CREAT | O_EXCL, new_file_mode_);
     if (fd_ < 0) {
         error_ = errno;
         return false;
@@ -488,7 +508,7 @@ bool FileReplacement::write(std::string_view text)
 bool FileReplacement::commit(bool read_only)
 {
     if (fd_ < 0) return false;
-    if (::fsync(fd_) != 0) error_ = errno;
+    error_ = sync_file(s_, fd_);
     if (::close(fd_) != 0 && error_ == 0) error_ = errno;
     fd_ = -1;
     if (error_ != 0) return false;

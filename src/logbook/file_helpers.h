@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "logbook/file_lock.h"
+
 namespace kavolin {
 
 struct Station;
@@ -35,6 +37,10 @@ struct FileHelpersState {
     std::function<bool(const std::filesystem::path&)> read_allowed;
     // Told of each folder made durable after a rename in it.
     std::function<void(const std::filesystem::path&)> folder_synced;
+    // False only in benchmarks, to tell what waiting for the disk costs.
+    bool sync = true;
+
+    FileLockState locks;
 };
 
 // An input/output failure that ends the operation in progress instead of becoming a status
@@ -58,6 +64,8 @@ void Report_io_failure(Station& s, const IoFailure& failure);
 void Report_open_for_writing_failed(Station& s, const std::string& name);
 void Report_problem_to_create(Station& s);
 void Report_problem_to_write(Station& s);
+// "Impossible text record. Full hard disk? "
+void Report_text_record_failed(Station& s);
 
 // The path a data file name stands for.
 std::filesystem::path Data_path(const Station& s, const std::string& name);
@@ -107,8 +115,6 @@ private:
     int64_t size_ = 0;
     int error_ = 0;
 };
-
-class FileReplacement;
 
 class FileReplacement;
 
@@ -179,11 +185,12 @@ int Write_in_place(Station& s, const std::string& name, const std::vector<InPlac
 // followed, so a link stays a link) as that file's name + ".NEW", and puts it in place with one
 // rename only once it is complete and on disk: a failure, or the program being killed, at any
 // moment leaves the previous file whole. The new file keeps the permissions of the one it
-// replaces. A name that stands for something other than a regular file is refused (EINVAL).
-// Shows nothing; error() is the errno of the failure.
+// replaces; a file made anew gets `new_file_mode` less the umask. A name that stands for
+// something other than a regular file is refused (EINVAL). Shows nothing; error() is the errno of
+// the failure.
 class FileReplacement {
 public:
-    FileReplacement(Station& s, const std::string& name);
+    FileReplacement(Station& s, const std::string& name, mode_t new_file_mode = 0666);
     FileReplacement(const FileReplacement&) = delete;
     FileReplacement& operator=(const FileReplacement&) = delete;
     ~FileReplacement();  // removes the new file unless committed
@@ -199,6 +206,7 @@ private:
     Station& s_;
     std::filesystem::path target_;
     std::filesystem::path temp_;
+    mode_t new_file_mode_;
     int fd_ = -1;
     int error_ = 0;
     bool committed_ = false;

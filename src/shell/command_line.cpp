@@ -19,7 +19,7 @@ const Command kCommands[] = {
      "[--decoder classic|deep] [--afc|--no-afc] [--unshift-on-space|--no-unshift-on-space]"},
     {"transmit", run_transmit_command,
      "transmit [--playback DEVICE] [--capture DEVICE] [--port 1..8] [--reverse] [--mark HZ --space HZ] [--tags] [TEXT ...]"},
-    {"log", run_log_command, "log check\nlog export-text NAME\nlog export-adif NAME\nlog export-adif3 NAME"
+    {"log", run_log_command, "log check\nlog export-text NAME\nlog export-adif NAME\nlog export-adif3 NAME\nlog export-adx NAME"
                              "\nlog add --call CALL [--name NAME] [--freq FREQ] [--mode MODE] [--ur-rst RST] "
                              "[--my-rst RST] [--qsl QSL] [--note TEXT]"
                              "\nlog list [--call CALL] [--from DD/MM/YY] [--to DD/MM/YY]"},
@@ -53,16 +53,19 @@ int run_command_line(int argc, char** argv, CommandContext* windowed)
     int i = 1;
     for (; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--dir") {
-            if (i + 1 >= argc) {
+        std::string option, attached;
+        const bool has_value = split_attached_value(a, option, attached);
+        if (a == "--dir" || (has_value && option == "--dir")) {
+            if ((!has_value && i + 1 >= argc) || (has_value && attached.empty())) {
                 print_usage_error("--dir needs a directory", kGlobalUsage);
                 return 2;
             }
-            context.directory = argv[++i];
+            const std::string dir = has_value ? attached : argv[++i];
+            context.directory = dir;
             context.directory_given = true;
             std::error_code ec;
             if (!std::filesystem::is_directory(context.directory, ec)) {
-                print_usage_error(std::string(argv[i]) + ": no such directory", kGlobalUsage);
+                print_usage_error(dir + ": no such directory", kGlobalUsage);
                 return 2;
             }
         } else if (a == "--help" || a == "-h") {

@@ -54,7 +54,10 @@ bool option_value(const std::vector<std::string>& args, std::size_t& i, const ch
 // A tone option's value, in the range every command shares.
 bool parse_tone(const std::string& option, const std::string& text, uint16_t& hz, std::string& problem);
 
-// Parses the command's arguments. On a wrong command line prints the problem and the
+// Splits "--option=value" into the option and its value; false for any other word.
+bool split_attached_value(const std::string& arg, std::string& option, std::string& value);
+
+// Parses the command's arguments, "--option value" and "--option=value" alike. On a wrong command line prints the problem and the
 // command's usage line and returns false: the command then exits with status 2.
 bool parse_command_options(const std::vector<std::string>& args, unsigned accepted, const char* usage,
                            CommandOptions& out, const OwnOption& own = {});

@@ -430,7 +430,11 @@ void TForm1::closeEvent(QCloseEvent* e)
     e->accept();
 }
 
-void TForm1::Traducteur_Editeur() { form3_->launch(this); }
+void TForm1::Traducteur_Editeur()
+{
+    // A launch refused for its serial port says why in the status line.
+    run_and_show_status([this] { form3_->launch(this); });
+}
 
 void TForm1::Lecture_fichier_QSO() { form7_->exec(); }
 

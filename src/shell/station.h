@@ -28,10 +28,12 @@
 #include "shell/configuration.h"
 #include "shell/launcher.h"
 #include "shell/messages.h"
+#include "shell/own_settings.h"
 #include "shell/screen_saver.h"
 #include "shell/serial_port.h"
 #include "sound/input_level.h"
 #include "sound/wave.h"
+#include "transmit/keying.h"
 #include "transmit/serial_lines.h"
 #include "transmit/tone_synthesis.h"
 #include "transmit/transmit_queue.h"
@@ -76,6 +78,7 @@ struct Station {
     LogAreaFields log_fields;
     SequenceState sequences;
     SerialPort serial_port;  // held from the launch to the window's close, or during a check
+    KeyingState keying;
     FourierState fourier;
     SpectrumState spectrum;
     FileHelpersState files;
@@ -86,6 +89,7 @@ struct Station {
     ToneDetector detector;
     Demodulator demodulator;
     DecoderChoice decoding;
+    OwnSettingsState own_settings;
     DeepDecoder deep;
     TransmitQueue tx_queue;
     ToneSynthesis tone;

@@ -1,13 +1,13 @@
 // `kavolin log add` and `kavolin log list`: contacts into and out of the log book from a shell.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "logbook/log_file.h"
 #include "shell/program_run.h"
+#include "support/file_bytes.h"
 
 namespace kavolin::test {
 namespace {
@@ -18,7 +18,7 @@ protected:
     {
         std::string bytes(kLogHeader);
         for (const std::string& r : records) bytes += r + "\r\n";
-        std::ofstream(dir / kOwnLogName, std::ios::binary) << bytes;
+        put_file(dir / kOwnLogName, bytes);
     }
     static std::string record(const std::string& utc, const std::string& call)
     {
@@ -113,7 +113,7 @@ TEST_F(LogRecordsCommand, WrongCommandLinesAndUnusableLogsFail)
     EXPECT_FALSE(std::filesystem::exists(dir / kOwnLogName)) << "a wrong command line touches no file";
 
     // An altered log is listed by nobody and set aside before anything is added to it.
-    std::ofstream(dir / kOwnLogName, std::ios::binary) << "LOG\r\nnot a record\r\n";
+    put_file(dir / kOwnLogName, "LOG\r\nnot a record\r\n");
     const Outcome list = sh("$K --dir . log list");
     EXPECT_EQ(list.status, 1);
     EXPECT_NE(list.err.find("is altered"), std::string::npos) << list.err;
