@@ -23,6 +23,7 @@
 
 #include <memory>
 
+#include "console/filtered_editor_widget.h"
 #include "console/rxtx_captions.h"
 #include "console/rxtx_layout.h"
 #include "console/rxtx_session.h"
@@ -151,7 +152,8 @@ void TForm3::build_left_column(QWidget* column)
     editor_titles->addStretch();
     editor_titles->addWidget(label6_);
     v->addLayout(editor_titles);
-    editor_ = named(new QPlainTextEdit, "MEMO_EDITEUR");
+    editor_ = named(new FilteredEditor, "MEMO_EDITEUR");
+    editor_->type_character = [this](uint8_t c) { type_character(c); };
     editor_->setContextMenuPolicy(Qt::NoContextMenu);
     editor_->setMinimumHeight(60);
     v->addWidget(editor_, 1);
@@ -401,7 +403,7 @@ bool TForm3::open_window(QWidget* main_window, QSize client)
     QFont pane_font = memo1_->font();
     pane_font.setBold(true);
     pane_font.setPointSize(font_points(s_.config));
-    for (QPlainTextEdit* m : {memo1_, memo2_, editor_}) m->setFont(pane_font);
+    for (QPlainTextEdit* m : std::initializer_list<QPlainTextEdit*>{memo1_, memo2_, editor_}) m->setFont(pane_font);
     setWindowModality(Qt::ApplicationModal);
     if (maximized) showMaximized();
     else show();
@@ -429,8 +431,9 @@ void TForm3::activate()
     const int spectrum_width = std::min(pane_width_ - kLampColumn - kLampGap, kMaxCurvePoints);
     const int text_height = spectrum_->set_image_size(std::max(spectrum_width, 2), kSpectrumHeight);
     set_spectrum_image(s_, spectrum_width, kSpectrumHeight, text_height);
-    log_area_->show_fields();
     A_l_activation_de_la_fiche(s_);
+    // After the activation, which sets Mode and QSL: what is shown is what a save records.
+    log_area_->show_fields();
     timer_->start();
 }
 
@@ -496,20 +499,28 @@ bool TForm3::editor_key_event(QKeyEvent* e)
         }
         return true;
     }
-    const bool transmitting = s_.En_emission == 1;
+    // A paste comes in as typing does, through the filter (the editor's insertion hook).
+    if (e->matches(QKeySequence::Paste)) {
+        editor_->paste();
+        return true;
+    }
     QString typed = e->text();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) typed = QStringLiteral("\r");
-    const bool character = typed.size() == 1 && (typed[0] == QLatin1Char('\r') || typed[0].unicode() >= 32) &&
+    // Tab is a character, and the filter refuses it.
+    if (key == Qt::Key_Tab || key == Qt::Key_Backtab) typed = QStringLiteral("\t");
+    const bool character = typed.size() == 1 &&
+                           (typed[0] == QLatin1Char('\r') || typed[0] == QLatin1Char('\t') || typed[0].unicode() >= 32) &&
                            !(e->modifiers() & Qt::ControlModifier);
-    if (!character) {
-        // While transmitting the caret stays at the end; otherwise editing keys work, but a
-        // paste would pass the filter by.
-        return transmitting || e->matches(QKeySequence::Paste);
-    }
-    const std::string c = utf8_to_cp1252(typed.toStdString());
-    const uint8_t accepted = editor_key(s_, static_cast<uint8_t>(c[0]), editor_length());
-    if (accepted != 0) insert_in_editor(accepted);
+    // While transmitting the caret stays at the end; otherwise editing keys work.
+    if (!character) return s_.En_emission == 1;
+    type_character(static_cast<uint8_t>(utf8_to_cp1252(typed.toStdString())[0]));
     return true;
+}
+
+void TForm3::type_character(uint8_t c)
+{
+    const uint8_t accepted = editor_key(s_, c, editor_length());
+    if (accepted != 0) insert_in_editor(accepted);
 }
 
 bool TForm3::eventFilter(QObject* watched, QEvent* event)

@@ -24,6 +24,7 @@ class QTimer;
 namespace kavolin {
 
 struct Station;
+class FilteredEditor;
 class GainControls;
 class LogArea;
 class SpectrumImage;
@@ -90,6 +91,8 @@ private:
     void activate();
     void tick();
     bool editor_key_event(QKeyEvent* e);
+    // A character typed, pasted or dropped into the editor, through the editor's filter.
+    void type_character(uint8_t c);
     void insert_in_editor(uint8_t key);
     void pick_from_receive_pane();
     void sequence_pressed(int n, Qt::MouseButton button);
@@ -111,7 +114,7 @@ private:
 
     QPlainTextEdit* memo1_ = nullptr;
     QPlainTextEdit* memo2_ = nullptr;
-    QPlainTextEdit* editor_ = nullptr;
+    FilteredEditor* editor_ = nullptr;
     QLabel *label1_ = nullptr, *label9_ = nullptr, *label12_ = nullptr, *label6_ = nullptr;
     QLabel *label2_ = nullptr, *label10_ = nullptr;
     SpectrumImage* spectrum_ = nullptr;
