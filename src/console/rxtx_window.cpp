@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -23,6 +24,7 @@
 #include <memory>
 
 #include "console/rxtx_captions.h"
+#include "console/rxtx_layout.h"
 #include "console/rxtx_session.h"
 #include "console/sequences.h"
 #include "logbook/log_area_widget.h"
@@ -118,12 +120,14 @@ void TForm3::build()
     auto* top = new QHBoxLayout(this);
     top->setContentsMargins(0, 0, 0, 0);
     top->setSpacing(0);
-    auto* left = new QWidget;
-    auto* right = new QWidget;
-    build_left_column(left);
-    build_right_column(right);
-    top->addWidget(left, 1);
-    top->addWidget(right, 1);
+    left_column_ = new QWidget;
+    right_column_ = new QWidget;
+    build_left_column(left_column_);
+    build_right_column(right_column_);
+    top->addWidget(left_column_, 1);
+    top->addWidget(right_column_, 1);
+    // Their height is the fit's; until then, the smallest.
+    for (QPlainTextEdit* m : {memo1_, memo2_}) m->setFixedHeight(kPaneMinimumHeight);
 }
 
 void TForm3::build_left_column(QWidget* column)
@@ -346,29 +350,54 @@ void TForm3::retranslate()
     arret_sequence_->setText(QString::fromStdString(s_.sequences.Arret_sequence));
 }
 
-void TForm3::fit_to_screen(int width, int height)
+void TForm3::fit_to_client(QSize client)
 {
-    const PaneSize pane = rxtx_pane_size(width, height);
-    for (QPlainTextEdit* m : {memo1_, memo2_}) m->setFixedSize(pane.width, pane.height);
-    editor_->setFixedWidth(pane.width);
-    resize(width, height);
+    // What each column needs besides its pane, with the pane at the height it has now.
+    const auto need = [](QWidget* column, QPlainTextEdit* pane) {
+        return column->layout()->minimumSize().height() - pane->minimumHeight();
+    };
+    const RxTxFit fit =
+        rxtx_fit(client.width(), client.height(), {need(left_column_, memo2_), need(right_column_, memo1_)});
+    for (QPlainTextEdit* m : {memo1_, memo2_}) m->setFixedHeight(fit.pane.height);
+    // The width stays the layout's; below this height a control would be cut.
+    setMinimumHeight(fit.minimum_height);
 }
 
-bool TForm3::open_window(QWidget* main_window, QSize screen)
+void TForm3::resizeEvent(QResizeEvent* e)
+{
+    fit_to_client(e->size());
+    QWidget::resizeEvent(e);
+}
+
+QSize TForm3::room_on_screen() const
+{
+    const QScreen* screen = main_window_ ? main_window_->screen() : QGuiApplication::primaryScreen();
+    QSize room = screen->availableGeometry().size();
+    // Before it shows, this window's frame is unknown: the main window's is the best guess.
+    if (main_window_ && main_window_->isVisible()) room -= main_window_->frameGeometry().size() - main_window_->size();
+    return room;
+}
+
+bool TForm3::open_window(QWidget* main_window, QSize client)
 {
     if (!begin_launch(s_)) return false;
     launched_ = true;
     main_window_ = main_window;
-    if (main_window_) main_window_->hide();
+    const bool maximized = client.isEmpty();
+    if (maximized) client = room_on_screen();
+    if (main_window_) {
+        main_window_geometry_ = main_window_->saveGeometry();
+        main_window_->hide();
+    }
     if (s_.view != this) previous_view_ = s_.view;
     s_.view = this;
     // The main window is hidden meanwhile: boxes open over this one.
     if (auto* boxes = dynamic_cast<MessageBoxes*>(&s_.messages)) boxes->set_parent(this);
 
     retranslate();
-    const bool maximized = screen.isEmpty();
-    if (maximized) screen = QGuiApplication::primaryScreen()->availableGeometry().size();
-    fit_to_screen(screen.width(), screen.height());
+    pane_width_ = rxtx_pane_size(client.width(), client.height()).width;
+    resize(client);
+    fit_to_client(client);
     QFont pane_font = memo1_->font();
     pane_font.setBold(true);
     pane_font.setPointSize(font_points(s_.config));
@@ -397,7 +426,7 @@ void TForm3::launch(QWidget* main_window)
 void TForm3::activate()
 {
     // The spectrum takes the pane's width less the lamps beside it.
-    const int spectrum_width = std::min(memo1_->width() - kLampColumn - kLampGap, kMaxCurvePoints);
+    const int spectrum_width = std::min(pane_width_ - kLampColumn - kLampGap, kMaxCurvePoints);
     const int text_height = spectrum_->set_image_size(std::max(spectrum_width, 2), kSpectrumHeight);
     set_spectrum_image(s_, spectrum_width, kSpectrumHeight, text_height);
     log_area_->show_fields();
@@ -415,7 +444,11 @@ void TForm3::closeEvent(QCloseEvent* e)
     launched_ = false;
     if (s_.view == this) s_.view = previous_view_;
     if (auto* boxes = dynamic_cast<MessageBoxes*>(&s_.messages)) boxes->set_parent(main_window_);
-    if (main_window_) main_window_->show();
+    if (main_window_) {
+        // Where it was: a window shown again may otherwise land in a corner.
+        main_window_->restoreGeometry(main_window_geometry_);
+        main_window_->show();
+    }
     main_window_ = nullptr;
     e->accept();
     if (modal_loop_) modal_loop_->quit();

@@ -2,6 +2,7 @@
 // TForm3, the reception/transmission window: the panes, the editor, the spectrum, the receive
 // and mode controls, the sequences and the log area, over the station's engine. The 1 ms timer
 // drives the receive and transmit steps.
+#include <QByteArray>
 #include <QSize>
 #include <QWidget>
 #include <array>
@@ -36,8 +37,8 @@ public:
     // while this one is shown; returns when it has closed.
     void launch(QWidget* main_window);
     // The same without waiting: false when the window could not open (the message shown).
-    // `screen` lays it out for that screen size instead of opening maximized on the real one.
-    bool open_window(QWidget* main_window = nullptr, QSize screen = {});
+    // `client` lays it out in a client area of that size instead of opening maximized.
+    bool open_window(QWidget* main_window = nullptr, QSize client = {});
 
     void retranslate();
 
@@ -47,9 +48,6 @@ public:
     std::function<void(int n)> open_sequence_editor;  // right click on Sequence n
     // The file dialog of the File button; empty when the operator cancelled. Tests replace it.
     std::function<QString()> choose_text_file;
-
-    // Lays the window out for a screen of this size, as at every opening.
-    void fit_to_screen(int width, int height);
 
     // RxTxView
     void paint_lamp(Lamp, Colour) override;
@@ -78,9 +76,14 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
 
 private:
     void build();
+    // The panes for a client area of this size, the other controls kept in sight.
+    void fit_to_client(QSize client);
+    // The client area a maximized window gets on the main window's screen.
+    QSize room_on_screen() const;
     void build_left_column(QWidget* column);
     void build_right_column(QWidget* column);
     void connect_controls();
@@ -101,6 +104,10 @@ private:
     bool drag_mode_ = false;
     bool picking_ = false;
     QEventLoop* modal_loop_ = nullptr;
+    int pane_width_ = 0;  // pixels, as fitted at the opening
+    QByteArray main_window_geometry_;
+
+    QWidget *left_column_ = nullptr, *right_column_ = nullptr;
 
     QPlainTextEdit* memo1_ = nullptr;
     QPlainTextEdit* memo2_ = nullptr;
