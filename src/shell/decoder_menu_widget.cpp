@@ -21,7 +21,7 @@ DecoderMenu::DecoderMenu(Station& station, QWidget* parent) : QMenu(parent), sta
     addSeparator();
     afc_ = addAction(QString());
     unshift_menu_ = addMenu(QString());
-    auto* unshift = new QActionGroup(this);
+    auto* unshift = new QActionGroup(unshift_menu_);
     unshift_auto_ = unshift_menu_->addAction(QString());
     unshift_on_ = unshift_menu_->addAction(QString());
     unshift_off_ = unshift_menu_->addAction(QString());
