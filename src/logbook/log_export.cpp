@@ -30,7 +30,8 @@ std::string_view chars(std::string_view field, size_t first) { return field.subs
 
 }  // namespace
 
-bool Export_present(Station& s, const std::string& file, std::string_view header, const MakeExportLine& make_line)
+bool Export_present(Station& s, const std::string& file, std::string_view header, const MakeExportLine& make_line,
+                    const MakeExportFooter& make_footer)
 {
     if (s.log.Present_count() == 0) {
         s.messages.error(choose(s.Langue, "No record to export", "Aucun enregistrement à exporter"));
@@ -57,6 +58,7 @@ bool Export_present(Station& s, const std::string& file, std::string_view header
         lines.text() += "\r\n";
         if (!lines.written()) break;
     }
+    if (make_footer) lines.text() += make_footer();
     if (lines.finish(false)) return true;
     Report_problem_to_write(s);
     return false;

@@ -7,15 +7,19 @@
 #include <thread>
 
 #include "shell/command_options.h"
+#include "shell/ending_signals.h"
 #include "shell/station.h"
 
 namespace kavolin {
 
 namespace {
 
-volatile std::sig_atomic_t interrupt_flag = 0;
+volatile std::sig_atomic_t interrupt_flag = 0;  // the signal's number, 0 before any
 
-void on_interrupt(int) { interrupt_flag = 1; }
+void on_interrupt(int signal)
+{
+    if (interrupt_flag == 0) interrupt_flag = signal;
+}
 
 std::string from_environment(const char* variable)
 {
@@ -52,17 +56,20 @@ void print_device_hint(const LiveDevices& d)
                  d.capture_name.c_str(), d.playback_name.c_str());
 }
 
-void catch_interrupt()
+void catch_interrupt(bool pipe_ends)
 {
     interrupt_flag = 0;
     struct sigaction action {};
     action.sa_handler = on_interrupt;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    for (int signal : kEndingSignals) sigaction(signal, &action, nullptr);
+    if (!pipe_ends) action.sa_handler = SIG_IGN;
+    sigaction(SIGPIPE, &action, nullptr);
 }
 
 bool interrupted() { return interrupt_flag != 0; }
+
+int interrupted_status() { return 128 + interrupt_flag; }
 
 void wait_for_tick() { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
 

@@ -34,9 +34,14 @@ void attach(Station& s, LiveDevices& d);
 // Follows a failed sound card check's message: the devices tried and how to name others.
 void print_device_hint(const LiveDevices& d);
 
-// Ctrl-C sets a flag the command's loop reads, so that it can close devices and release keying.
-void catch_interrupt();
+// Ctrl-C, and every other signal that would end the process, sets a flag the command's loop
+// reads, so that it can close devices and release keying. `pipe_ends`: a closed standard
+// output ends the command too (SIGPIPE), as for a reception piped into another program;
+// otherwise SIGPIPE is ignored.
+void catch_interrupt(bool pipe_ends = false);
 bool interrupted();
+// The exit status of a command ended by that signal: 128 + its number.
+int interrupted_status();
 
 // Sleeps until the next tick of the timer's 1 ms beat.
 void wait_for_tick();

@@ -51,7 +51,7 @@ int run_receive_command(const CommandContext& context, const CommandArgs& args)
 
     apply_tone_options(s, o);
     apply_decoder_options(s, o);
-    catch_interrupt();
+    catch_interrupt(true);
     Prepare_reception(s);
 
     int status = 0;

@@ -33,6 +33,7 @@
 #include "shell/serial_port.h"
 #include "sound/input_level.h"
 #include "sound/wave.h"
+#include "transmit/keying.h"
 #include "transmit/serial_lines.h"
 #include "transmit/tone_synthesis.h"
 #include "transmit/transmit_queue.h"
@@ -77,6 +78,7 @@ struct Station {
     LogAreaFields log_fields;
     SequenceState sequences;
     SerialPort serial_port;  // held from the launch to the window's close, or during a check
+    KeyingState keying;
     FourierState fourier;
     SpectrumState spectrum;
     FileHelpersState files;

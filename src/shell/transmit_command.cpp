@@ -1,5 +1,7 @@
 // `kavolin transmit`: one transmission from the command line on a sound device, keying the
 // transmitter through a serial port when one is given.
+#include <cstdio>
+
 #include "console/delay.h"
 #include "console/sound_speaker.h"
 #include "shell/command_line.h"
@@ -15,14 +17,13 @@ namespace kavolin {
 
 namespace {
 
-constexpr int kInterruptedStatus = 130;
-
 int exit_status(TransmissionEnd end)
 {
     switch (end) {
     case TransmissionEnd::Sent: return 0;
-    case TransmissionEnd::Interrupted: return kInterruptedStatus;
-    case TransmissionEnd::OutputFailed: break;
+    case TransmissionEnd::Interrupted: return interrupted_status();
+    case TransmissionEnd::OutputFailed:
+    case TransmissionEnd::KeyingFailed: break;
     }
     return 1;
 }
@@ -51,21 +52,25 @@ int run_transmit_command(const CommandContext& context, const CommandArgs& args)
 
     // From here on Ctrl-C must release the keying, not end the process with it held.
     catch_interrupt();
+    // The sound first: a port opened for a transmission that cannot happen would pulse its lines.
+    if (!full_sound_check(s)) {
+        print_device_hint(devices);
+        return 1;
+    }
+    if (interrupted()) return interrupted_status();
     if (o.port != 0) {
         s.config.port_in_use = true;
         s.config.port_number = o.port;
-        if (!open_port_for_launch(s, true, o.port)) return 1;
+        if (!open_port_for_launch(s, true, o.port)) {
+            std::fprintf(stderr, "kavolin: %s\n", s.config.status_line.c_str());
+            return 1;
+        }
         s.port = &s.serial_port;
     }
-    int status = 1;
-    const bool sound_ok = full_sound_check(s);
-    if (sound_ok && !interrupted()) {
+    int status = interrupted_status();
+    if (!interrupted()) {
         apply_tone_options(s, o);
         status = exit_status(drive_transmission(s, true));
-    } else if (interrupted()) {
-        status = kInterruptedStatus;
-    } else {
-        print_device_hint(devices);
     }
     close_port(s);
     return status;

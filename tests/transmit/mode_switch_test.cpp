@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/fakes.h"
+#include "transmit/keying.h"
 #include "transmit/tone_synthesis.h"
 #include "transmit/transmit_queue.h"
 #include "transmit_fixture.h"
@@ -68,6 +69,38 @@ TEST_F(ModeSwitchTest, KeyingRaisesAndReleasesDtrBeforeRtsOnlyWithAPortInUse)
         } else {
             EXPECT_TRUE(lines.history.empty());
         }
+    }
+}
+
+// A keying call that fails is told once a transmission, with the device and the reason: a
+// transmitter that did not key, or one that may still be on the air.
+TEST_F(ModeSwitchTest, AFailedKeyingOrReleaseIsToldOnce)
+{
+    s.config.port_in_use = true;
+    struct Case {
+        bool raise_works, release_works;
+        std::vector<std::string> told;
+    } cases[] = {
+        {true, true, {}},
+        {false, false, {"The transmitter could not be keyed: /dev/ttyUSB0: Input/output error."}},
+        {true, false,
+         {"The transmitter could not be released: /dev/ttyUSB0: Input/output error. It may still be transmitting."}},
+    };
+    for (const Case& c : cases) {
+        messages.shown.clear();
+        view.editor = "E";
+        receiving();
+        lines.works = c.raise_works;
+        Demande_emission(s);
+        EXPECT_EQ(s.keying.failed, !c.raise_works);
+        lines.works = c.release_works;
+        ASSERT_GE(run_until_drained(), 0);
+        Demande_reception(s);
+        Arret_sans_retour_au_menu(s);  // reception stopped: the lines are released once more
+        EXPECT_EQ(messages.texts(), c.told);
+        EXPECT_EQ(s.keying.keyed, !c.release_works);
+        lines.works = true;
+        PTT_arret(s);
     }
 }
 
