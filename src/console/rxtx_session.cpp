@@ -64,13 +64,6 @@ void A_l_activation_de_la_fiche(Station& s)
     Prepare_reception(s);
 }
 
-PaneSize rxtx_pane_size(int screen_width, int screen_height)
-{
-    // 5 pixels of each half go to the column's margins.
-    const int height = screen_height < 600 ? 140 : screen_height >= 768 ? 430 : 260;
-    return {screen_width / 2 - 5, height};
-}
-
 void rxtx_tick(Station& s)
 {
     check_keying(s);

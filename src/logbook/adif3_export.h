@@ -8,39 +8,16 @@
 // UTF-8 counted as two characters shifts every field after it. Each text goes there in its
 // closest ASCII form, and only the XML form (adx_export.h) adds the _INTL twins in UTF-8.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "logbook/adif_values.h"
+
 namespace kavolin {
 
 struct Station;
-
-struct AdifField {
-    std::string name;  // upper case, as ADIF spells it
-    std::string data;  // UTF-8
-    bool operator==(const AdifField&) const = default;
-};
-
-// The log's free-text frequency, read as ADIF takes it: FREQ in MHz ("14085", "14085 kHz",
-// "14.085", "14,085 MHz" all give "14.085"), or BAND for a band name ("20m", "70 cm"). A bare
-// number counts as kHz or MHz only when exactly one of the two lands in an amateur band. Both
-// empty when the text is none of these.
-struct FrequencyReading {
-    std::string freq;  // MHz
-    std::string band;
-};
-FrequencyReading Read_frequency(std::string_view text);
-
-// The log's free-text mode as ADIF's MODE and SUBMODE ("RTTY"; "USB" is SSB/USB; "psk31" is
-// PSK/PSK31). A text that fills the log's MODE field may have been cut there: when it begins
-// submodes of one mode only, that mode is read, with the submode when only one begins so
-// ("OLIVIA 8/2" is OLIVIA 8/250). Both empty for a mode ADIF does not define.
-struct ModeReading {
-    std::string mode;
-    std::string submode;
-};
-ModeReading Read_mode(std::string_view text);
 
 // The closest ASCII form of a Windows-1252 text: é is e, ß ss, € EUR, « <<, a soft hyphen
 // nothing; control characters and the five bytes Windows-1252 leaves undefined are "?".
@@ -79,5 +56,12 @@ void Report_export_summary(Station& s, const AdifExportSummary& summary);
 // Writes NAME.adi from every record of the present list, as the other exports do, and counts
 // its gaps in `summary` when given.
 bool Export_ADIF3(Station& s, const std::string& name, AdifExportSummary* summary = nullptr);
+
+// The export both ADIF 3 forms share: each present record's fields in the given form, counted in
+// `summary` (when given) and written by `write`; the footer after the last.
+using WriteAdifRecord = std::function<void(std::string& out, const std::vector<AdifField>& fields)>;
+bool Export_adif_fields(Station& s, const std::string& file, AdifFile form, std::string_view header,
+                        const WriteAdifRecord& write, AdifExportSummary* summary,
+                        const std::function<std::string()>& make_footer = {});
 
 }  // namespace kavolin

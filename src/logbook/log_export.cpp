@@ -32,7 +32,8 @@ std::string_view chars(std::string_view field, size_t first) { return field.subs
 
 }  // namespace
 
-bool Export_present(Station& s, const std::string& file, std::string_view header, const MakeExportLine& make_line)
+bool Export_present(Station& s, const std::string& file, std::string_view header, const MakeExportLine& make_line,
+                    const MakeExportFooter& make_footer)
 {
     if (s.log.Present_count() == 0) {
         s.messages.error(choose(s.Langue, "No record to export", "Aucun enregistrement à exporter"));
@@ -59,6 +60,7 @@ bool Export_present(Station& s, const std::string& file, std::string_view header
         chunk += "\r\n";
         if (chunk.size() >= kAppendChunk && !flush()) return false;
     }
+    if (make_footer) chunk += make_footer();
     return flush();
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "logbook/adif3_export.h"
+#include "logbook/adx_export.h"
 #include "logbook/file_helpers.h"
 #include "logbook/log_export.h"
 #include "logbook/log_file.h"
@@ -167,6 +168,22 @@ int list_records(const CommandContext& context, const CommandArgs& args)
     return 1;
 }
 
+// The exports by their subcommands, each running the code of the window's button.
+using ExportCommand = bool (*)(Station& s, const std::string& name, AdifExportSummary& summary);
+const struct {
+    const char* subcommand;
+    ExportCommand run;
+} kExports[] = {
+    {"export-text", [](Station& s, const std::string& name, AdifExportSummary&) { return Export_text(s, name); }},
+    {"export-adif", [](Station& s, const std::string& name, AdifExportSummary&) { return Export_ADIF(s, name); }},
+    {"export-adif3", [](Station& s, const std::string& name, AdifExportSummary& summary) {
+         return Export_ADIF3(s, name, &summary);
+     }},
+    {"export-adx", [](Station& s, const std::string& name, AdifExportSummary& summary) {
+         return Export_ADX(s, name, &summary);
+     }},
+};
+
 }  // namespace
 
 int run_log_command(const CommandContext& context, const CommandArgs& args)
@@ -176,10 +193,10 @@ int run_log_command(const CommandContext& context, const CommandArgs& args)
         return args[0] == "add" ? add_record(context, rest) : list_records(context, rest);
     }
     const bool check = args.size() == 1 && args[0] == "check";
-    const bool text = args.size() == 2 && args[0] == "export-text";
-    const bool adif = args.size() == 2 && args[0] == "export-adif";
-    const bool adif3 = args.size() == 2 && args[0] == "export-adif3";
-    if (!check && !text && !adif && !adif3) {
+    ExportCommand export_command = nullptr;
+    for (const auto& e : kExports)
+        if (args.size() == 2 && args[0] == e.subcommand) export_command = e.run;
+    if (!check && !export_command) {
         print_usage_error(args.empty() ? "log needs a subcommand" : "bad log arguments", command_usage("log"));
         return 2;
     }
@@ -198,8 +215,7 @@ int run_log_command(const CommandContext& context, const CommandArgs& args)
     }
     if (!load_for_export(s)) return 1;
     AdifExportSummary summary;
-    const bool exported = text ? Export_text(s, name) : adif3 ? Export_ADIF3(s, name, &summary) : Export_ADIF(s, name);
-    if (!exported) return 1;
+    if (!export_command(s, name, summary)) return 1;
     s.messages.information(Progress_text(s.Langue, LogProgress::Exported));
     Report_export_summary(s, summary);
     return 0;

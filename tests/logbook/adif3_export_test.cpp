@@ -12,6 +12,7 @@
 #include "logbook/log_view.h"
 #include "shell/cp1252.h"
 #include "support/program_paths.h"
+#include "support/shell_command.h"
 
 namespace kavolin::test {
 namespace {
@@ -203,13 +204,9 @@ protected:
         if (!std::filesystem::exists(source_directory() / "tests/node_modules/adif-parser-ts") ||
             std::system("node --version >/dev/null 2>&1") != 0)
             return {};
-        const std::string command = "node '" + script.string() + "' '" + (dir / file).string() + "' " + how;
-        FILE* p = popen(command.c_str(), "r");
-        if (!p) return {};
-        std::string output;
-        char buffer[4096];
-        while (size_t n = fread(buffer, 1, sizeof buffer, p)) output.append(buffer, n);
-        EXPECT_EQ(pclose(p), 0) << output;
+        const ShellRun run = run_shell("node " + shell_quoted(script) + " " + shell_quoted(dir / file) + " " + how);
+        EXPECT_EQ(run.status, 0) << run.output;
+        const std::string& output = run.output;
         std::vector<ReaderRecord> records(1);
         size_t pos = 0;
         while (pos < output.size()) {

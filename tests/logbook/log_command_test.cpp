@@ -8,9 +8,11 @@
 
 #include "log_fixture.h"
 #include "logbook/adif3_export.h"
+#include "logbook/adx_export.h"
 #include "logbook/log_export.h"
 #include "shell/configuration.h"
 #include "support/program_paths.h"
+#include "support/shell_command.h"
 
 namespace kavolin::test {
 namespace {
@@ -25,16 +27,8 @@ protected:
     Run run(const std::string& arguments, std::string directory = "", const std::string& prefix = "")
     {
         if (directory.empty()) directory = dir.path().string();
-        std::string command = prefix + kavolin_binary() + " --dir '" + directory + "' log " +
-                              arguments + " 2>&1";
-        Run r{-1, ""};
-        FILE* p = popen(command.c_str(), "r");
-        if (!p) return r;
-        char buffer[512];
-        while (size_t n = fread(buffer, 1, sizeof buffer, p)) r.output.append(buffer, n);
-        int status = pclose(p);
-        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return r;
+        const ShellRun r = run_shell(prefix + kavolin_binary() + " --dir '" + directory + "' log " + arguments + " 2>&1");
+        return {r.status, r.output};
     }
 };
 
@@ -75,6 +69,11 @@ TEST_F(LogCommand, ExportsWriteWhatTheWindowsButtonsWrite)
     const auto records = [](const std::string& adi) { return adi.substr(adi.find("<EOH>")); };
     EXPECT_EQ(records(read("MY LOG.adi")), records(read("SAME.adi")));
     EXPECT_NE(read("MY LOG.adi").find("<CALL:1>B"), std::string::npos);
+
+    ASSERT_EQ(run("export-adx 'MY LOG'").status, 0);
+    ASSERT_TRUE(Export_ADX(s, "SAME"));
+    const auto xml_records = [](const std::string& adx) { return adx.substr(adx.find("</HEADER>")); };
+    EXPECT_EQ(xml_records(read("MY LOG.adx")), xml_records(read("SAME.adx")));
 }
 
 TEST_F(LogCommand, TheStandardExportCountsTheContactsItCouldNotWriteWhole)

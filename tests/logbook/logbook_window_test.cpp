@@ -12,6 +12,7 @@
 
 #include "log_fixture.h"
 #include "logbook/adif3_export.h"
+#include "logbook/adx_export.h"
 #include "logbook/log_export.h"
 #include "logbook/logbook_window.h"
 #include "logbook/modification_dialog.h"
@@ -279,15 +280,19 @@ TEST_F(LogBookWindow, TheExportsWriteThePresentListUnderTheTypedNames)
     click("Export_TXT");
     click("EXPORT_ADI");
     click("EXPORT_ADIF3");
+    click("EXPORT_ADX");
     EXPECT_EQ(label("Label6"), "File export finished!");
     EXPECT_TRUE(messages.shown.empty()) << messages.texts().front();
 
     ASSERT_TRUE(Export_text(s, "same"));
     ASSERT_TRUE(Export_ADIF(s, "same"));
     ASSERT_TRUE(Export_ADIF3(s, "same"));
+    ASSERT_TRUE(Export_ADX(s, "same"));
     EXPECT_EQ(read("table.TXT"), read("same.TXT"));
     EXPECT_EQ(read("logger.ADI"), read("same.ADI"));
     EXPECT_EQ(read("logger.adi"), read("same.adi"));
+    EXPECT_EQ(read("logger.adx"), read("same.adx"));
+    EXPECT_NE(read("logger.adx").find("<CALL>B</CALL>"), std::string::npos);
     EXPECT_NE(read("logger.adi").find("<CALL:1>B"), std::string::npos);
     EXPECT_EQ(read("logger.adi").find("<CALL:1>A"), std::string::npos);
 
@@ -351,6 +356,8 @@ TEST_F(LogBookWindow, SpeaksBothLanguagesAndShowsHintsInItsStatusLine)
     EXPECT_EQ(label("Nombre_enr"), "2 enregistrements de QSO");
     EXPECT_EQ(label("Num_dernier_QSO"), QString::fromUtf8("Numéro du dernier QSO affiché: 2"));
     EXPECT_EQ(find("EXPORT_ADI")->statusTip(), "Exportation des QSO présents dans le fichier ADIF Export 01-01-70.ADI");
+    EXPECT_EQ(find("EXPORT_ADX")->text(), "ADIF 3 XML (.adx)");
+    EXPECT_TRUE(find("EXPORT_ADX")->statusTip().endsWith("dans le fichier Export 01-01-70.adx"));
     QEvent enter(QEvent::Enter);
     QApplication::sendEvent(find("Compression"), &enter);
     EXPECT_EQ(label("Label1"), QString::fromUtf8("Compression du fichier (enlèvement des QSO supprimés)"));
