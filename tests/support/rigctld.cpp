@@ -56,7 +56,9 @@ Rigctld::Rigctld()
     pid_ = child;
     for (int i = 0; i < 500; ++i) {
         if (const int fd = connect_to(port_); fd >= 0) {
-            ::close(fd);
+            connection_ = fd;
+            timeval wait{5, 0};
+            ::setsockopt(connection_, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
             return;
         }
         if (::waitpid(pid_, nullptr, WNOHANG) == pid_) break;  // not installed, or the port was taken
@@ -69,6 +71,7 @@ Rigctld::Rigctld()
 
 Rigctld::~Rigctld()
 {
+    if (connection_ >= 0) ::close(connection_);
     if (pid_ <= 0) return;
     ::kill(pid_, SIGTERM);
     for (int i = 0; i < 300; ++i) {
@@ -81,19 +84,11 @@ Rigctld::~Rigctld()
 
 std::string Rigctld::ask(const std::string& command) const
 {
-    const int fd = connect_to(port_);
-    if (fd < 0) return "(no connection)";
     const std::string line = command + "\n";
-    if (::write(fd, line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
-        ::close(fd);
-        return "(not sent)";
-    }
-    timeval wait{5, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    if (::write(connection_, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return "(not sent)";
     std::string answer;
     char c = 0;
-    while (::read(fd, &c, 1) == 1 && c != '\n') answer += c;
-    ::close(fd);
+    while (::read(connection_, &c, 1) == 1 && c != '\n') answer += c;
     return answer;
 }
 

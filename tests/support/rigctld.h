@@ -22,6 +22,9 @@ public:
 private:
     pid_t pid_ = -1;
     int port_ = 0;
+    // The test's own connection, held for the whole test: rigctld closes its rig when its last
+    // client goes, and a client that comes while it does is dropped.
+    int connection_ = -1;
 };
 
 // A loopback port that nothing listens on, as far as can be told.
