@@ -634,7 +634,9 @@ void DeepDecoder::decide(const Candidate& c, double before, double after)
     const bool credible = median3(before, c.q, after) > kFrameShown || (alone && c.q > kLoneFrameShown);
     if (!(open && c.two_tones && credible)) return;
     // After a long silence another station may be sending, with its own habit.
-    if (c.tau - last_shown_tau_ > kNewSenderSeconds * setup_.rate) shift_.new_sender();
+    const double gap = c.tau - last_shown_tau_;
+    if (gap > kNewSenderSeconds * setup_.rate) shift_.new_sender();
+    else if (gap > kPauseBits * T_) shift_.pause();
     last_shown_tau_ = c.tau;
     flush_at_ = n_ + std::llround(kPauseBits * T_);
     shift_.add(c.readings.choice.data(), c.readings.count);

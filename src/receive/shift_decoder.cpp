@@ -23,13 +23,21 @@ constexpr double kShiftOnChangeHabit = 0.5;
 // How much the characters' plausibility counts between the two habits' readings.
 constexpr double kPlausibilityBetweenHabits = 0.3;
 
-constexpr int kLettersCase = 0, kFiguresCase = 1, kUnshiftedCase = 2;
+// Cases: letters, figures, letters that a space brought back from figures until the next shift
+// (a sender of that habit sends FIGS again there, and has no need of LTRS), and letters or
+// figures just after a pause, where a sender that starts again sends a shift, needed or not.
+enum Case { kLettersCase, kFiguresCase, kUnshiftedCase, kLettersResumed, kFiguresResumed, kCases };
 constexpr int kUnshiftHabit = 0, kChangeOnlyHabit = 1;
+static_assert(kCases * 2 == ShiftDecoder::kStates);
 
-int case_of(int state) { return state % 3; }
-int habit_of(int state) { return state / 3; }
-int state_of(int case_, int habit) { return case_ + 3 * habit; }
-bool letters(int state) { return case_of(state) != kFiguresCase; }
+// Not a code: the stream paused, and what follows may be a new transmission.
+constexpr uint8_t kPause = 32;
+
+int case_of(int state) { return state % kCases; }
+int habit_of(int state) { return state / kCases; }
+int state_of(int case_, int habit) { return case_ + kCases * habit; }
+bool in_figures(int case_) { return case_ == kFiguresCase || case_ == kFiguresResumed; }
+bool letters(int state) { return !in_figures(case_of(state)); }
 
 bool is_digit_code(uint8_t code)
 {
@@ -43,16 +51,19 @@ bool is_digit_code(uint8_t code)
 // decide them. A shift a habit has no use for is what tells the habits apart.
 double prior(int case_, uint8_t code)
 {
+    if (code == kPause) return 0;
     if (code == kCodeSpace) return -1.8;
     if (code == kCodeCarriageReturn || code == kCodeLineFeed) return -3.5;
     if (code == 0) return -7;
+    const bool shift = code == kCodeFigures || code == kCodeLetters;
+    if ((case_ == kLettersResumed || case_ == kFiguresResumed) && shift) return -2.0;
     if (case_ == kUnshiftedCase) {
         if (code == kCodeFigures) return -2.5;  // numbers come in groups: "599 599"
         if (code == kCodeLetters) return -9.0;  // this sender has had no need of it since the space
         return -3.3;
     }
-    if (case_ == kLettersCase) {
-        if (code == kCodeFigures || code == kCodeLetters) return -3.5;  // LTRS idles and starts lines
+    if (!in_figures(case_)) {
+        if (shift) return -3.5;  // LTRS idles and starts lines
         return -3.3;
     }
     if (code == kCodeLetters) return -1.5;   // figures come in short runs
@@ -112,6 +123,9 @@ int ShiftDecoder::next_state(int state, uint8_t code) const
 {
     const int habit = habit_of(state);
     int case_ = case_of(state);
+    if (code == kPause) return state_of(in_figures(case_) ? kFiguresResumed : kLettersResumed, habit);
+    if (case_ == kLettersResumed) case_ = kLettersCase;
+    if (case_ == kFiguresResumed) case_ = kFiguresCase;
     if (code == kCodeFigures) case_ = kFiguresCase;
     else if (code == kCodeLetters) case_ = kLettersCase;
     else if (code == kCodeSpace && habit == kUnshiftHabit && case_ == kFiguresCase) case_ = kUnshiftedCase;
@@ -142,14 +156,14 @@ void ShiftDecoder::add(const CodeChoice* choices, std::size_t count)
     for (int from = 0; from < kStates; ++from) {
         if (score_[from] == kImpossible) continue;
         for (std::size_t i = 0; i < count; ++i) {
-            const uint8_t code = choices[i].code & 31;
+            const uint8_t code = choices[i].code == kPause ? kPause : choices[i].code & 31;
             const double p = prior(case_of(from), code);
-            const bool character = code != kCodeFigures && code != kCodeLetters;
+            const bool character = code != kCodeFigures && code != kCodeLetters && code != kPause;
             const double base = score_[from] - choices[i].cost + p;
             const int to = next_state(from, code);
             for (int change = 0; change < (habits_free ? 2 : 1); ++change) {
                 // The other habit reads on from the same case (letters after a space are just letters).
-                const int other_case = case_of(to) == kUnshiftedCase ? kLettersCase : case_of(to);
+                const int other_case = case_of(to) == kUnshiftedCase ? static_cast<int>(kLettersCase) : case_of(to);
                 const int target = change ? state_of(other_case, 1 - habit_of(to)) : to;
                 const double s = base - (change ? kHabitChange : 0);
                 if (s > next[target]) {
@@ -182,7 +196,7 @@ uint8_t ShiftDecoder::reading(int state, std::size_t frame, uint8_t& ch) const
         const int before = step.from[st];
         if (j == frame) {
             const uint8_t code = step.code[st];
-            const auto c = baudot_character(code, letters(before) ? kLetters : kFigures);
+            const auto c = code == kPause ? std::nullopt : baudot_character(code, letters(before) ? kLetters : kFigures);
             ch = c ? *c : 0;
             return code;
         }
@@ -220,18 +234,25 @@ void ShiftDecoder::put_out(uint8_t ch)
 
 void ShiftDecoder::flush() { show_agreed(true); }
 
+void ShiftDecoder::pause()
+{
+    const CodeChoice c{kPause, 0};
+    add(&c, 1);
+}
+
 void ShiftDecoder::invert()
 {
     flush();
     for (int habit = 0; habit < 2; ++habit) {
-        double& l = score_[state_of(kLettersCase, habit)];
-        double& f = score_[state_of(kFiguresCase, habit)];
-        double& u = score_[state_of(kUnshiftedCase, habit)];
-        const double was_letters = std::max(l, u);
-        l = f;
-        f = was_letters;
-        u = kImpossible;
-        plausibility_[state_of(kLettersCase, habit)] = plausibility_[state_of(kFiguresCase, habit)] = 0;
+        double was_letters = kImpossible, was_figures = kImpossible;
+        for (int c = 0; c < kCases; ++c) {
+            double& score = score_[state_of(c, habit)];
+            (in_figures(c) ? was_figures : was_letters) = std::max(in_figures(c) ? was_figures : was_letters, score);
+            score = kImpossible;
+            plausibility_[state_of(c, habit)] = 0;
+        }
+        score_[state_of(kLettersCase, habit)] = was_figures;
+        score_[state_of(kFiguresCase, habit)] = was_letters;
     }
 }
 

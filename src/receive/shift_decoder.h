@@ -42,6 +42,8 @@ public:
     // change the case (a shift code, a space), so callers may give just those.
     void add(const CodeChoice* choices, std::size_t count);
     void add(uint8_t code) { const CodeChoice c{code, 0}; add(&c, 1); }
+    // The sender paused: the next frame may open a new transmission, with a shift it does not need.
+    void pause();
     // The Letters/Figures button: what is held is shown, and what follows goes in the other case.
     void invert();
     // Shows everything held, in the likeliest reading.
@@ -49,11 +51,10 @@ public:
     // The next character to show (Windows-1252, CR for a new line), oldest first.
     bool take(uint8_t& ch);
 
+    // A case of the letters and figures (five kinds, in the source) for each of the two habits.
+    static constexpr int kStates = 10;
+
 private:
-    // State = case + 3 * habit. Cases: 0 letters, 1 figures, 2 letters that a space brought
-    // back from figures, until the next shift (a sender of that habit sends FIGS again there,
-    // and has no need of LTRS). Habits: 0 unshift on space, 1 shift on change only.
-    static constexpr int kStates = 6;
     struct Step {
         std::array<uint8_t, kStates> from{};  // the state each state came from
         std::array<uint8_t, kStates> code{};  // the code it read

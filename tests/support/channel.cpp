@@ -110,11 +110,12 @@ void scale_to_peak(std::vector<float>& x, double peak)
     for (float& v : x) v *= k;
 }
 
-std::vector<float> watterson_channel(const std::vector<float>& x, int rate, double delay_s, double spread_hz,
-                                     uint64_t seed)
+namespace {
+
+// The analytic signal through a windowed Hilbert transformer, so that a channel can turn the
+// phase as well as scale the amplitude.
+std::vector<std::complex<double>> analytic(const std::vector<float>& x)
 {
-    // The analytic signal through a windowed Hilbert transformer, so that each path can turn
-    // the phase as well as scale the amplitude.
     constexpr int kHalf = 64;
     std::vector<double> hilbert(2 * kHalf + 1, 0.0);
     for (int k = -kHalf; k <= kHalf; ++k) {
@@ -123,26 +124,111 @@ std::vector<float> watterson_channel(const std::vector<float>& x, int rate, doub
         hilbert[static_cast<std::size_t>(k + kHalf)] = 2 / (kPi * k) * window;
     }
     const std::size_t n = x.size();
-    std::vector<std::complex<double>> analytic(n);
+    std::vector<std::complex<double>> a(n);
     for (std::size_t i = 0; i < n; ++i) {
         double q = 0;
         for (int k = -kHalf; k <= kHalf; ++k) {
             const auto j = static_cast<std::ptrdiff_t>(i) - k;
             if (j >= 0 && j < static_cast<std::ptrdiff_t>(n)) q += hilbert[static_cast<std::size_t>(k + kHalf)] * x[static_cast<std::size_t>(j)];
         }
-        analytic[i] = {x[i], q};
+        a[i] = {x[i], q};
     }
+    return a;
+}
+
+// In-place radix-2 transform of a power-of-two length; `inverse` without the 1/n.
+void fft(std::vector<std::complex<double>>& a, bool inverse)
+{
+    const std::size_t n = a.size();
+    for (std::size_t i = 1, j = 0; i < n; ++i) {
+        std::size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1) j ^= bit;
+        j ^= bit;
+        if (i < j) std::swap(a[i], a[j]);
+    }
+    for (std::size_t len = 2; len <= n; len <<= 1) {
+        const double angle = 2 * kPi / static_cast<double>(len) * (inverse ? 1 : -1);
+        const std::complex<double> step(std::cos(angle), std::sin(angle));
+        for (std::size_t i = 0; i < n; i += len) {
+            std::complex<double> w = 1;
+            for (std::size_t k = 0; k < len / 2; ++k) {
+                const std::complex<double> u = a[i + k], v = a[i + k + len / 2] * w;
+                a[i + k] = u + v;
+                a[i + k + len / 2] = u - v;
+                w *= step;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<float> watterson_channel(const std::vector<float>& x, int rate, double delay_s, double spread_hz,
+                                     uint64_t seed)
+{
+    const std::size_t n = x.size();
+    const std::vector<std::complex<double>> a = analytic(x);
     std::mt19937_64 random(seed);
     const auto g1 = fading(n, rate, spread_hz, random);
     const auto g2 = fading(n, rate, spread_hz, random);
     const auto delay = static_cast<std::size_t>(std::lround(delay_s * rate));
     std::vector<float> y(n);
     for (std::size_t i = 0; i < n; ++i) {
-        std::complex<double> v = g1[i] * analytic[i];
-        if (i >= delay) v += g2[i] * analytic[i - delay];
+        std::complex<double> v = g1[i] * a[i];
+        if (i >= delay) v += g2[i] * a[i - delay];
         y[i] = static_cast<float>(v.real());
     }
     return y;
+}
+
+std::vector<float> frequency_shifted(const std::vector<float>& x, int rate, const std::function<double(double)>& offset_hz)
+{
+    const std::vector<std::complex<double>> a = analytic(x);
+    std::vector<float> y(x.size());
+    double phase = 0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        y[i] = static_cast<float>((a[i] * std::polar(1.0, phase)).real());
+        phase = std::fmod(phase + 2 * kPi * offset_hz(static_cast<double>(i) / rate) / rate, 2 * kPi);
+    }
+    return y;
+}
+
+std::vector<float> selective_fading(const std::vector<float>& x, int rate, double split_hz, double spread_hz,
+                                    uint64_t seed)
+{
+    std::size_t n = 1;
+    while (n < x.size()) n <<= 1;
+    // The two sides of the split as analytic signals, from the positive half of the spectrum.
+    std::vector<std::complex<double>> below(n), above(n);
+    for (std::size_t i = 0; i < x.size(); ++i) below[i] = x[i];
+    fft(below, false);
+    const auto split_bin = static_cast<std::size_t>(std::lround(split_hz / rate * static_cast<double>(n)));
+    for (std::size_t k = 0; k < n; ++k) {
+        const bool positive = k > 0 && k < n / 2;
+        above[k] = positive && k >= split_bin ? 2.0 * below[k] : 0.0;
+        below[k] = positive && k < split_bin ? 2.0 * below[k] : 0.0;
+    }
+    fft(below, true);
+    fft(above, true);
+    std::mt19937_64 random(seed);
+    // Two paths' worth of power each, as watterson_channel's gains have: the mean power stays.
+    const auto g1 = fading(x.size(), rate, spread_hz, random);
+    const auto g2 = fading(x.size(), rate, spread_hz, random);
+    std::vector<float> y(x.size());
+    const double scale = std::sqrt(2.0) / static_cast<double>(n);
+    for (std::size_t i = 0; i < x.size(); ++i)
+        y[i] = static_cast<float>(((g1[i] * below[i] + g2[i] * above[i]) * scale).real());
+    return y;
+}
+
+void add_signal(std::vector<float>& x, const std::vector<float>& y, int rate, double gain_db, double start_s)
+{
+    const double px = signal_power(x), py = signal_power(y);
+    if (py == 0) return;
+    const double k = std::sqrt(px / py * std::pow(10.0, gain_db / 10));
+    const auto start = static_cast<std::size_t>(std::lround(start_s * rate));
+    for (std::size_t i = start; i < x.size() && i - start < y.size(); ++i)
+        x[i] = static_cast<float>(x[i] + k * y[i - start]);
 }
 
 std::size_t edit_distance(const std::string& want, const std::string& got)

@@ -4,6 +4,7 @@
 // character error count by edit distance. Audio is float, full scale 1.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,20 @@ void scale_to_peak(std::vector<float>& x, double peak);
 // spectrum (`spread_hz` its two-sigma width), the second `delay_s` later. The mean power stays.
 std::vector<float> watterson_channel(const std::vector<float>& x, int rate, double delay_s, double spread_hz,
                                      uint64_t seed);
+
+// The signal moved in frequency by `offset_hz(t)`, t in seconds from the start: every component
+// of it, by the same amount, as a receiver off tune or a drifting transmitter would hear it.
+std::vector<float> frequency_shifted(const std::vector<float>& x, int rate, const std::function<double(double)>& offset_hz);
+
+// Selective fading: the components below and above `split_hz` (the mark and the space, when it
+// lies between them) each scaled by its own Rayleigh fading gain, of Gaussian Doppler spectrum
+// `spread_hz` wide (two sigma). The mean power stays.
+std::vector<float> selective_fading(const std::vector<float>& x, int rate, double split_hz, double spread_hz,
+                                    uint64_t seed);
+
+// `y` added to `x` from `start_s` on, scaled so that its power stands `gain_db` above that of
+// `x` (the power of the samples that carry sound, as signal_power measures it).
+void add_signal(std::vector<float>& x, const std::vector<float>& y, int rate, double gain_db, double start_s);
 
 // Insertions, deletions and substitutions that turn `got` into `want`.
 std::size_t edit_distance(const std::string& want, const std::string& got);

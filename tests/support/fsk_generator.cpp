@@ -149,4 +149,34 @@ std::vector<uint8_t> ita2_codes(const std::string& text)
     return out;
 }
 
+std::vector<uint8_t> unshift_on_space_codes(const std::string& text)
+{
+    std::vector<uint8_t> out;
+    enum { kUnknown, kInLetters, kInFigures } shift = kUnknown;
+    auto find = [](const char* column, char ch) -> int {
+        for (int i = 1; i < 32; ++i)
+            if (column[i] == ch) return i;
+        return -1;
+    };
+    for (char ch : text) {
+        if (ch == ' ' || ch == '\r') {
+            if (shift == kUnknown) out.push_back(31);
+            out.push_back(ch == ' ' ? 4 : 8);
+            if (ch == '\r') out.push_back(2);
+            shift = ch == ' ' || shift == kUnknown ? kInLetters : shift;
+            continue;
+        }
+        if (int c = find(kLetters, ch); c > 0) {
+            if (shift != kInLetters) out.push_back(31);
+            shift = kInLetters;
+            out.push_back(static_cast<uint8_t>(c));
+        } else if (int f = find(kFigures, ch); f > 0) {
+            if (shift != kInFigures) out.push_back(27);
+            shift = kInFigures;
+            out.push_back(static_cast<uint8_t>(f));
+        }
+    }
+    return out;
+}
+
 }  // namespace kavolin::test

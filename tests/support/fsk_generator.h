@@ -68,5 +68,9 @@ private:
 // Five-bit codes for text in the alphabet of ITA2 letters and this program's figures, with
 // the shift codes a sender inserts (letters first). Carriage return is followed by line feed.
 std::vector<uint8_t> ita2_codes(const std::string& text);
+// The same text keyed as most senders (minimodem among them) key it: a shift in front of the
+// first character, and after every space letters assumed, so FIGS again before figures and no
+// LTRS before letters.
+std::vector<uint8_t> unshift_on_space_codes(const std::string& text);
 
 }  // namespace kavolin::test
