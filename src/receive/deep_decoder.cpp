@@ -17,16 +17,22 @@ constexpr double kOpenRatio = 2.8;
 constexpr double kFrameShown = 2.5;
 constexpr double kLoneFrameShown = 5.0;
 constexpr double kCharacterBits = 7.5;  // a character period, in bits, as senders key it
-// How alike the phase turns over half a second must be for the AFC to act on them.
-constexpr double kTuningCoherence = 0.35;
-// Hz off its filter within which a tone's runs keep their phase, and beyond which they lose it.
-constexpr double kToneLocked = 3.0;
-constexpr double kToneLost = 6.0;
-// How far apart, as a share of the shift, the two tones' own errors may be for the AFC to move.
-constexpr double kPairMismatch = 0.1;
+// The baseband kept for a replay once the pair is found, samples (about six seconds).
+constexpr std::size_t kHistory = 16384;
+// How far the pair may drift from the baseband's centre before the centre follows it, Hz.
+constexpr double kRecentre = 200;
+// The tracker's looks between finding a pair and decoding it (about a second).
+constexpr int kSettleLooks = 12;
+// The characters' own tones: frames per measurement, how alike the turns must be, the share
+// of the error taken (and of it into the drift's rate), and how far they may lead the filters
+// from where the spectrum sees the pair (Hz).
+constexpr int kFineFrames = 16;
+constexpr double kFineCoherence = 0.3, kFineGain = 0.3, kFineRateGain = 0.02, kFineReach = 1.5;
 // The weaker tone's power against the stronger's below which one tone alone explains a frame:
 // lower than selective fading mostly leaves it.
 constexpr double kWeakerTone = 1.0 / 100;
+// Where both tones are known to be there: the weaker's power against the noise's.
+constexpr double kAboveNoise = 4;
 // Readings of a frame less likely than its best by more than this (nats) cannot change its case.
 constexpr double kDoubtfulReading = 12;
 // A pause between characters after which the next may come from another sender, seconds.
@@ -67,10 +73,11 @@ std::size_t ring_size(double samples)
 
 }  // namespace
 
-void DeepDecoder::Oscillator::set(double hz, double rate)
+void DeepDecoder::Oscillator::set(double frequency, double rate)
 {
-    step_re = std::cos(kTwoPi * hz / rate);
-    step_im = -std::sin(kTwoPi * hz / rate);
+    hz = frequency;
+    step_re = std::cos(kTwoPi * frequency / rate);
+    step_im = -std::sin(kTwoPi * frequency / rate);
 }
 
 void DeepDecoder::Oscillator::renormalise()
@@ -83,7 +90,11 @@ void DeepDecoder::Oscillator::renormalise()
 void DeepDecoder::set_up(const DeepSetup& setup)
 {
     setup_ = setup;
-    T_ = setup.rate / setup.baud;
+    centre_hz_ = 0.5 * (setup.mark_hz + setup.space_hz);
+    recentred_hz_ = 0;
+    front_.set_up(setup.rate, centre_hz_);
+    rate_ = front_.output_rate();
+    T_ = rate_ / setup.baud;
     N_ = std::llround(T_);
     nb_ = std::max<int64_t>(1, std::llround(T_ / kGrid));
     // Room for the hunt's look-back and look-ahead around a character, several times over.
@@ -91,30 +102,29 @@ void DeepDecoder::set_up(const DeepSetup& setup)
     if (sums_.size() != ring) {
         sums_.assign(ring, Sums{});
         L_.assign(ring / kGrid, 0.0f);
-    } else {
-        std::fill(sums_.begin(), sums_.end(), Sums{});
-        std::fill(L_.begin(), L_.end(), 0.0f);
     }
     ring_mask_ = ring - 1;
     grid_mask_ = ring / kGrid - 1;
-    sum_ = Sums{};
+    history_.assign(kHistory, 0.0);
+    hann_.resize(static_cast<std::size_t>(N_));
+    for (int64_t i = 0; i < N_; ++i)
+        hann_[static_cast<std::size_t>(i)] =
+            static_cast<float>(0.5 - 0.5 * std::cos(2 * std::numbers::pi * (static_cast<double>(i) + 0.5) / static_cast<double>(N_)));
+    fine_ = FineTuning{};
     n_ = 0;
-    offset_hz_ = 0;
-    osc_[0] = Oscillator{};
-    osc_[1] = Oscillator{};
-    osc_[0].set(setup.mark_hz, setup.rate);
-    osc_[1].set(setup.space_hz, setup.rate);
+    replaying_ = false;
+    hidden_since_ = 0;
 
-    for (int t = 0; t < 2; ++t) on_amp_[t] = off_amp_[t] = on_pow_[t] = Average{};
-    off_pow_ = max_pow_ = min_pow_ = noise_seed_ = Average{};
-    noise_ = 0;
-    noise_known_ = false;
-    run_gain_ = 0;
-    bitwise_ = false;
-    turns_ = {};
+    const double shift = std::abs(setup.space_hz - setup.mark_hz);
+    PairTrackerSetup pair;
+    pair.rate = rate_;
+    pair.mark_hz = setup.mark_hz - centre_hz_;
+    pair.space_hz = setup.space_hz - centre_hz_;
+    pair.baud = setup.baud;
+    pair.reach_hz = std::clamp(0.35 * shift, 100.0, 150.0);
+    tracker_.set_up(pair);
     tone_locked_ = {!setup.afc, !setup.afc};
-    tuning_found_ = false;
-    afc_next_ = std::llround(0.25 * setup.rate);
+    looks_locked_ = -1;
 
     // Each code's tones over the eight bit slots (the mark before the start, the start, five
     // data bits, the stop), merged into runs; the runs of all codes share few distinct spans.
@@ -135,7 +145,79 @@ void DeepDecoder::set_up(const DeepSetup& setup)
             start = i;
         }
     }
+    shift_.reset(setup.unshift);
+    last_shown_tau_ = -1e18;
+    reset_decoding();
+}
 
+void DeepDecoder::tune_filters()
+{
+    // The spectrum finds and watches the pair; once characters come, their own tones say
+    // finer where it is.
+    const double fine = fine_.active ? fine_.offset_hz - tracker_.offset_hz() : 0;
+    const double mark = setup_.afc ? tracker_.tone_frequency(0) + fine : setup_.mark_hz - centre_hz_;
+    const double space = setup_.afc ? tracker_.tone_frequency(1) + fine : setup_.space_hz - centre_hz_;
+    osc_[0].set(mark, rate_);
+    osc_[1].set(space, rate_);
+}
+
+void DeepDecoder::measure_tones(const Frame& f)
+{
+    // Over each two neighbouring bits of one tone, the turn of that tone's phase from the first
+    // to the second, through a Hann window that keeps a stronger signal nearby out of it.
+    uint8_t tones[8] = {0, 1, 0, 0, 0, 0, 0, 0};
+    for (int i = 0; i < 5; ++i) tones[2 + i] = (f.code >> i) & 1 ? 0 : 1;
+    const double w = 2 * std::numbers::pi / rate_;
+    for (int k = 0; k < 7; ++k) {
+        if (tones[k] != tones[k + 1]) continue;
+        const int t = tones[k];
+        const int64_t a = std::llround(f.tau + (k - 1) * T_), b = a + N_;
+        if (a < 0 || n_ - a >= static_cast<int64_t>(kHistory) || b + N_ > n_) continue;
+        // One phase reference for both windows: only the turn between them counts.
+        const std::complex<double> step = std::polar(1.0, -w * osc_[t].hz);
+        std::complex<double> p = 1, y[2];
+        for (int64_t i = a; i < b + N_; ++i, p *= step)
+            y[i < b ? 0 : 1] += static_cast<double>(hann_[static_cast<std::size_t>((i - a) % N_)]) *
+                                history_[static_cast<std::size_t>(i) & (kHistory - 1)] * p;
+        fine_.turn[static_cast<std::size_t>(t)] += y[1] * std::conj(y[0]);
+        fine_.weight[static_cast<std::size_t>(t)] += std::abs(y[0]) * std::abs(y[1]);
+    }
+    if (++fine_.frames < kFineFrames) return;
+    const double to_hz = rate_ / (2 * std::numbers::pi * static_cast<double>(N_));
+    double error[2], weight[2];
+    bool seen = true;
+    for (std::size_t t = 0; t < 2; ++t) {
+        weight[t] = std::abs(fine_.turn[t]);
+        seen = seen && weight[t] > kFineCoherence * fine_.weight[t];
+        error[t] = std::arg(fine_.turn[t]) * to_hz;
+    }
+    const double shift = std::abs(setup_.space_hz - setup_.mark_hz);
+    if (seen && std::abs(error[0] - error[1]) < 0.1 * shift) {
+        const double e = (error[0] * weight[0] + error[1] * weight[1]) / (weight[0] + weight[1]);
+        // A second-order loop, so that a steady drift is followed without lagging.
+        fine_.rate_hz += kFineRateGain * e;
+        fine_.offset_hz += kFineGain * e + fine_.rate_hz;
+        tune_filters();
+    }
+    fine_.turn = {};
+    fine_.weight = {};
+    fine_.frames = 0;
+}
+
+void DeepDecoder::reset_decoding()
+{
+    std::fill(sums_.begin(), sums_.end(), Sums{});
+    std::fill(L_.begin(), L_.end(), 0.0f);
+    sum_ = Sums{};
+    osc_[0] = Oscillator{};
+    osc_[1] = Oscillator{};
+    tune_filters();
+    for (int t = 0; t < 2; ++t) on_amp_[t] = off_amp_[t] = on_pow_[t] = Average{};
+    off_pow_ = max_pow_ = min_pow_ = noise_seed_ = Average{};
+    noise_ = 0;
+    noise_known_ = false;
+    run_gain_ = 0;
+    bitwise_ = false;
     scan_ = 0;
     last_tau_ = -1e18;
     engaged_ = false;
@@ -149,13 +231,92 @@ void DeepDecoder::set_up(const DeepSetup& setup)
     pending_ = false;
     before_q_ = -1;
     lamp_ = 0;
-    shift_.reset(setup.unshift);
-    last_shown_tau_ = -1e18;
     flush_at_ = std::numeric_limits<int64_t>::max();
+}
+
+bool DeepDecoder::baseband_sample(std::complex<double> z)
+{
+    history_[static_cast<std::size_t>(n_) & (kHistory - 1)] = z;
+    if (setup_.afc && !replaying_ && tracker_.push(z)) follow_pair();
+    const double zr = z.real(), zi = z.imag();
+    sum_.mr += zr * osc_[0].re - zi * osc_[0].im;
+    sum_.mi += zr * osc_[0].im + zi * osc_[0].re;
+    sum_.sr += zr * osc_[1].re - zi * osc_[1].im;
+    sum_.si += zr * osc_[1].im + zi * osc_[1].re;
+    osc_[0].turn();
+    osc_[1].turn();
+    ++n_;
+    sums_[static_cast<std::size_t>(n_) & ring_mask_] = sum_;
+    if ((n_ & (kGrid - 1)) != 0) return false;
+    grid_step();
+    return true;
+}
+
+void DeepDecoder::follow_pair()
+{
+    const bool locked = tracker_.locked();
+    tone_locked_ = {locked && tracker_.settled(), locked && tracker_.settled()};
+    if (!locked) {
+        // Lost: nothing is shown until the pair is found again, and then what came meanwhile is.
+        if (looks_locked_ >= kSettleLooks) {
+            hidden_since_ = n_;
+            flush();
+        }
+        looks_locked_ = -1;
+        fine_.active = false;
+        return;
+    }
+    // A pair that drifts far is brought back to the middle of the baseband.
+    const double drift = tracker_.offset_hz() - recentred_hz_;
+    if (std::abs(drift) > kRecentre && looks_locked_ >= kSettleLooks) {
+        recentred_hz_ += drift;
+        front_.retune(centre_hz_ + recentred_hz_);
+        tracker_.recentre(drift);
+    }
+    // The characters' own tones must not lead the filters away from the pair the spectrum sees:
+    // a stronger signal nearby could.
+    if (fine_.active && std::abs(fine_.offset_hz - tracker_.offset_hz()) > kFineReach) {
+        fine_.offset_hz = tracker_.offset_hz();
+        fine_.rate_hz = 0;
+    }
+    tune_filters();
+    // Found, the pair is measured a little longer before what came since it was lost is decoded
+    // with the filters where they settle.
+    if (++looks_locked_ == kSettleLooks) {
+        start_fine_tuning();
+        replay_from(std::max<int64_t>(hidden_since_, n_ - static_cast<int64_t>(kHistory) + 1));
+    }
+}
+
+void DeepDecoder::start_fine_tuning()
+{
+    fine_ = FineTuning{};
+    fine_.active = true;
+    fine_.offset_hz = tracker_.offset_hz();
+}
+
+void DeepDecoder::replay_from(int64_t from)
+{
+    const int64_t to = n_;
+    shift_.flush();
+    reset_decoding();
+    n_ = from;
+    sums_[static_cast<std::size_t>(n_) & ring_mask_] = sum_;
+    // The hunt looks back three bits from where it starts: not before the replay's own start.
+    scan_ = (from + std::llround(3 * T_)) / kGrid + nb_ + 1;
+    replaying_ = true;
+    for (int64_t p = from; p < to; ++p) baseband_sample(history_[static_cast<std::size_t>(p) & (kHistory - 1)]);
+    replaying_ = false;
 }
 
 void DeepDecoder::flush()
 {
+    // The audio ends before the pair found has been measured long: what came is decoded now.
+    if (setup_.afc && looks_locked_ >= 0 && looks_locked_ < kSettleLooks) {
+        looks_locked_ = kSettleLooks;
+        start_fine_tuning();
+        replay_from(std::max<int64_t>(hidden_since_, n_ - static_cast<int64_t>(kHistory) + 1));
+    }
     if (pending_) {
         decide(pending_candidate_, before_q_, -1);
         before_q_ = -1;
@@ -186,8 +347,8 @@ void DeepDecoder::grid_step()
     const double es = magnitude(a.sr - b.sr, a.si - b.si);
     const double pm = em * em, ps = es * es;
 
-    const double half_second = kGrid / (0.5 * setup_.rate);
-    const double second = kGrid / setup_.rate;
+    const double half_second = kGrid / (0.5 * rate_);
+    const double second = kGrid / rate_;
     if (em > es) {
         on_amp_[0].add(em, half_second);
         off_amp_[1].add(es, half_second);
@@ -208,13 +369,13 @@ void DeepDecoder::grid_step()
     const bool open = max_pow_.value > (1 + kOpenRatio) * min_pow_.value;
     lamp_ = !open ? 0 : L > 0 ? 2 : 1;
 
-    if (setup_.afc) follow_tuning(em, es, e, open);
     if ((e & 4095) == 0) {
         osc_[0].renormalise();
         osc_[1].renormalise();
     }
-
-    hunt();
+    // Without a pair to follow there is nothing to hunt yet: once one is found, what came is
+    // decoded again.
+    if (!setup_.afc || looks_locked_ >= kSettleLooks) hunt();
 
     // A character with no neighbour in reach is judged alone.
     if (pending_ && static_cast<double>(e) > pending_candidate_.tau + 21 * T_) {
@@ -227,60 +388,6 @@ void DeepDecoder::grid_step()
         shift_.flush();
         flush_at_ = std::numeric_limits<int64_t>::max();
     }
-}
-
-void DeepDecoder::follow_tuning(double em, double es, int64_t e, bool open)
-{
-    // Where one tone clearly stands, the turn of its phase between the two halves of the
-    // window tells how far it is off.
-    const int tone = em > es ? 0 : 1;
-    if ((tone == 0 ? em < 2 * es : es < 2 * em)) return;
-    const int64_t half = N_ / 2;
-    const Sums c0 = at(e - 2 * half), c1 = at(e - half), c2 = at(e);
-    const double y1r = tone == 0 ? c1.mr - c0.mr : c1.sr - c0.sr;
-    const double y1i = tone == 0 ? c1.mi - c0.mi : c1.si - c0.si;
-    const double y2r = tone == 0 ? c2.mr - c1.mr : c2.sr - c1.sr;
-    const double y2i = tone == 0 ? c2.mi - c1.mi : c2.si - c1.si;
-    turns_[tone].re += y2r * y1r + y2i * y1i;
-    turns_[tone].im += y2i * y1r - y2r * y1i;
-    turns_[tone].weight += magnitude(y1r, y1i) * magnitude(y2r, y2i);
-    if (e < afc_next_) return;
-    const double to_hz = setup_.rate / (kTwoPi * static_cast<double>(half));
-    bool seen[2];
-    double tone_error[2];
-    for (int t = 0; t < 2; ++t) {
-        const PhaseTurns& p = turns_[t];
-        seen[t] = magnitude(p.re, p.im) > kTuningCoherence * p.weight;
-        tone_error[t] = std::atan2(p.im, p.re) * to_hz;
-        if (!seen[t]) continue;
-        if (std::abs(tone_error[t]) < kToneLocked) tone_locked_[t] = true;
-        else if (std::abs(tone_error[t]) > kToneLost) tone_locked_[t] = false;
-    }
-    const double shift = std::abs(setup_.mark_hz - setup_.space_hz);
-    // Both tones must be seen off by about as much: a lone tone between the filters would
-    // otherwise pull the nearer one onto it, and the pair would read its keying as on and off.
-    const bool pair_seen = seen[0] && seen[1] && std::abs(tone_error[0] - tone_error[1]) < kPairMismatch * shift;
-    const double afc_re = turns_[0].re + turns_[1].re, afc_im = turns_[0].im + turns_[1].im;
-    const double coherence = magnitude(afc_re, afc_im) / std::max(turns_[0].weight + turns_[1].weight, 1e-30);
-    // Not gated by the squelch, which a signal far off tune may not open yet; on noise the
-    // phase turns are incoherent, and without a signal the offset slowly returns to the tuning.
-    if (pair_seen && coherence > kTuningCoherence) {
-        const double error = std::atan2(afc_im, afc_re) * to_hz;
-        // Until the tones are first found, a large error is taken at once every quarter second;
-        // after that, smaller steps every half second keep the noise out.
-        const bool far = std::abs(error) > 3;
-        if (!far) tuning_found_ = true;
-        const double gain = !far ? 0.3 : tuning_found_ ? 0.5 : 1.0;
-        afc_next_ = e + std::llround((tuning_found_ ? 0.5 : 0.25) * setup_.rate);
-        const double reach = std::min(100.0, 0.45 * shift);
-        offset_hz_ = std::clamp(offset_hz_ + gain * error, -reach, reach);
-    } else {
-        afc_next_ = e + std::llround(0.5 * setup_.rate);
-        if (!open) offset_hz_ *= 0.98;
-    }
-    osc_[0].set(setup_.mark_hz + offset_hz_, setup_.rate);
-    osc_[1].set(setup_.space_hz + offset_hz_, setup_.rate);
-    turns_ = {};
 }
 
 DeepDecoder::Frame DeepDecoder::evaluate(double tau) const
@@ -386,10 +493,14 @@ DeepDecoder::Frame DeepDecoder::evaluate(double tau) const
         on[mark ? 0 : 1] += (mark ? pm : ps) / (mark ? marks : 8 - marks);
     }
     // A filter pulled onto one tone of a signal that passes by the other keys on and off: one
-    // tone explains such a frame, and the other filter never stands out.
-    f.two_tones = excess[0] > 0 && excess[1] > 0 && std::min(on[0], on[1]) > kWeakerTone * std::max(on[0], on[1]);
-    std::sort(v, v + 8);
+    // tone explains such a frame, and the other filter never stands out. Where the AFC has found
+    // the pair both its tones are there, and the weaker need only stand out of the noise, however
+    // deep selective fading takes it below the other.
     const double reference = noise_known_ ? noise_ : noise_seed_.value;
+    const double weaker = std::min(on[0], on[1]);
+    f.two_tones = excess[0] > 0 && excess[1] > 0 &&
+                  (weaker > kWeakerTone * std::max(on[0], on[1]) || (setup_.afc && weaker > kAboveNoise * reference));
+    std::sort(v, v + 8);
     f.q = 0.5 * (v[3] + v[4]) / std::max(reference, 1e-30);
     f.floor = floor;
     return f;
@@ -502,10 +613,13 @@ void DeepDecoder::take(const Frame& f)
     double data = 0;
     for (int k = 2; k < 7; ++k) data += std::abs(f.L[k]) / 5;
     level_.add(data, 0.1);
+    if (fine_.active) measure_tones(f);
     if (synced_) {
         accept(f);
-    } else if (std::min({f.L[0], window_value(f.tau - 1.5 * T_), window_value(f.tau - 2.5 * T_)}) > 0.5 * clean_bit()) {
-        // Three bits of plain mark before it: more than any character's end, an idle the sender left.
+    } else if (std::min({f.L[0], window_value(f.tau - 1.5 * T_), window_value(f.tau - 2.5 * T_),
+                         window_value(f.tau - 3.5 * T_), window_value(f.tau - 4.5 * T_)}) > 0.5 * clean_bit()) {
+        // Five bits of plain mark before it: more than a character holds before one of its own
+        // space bits (K keys four), so a start, after an idle the sender left or a LTRS.
         synced_ = true;
         held_count_ = 0;
         accept(f);
@@ -604,7 +718,7 @@ void DeepDecoder::follow_rhythm()
 
 void DeepDecoder::accept(const Frame& f)
 {
-    if (!noise_known_ || f.tau - last_tau_ > 2 * setup_.rate) {
+    if (!noise_known_ || f.tau - last_tau_ > 2 * rate_) {
         noise_ = noise_seed_.value;
         noise_known_ = true;
     }
@@ -635,7 +749,7 @@ void DeepDecoder::decide(const Candidate& c, double before, double after)
     if (!(open && c.two_tones && credible)) return;
     // After a long silence another station may be sending, with its own habit.
     const double gap = c.tau - last_shown_tau_;
-    if (gap > kNewSenderSeconds * setup_.rate) shift_.new_sender();
+    if (gap > kNewSenderSeconds * rate_) shift_.new_sender();
     else if (gap > kPauseBits * T_) shift_.pause();
     last_shown_tau_ = c.tau;
     flush_at_ = n_ + std::llround(kPauseBits * T_);

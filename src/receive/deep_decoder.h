@@ -1,17 +1,23 @@
 #pragma once
-// Our own receiver: it decides whole characters from the phase-continuous runs of each tone,
-// searches the frame start by likelihood, tracks each tone's level and the tuning, and shows a
-// character only when its frame is credible. Floating point; buffers sized at set-up.
+// Our own receiver: it brings the audio around the told pair down to a few kHz, finds the pair
+// by its spectrum and follows it, decides whole characters from the phase-continuous runs of
+// each tone, searches the frame start by likelihood, tracks each tone's level, shows a character
+// only when its frame is credible, and reads letters and figures as the sender keeps them.
+// Floating point; buffers sized at set-up. Self-contained: several may run side by side, one
+// per signal.
 #include <array>
+#include <complex>
 #include <cstdint>
 #include <vector>
 
+#include "receive/baseband.h"
+#include "receive/pair_tracker.h"
 #include "receive/shift_decoder.h"
 
 namespace kavolin {
 
 struct DeepSetup {
-    double rate = 22050;      // samples per second
+    double rate = 22050;      // samples per second of the audio pushed
     double baud = 45.45;      // bits per second
     double mark_hz = 1275;    // tone of bit value 1
     double space_hz = 1445;   // tone of bit value 0
@@ -21,28 +27,13 @@ struct DeepSetup {
 
 class DeepDecoder {
 public:
-    // Samples between the decoder's decisions.
-    static constexpr int kGrid = 16;
+    // Baseband samples between the decoder's decisions.
+    static constexpr int kGrid = 2;
 
     // Sizes the buffers (once for a given speed) and starts afresh.
     void set_up(const DeepSetup& setup);
-    // One sample, of any scale. True at each decision point: the lamp and the codes may have changed.
-    bool push(float x)
-    {
-        const double mr = x * osc_[0].re, mi = x * osc_[0].im;
-        const double sr = x * osc_[1].re, si = x * osc_[1].im;
-        sum_.mr += mr;
-        sum_.mi += mi;
-        sum_.sr += sr;
-        sum_.si += si;
-        osc_[0].turn();
-        osc_[1].turn();
-        ++n_;
-        sums_[static_cast<std::size_t>(n_) & ring_mask_] = sum_;
-        if ((n_ & (kGrid - 1)) != 0) return false;
-        grid_step();
-        return true;
-    }
+    // One sample, of any scale. True at each decision point: the lamp and the characters may have changed.
+    bool push(float x) { return front_.push(x) && baseband_sample(front_.output()); }
     // 0 no credible signal, 1 space, 2 mark.
     uint8_t lamp() const { return lamp_; }
     // The next character shown (Windows-1252, CR for a new line), in the case its reading settled on.
@@ -52,7 +43,7 @@ public:
     // The end of the audio: every character still held is shown.
     void flush();
     // Hz the AFC has moved both tones by.
-    double tuning_offset() const { return offset_hz_; }
+    double tuning_offset() const { return !setup_.afc ? 0 : fine_.active ? fine_.offset_hz : tracker_.offset_hz(); }
 
 private:
     struct Sums {
@@ -60,7 +51,8 @@ private:
     };
     struct Oscillator {
         double re = 1, im = 0, step_re = 1, step_im = 0;
-        void set(double hz, double rate);
+        double hz = 0;
+        void set(double frequency, double rate);
         void turn()
         {
             const double r = re * step_re - im * step_im;
@@ -108,13 +100,23 @@ private:
         uint8_t tone, from, to;  // tone 0 mark, 1 space; boundaries 0..8 at tau + (i - 1) T
     };
 
+    bool baseband_sample(std::complex<double> z);
     void grid_step();
+    // What the pair tracker found or followed: the tones' filters go where it says.
+    void follow_pair();
+    void tune_filters();
+    // Decoding from scratch (levels, hunt, rhythm, squelch), as from the start of the audio.
+    void reset_decoding();
+    // Decodes again the baseband kept since `from`, with the filters where they are now.
+    void replay_from(int64_t from);
+    void start_fine_tuning();
     void hunt();
     // The character flywheel: once the starts come at a steady rhythm, each is looked for
     // where the rhythm puts it, with safeguards for a sender that pauses.
     void follow_rhythm();
     void lose_rhythm();
     void take(const Frame& f);
+    void measure_tones(const Frame& f);
     // The decision value of the window of one bit centred at `centre`, samples.
     double window_value(double centre) const;
     // The decision value of a whole bit of either tone without noise.
@@ -129,7 +131,6 @@ private:
     double tone_ll(int tone, double from, double to) const;
     int64_t grid_after(double position) const;
     double grid_value(int64_t g) const { return L_[static_cast<std::size_t>(g) & grid_mask_]; }
-    void follow_tuning(double em, double es, int64_t e, bool open);
     // Positive for mark, negative for space, from the two filters' amplitudes.
     double decision(double em, double es) const;
     // The frame that starts at sample position `tau`: its likeliest code and its checks.
@@ -140,9 +141,13 @@ private:
     Sums at(int64_t position) const { return sums_[static_cast<std::size_t>(position) & ring_mask_]; }
 
     DeepSetup setup_;
+    Baseband front_;
+    double rate_ = 0;    // baseband samples per second; every position below counts them
     double T_ = 0;       // bit, samples
     int64_t N_ = 0;      // window, samples
     int64_t nb_ = 0;     // bit, grid points
+    double centre_hz_ = 0;     // midway between the told tones
+    double recentred_hz_ = 0;  // how far the baseband's centre has followed the pair from there
 
     std::vector<Sums> sums_;  // running sums by sample position
     std::size_t ring_mask_ = 0;
@@ -150,7 +155,10 @@ private:
     std::size_t grid_mask_ = 0;
     Sums sum_;
     std::array<Oscillator, 2> osc_;
-    int64_t n_ = 0;           // samples pushed
+    int64_t n_ = 0;           // baseband samples
+    std::vector<std::complex<double>> history_;  // the baseband of the last seconds, for a replay
+    bool replaying_ = false;
+    int64_t hidden_since_ = 0;  // frames are not shown from here while no pair is followed
 
     // Per-tone levels: amplitudes of each filter with its tone on and off, and powers for the run metric.
     Average on_amp_[2], off_amp_[2], on_pow_[2], off_pow_;
@@ -160,17 +168,21 @@ private:
     double run_gain_ = 0;     // average over the frames taken
     bool bitwise_ = false;    // the channel turns the phase: decide by half bits, not by runs
 
-    // AFC: the phase turns seen on each tone since the last step.
-    struct PhaseTurns {
-        double re = 0, im = 0, weight = 0;
+    // AFC: where the pair is, from its spectrum. A tone's runs are integrated whole only once it
+    // is followed within a few Hz of its filter.
+    PairTracker tracker_;
+    // Finer: the pair's offset from the turns of its own tones over the characters taken.
+    struct FineTuning {
+        bool active = false;
+        double offset_hz = 0, rate_hz = 0;
+        std::array<std::complex<double>, 2> turn{};
+        std::array<double, 2> weight{};
+        int frames = 0;
     };
-    std::array<PhaseTurns, 2> turns_{};
-    // A tone's runs are integrated whole only once the AFC has found that tone itself close
-    // to its filter: a sender whose shift differs from the tuned one leaves the other tone off.
+    FineTuning fine_;
+    std::vector<float> hann_;  // over one bit
     std::array<bool, 2> tone_locked_{};
-    int64_t afc_next_ = 0;
-    double offset_hz_ = 0;
-    bool tuning_found_ = false;
+    int looks_locked_ = -1;  // the tracker's looks since it found the pair; -1 while it has none
 
     std::vector<Span> spans_;
     std::array<std::array<uint8_t, 8>, 32> code_spans_{};

@@ -1,12 +1,16 @@
 // Our own decoder, run as the program: exact copy of clean recordings at every speed and
 // sense, bounded errors in noise and off tune, silence on noise alone, and the same copy at
-// any input level.
+// any input level; and run as an engine part, on the air: a stronger neighbour that does not
+// take the tuning, a sender far off the told pair or drifting, both habits of senders.
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 
+#include "receive/deep_decoder.h"
 #include "shell/program_run.h"
 #include "support/channel.h"
 #include "support/fsk_generator.h"
@@ -210,6 +214,128 @@ TEST_F(DeepDecoding, CopiesTheSameAtAnyInputLevel)
         scale_to_peak(y, std::pow(10.0, dbfs / 20) * 0.999);
         const Outcome r = decode(y);
         EXPECT_EQ(r.out, shown(kTraffic)) << dbfs << " dBFS";
+    }
+}
+
+
+// The decoder as the driver runs it, on 8-bit samples: what it shows, and where its tuning ends.
+struct Heard {
+    std::string text;
+    double offset_hz;
+};
+
+Heard heard(std::vector<float> audio, const DeepSetup& setup)
+{
+    scale_to_peak(audio, 0.9);
+    DeepDecoder d;
+    d.set_up(setup);
+    std::string text;
+    uint8_t ch;
+    const auto take = [&] {
+        while (d.take_character(ch)) text += ch == 13 ? '\n' : static_cast<char>(ch);
+    };
+    for (float v : audio) {
+        d.push(std::clamp(std::round(v * 128.0f), -128.0f, 127.0f));
+        take();
+    }
+    d.flush();
+    take();
+    return {text, d.tuning_offset()};
+}
+
+class DeepOnTheAir : public DeepDecoding {
+protected:
+    std::vector<float> sent(const std::string& text, double mark, double space, double bit_seconds = 0.022)
+    {
+        FskTones tones;
+        tones.mark_hz = mark;
+        tones.space_hz = space;
+        tones.bit_seconds = bit_seconds;
+        std::vector<float> x(kRate / 2, 0.0f);  // half a second of nothing before it
+        const std::vector<float> t = transmission(text, tones, 0.3);
+        x.insert(x.end(), t.begin(), t.end());
+        return x;
+    }
+};
+
+// A second station 400 Hz above, 20 dB stronger, from the start or from the middle: the
+// tuning stays on the wanted signal, which copies as without it.
+TEST_F(DeepOnTheAir, AStrongerNeighbourNeitherPullsTheTuningNorIsTakenForTheSignal)
+{
+    const std::string other = "RYRYRYRY DE DL1XYZ DL1XYZ QRL? QRL? RYRYRYRY DE DL1XYZ TEST TEST TEST";
+    for (double start_s : {0.0, 8.0}) {
+        SCOPED_TRACE(start_s);
+        std::vector<float> x = sent(kLetters, 1275, 1445);
+        std::vector<float> neighbour = sent(other + " " + other, 1675, 1845);
+        add_signal(x, neighbour, kRate, 20, start_s);
+        add_white_noise(x, kRate, signal_power(sent(kLetters, 1275, 1445)), 10, 3);
+        const Heard h = heard(x, DeepSetup{});
+        EXPECT_LE(edit_distance(kLetters, flat(h.text)), 2u) << h.text;
+        EXPECT_NEAR(h.offset_hz, 0, 1.5);
+    }
+}
+
+// Off the told pair by up to 100 Hz (150 at the 425 Hz shift) from the start, or drifting by
+// more than that as it goes: found, copied from its first characters, and followed.
+TEST_F(DeepOnTheAir, ASenderOffThePairIsFoundAndFollowed)
+{
+    struct Case {
+        const char* what;
+        double mark, space, baud, bit_seconds;
+        std::function<double(double)> offset;  // Hz at t seconds
+    } const cases[] = {
+        {"80 Hz high", 1275, 1445, 1000.0 / 22, 0.022, [](double) { return 80.0; }},
+        {"100 Hz low", 1275, 1445, 1000.0 / 22, 0.022, [](double) { return -100.0; }},
+        {"150 Hz low at 50 baud", 1275, 1700, 50, 0.020, [](double) { return -150.0; }},
+        {"drifting 8 Hz a second", 1275, 1445, 1000.0 / 22, 0.022, [](double t) { return 8.0 * t; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<float> x = frequency_shifted(sent(kLetters, c.mark, c.space, c.bit_seconds), kRate, c.offset);
+        DeepSetup setup;
+        setup.mark_hz = c.mark;
+        setup.space_hz = c.space;
+        setup.baud = c.baud;
+        const Heard h = heard(x, setup);
+        EXPECT_EQ(flat(h.text), kLetters);
+        // Where the sender ended, near enough: a drift is measured over the last seconds, and lags.
+        const double end = c.offset(static_cast<double>(x.size()) / kRate);
+        EXPECT_NEAR(h.offset_hz, end, 3 + 0.1 * std::abs(end));
+    }
+}
+
+// With the told pair and another within reach at the same level, the told one is copied.
+TEST_F(DeepOnTheAir, ASignalOnTheToldPairIsPreferred)
+{
+    std::vector<float> x = sent(kLetters, 1275, 1700, 0.020);
+    add_signal(x, sent("RYRYRYRY DE DL1XYZ QRL? RYRYRYRY DE DL1XYZ QRL? RYRYRYRY DE DL1XYZ", 1415, 1840, 0.020), kRate, 0, 0);
+    DeepSetup setup;
+    setup.mark_hz = 1275;
+    setup.space_hz = 1700;
+    setup.baud = 50;
+    const Heard h = heard(x, setup);
+    EXPECT_LE(edit_distance(kLetters, flat(h.text)), 3u) << h.text;
+    EXPECT_NEAR(h.offset_hz, 0, 1.5);
+}
+
+// A sender that returns to letters after a space and one that shifts only when the case
+// changes: the automatic mode, the default, copies both as typed.
+TEST_F(DeepOnTheAir, BothHabitsOfSendersCopyAsTyped)
+{
+    const std::string text = "UR RST 599 599 NAME JEAN QTH LYON 73 DE F6ABC RIG 100 W TO 3 EL YAGI AT 18 M";
+    for (const bool unshift : {true, false}) {
+        SCOPED_TRACE(unshift ? "letters after a space" : "shifts where the case changes");
+        const auto clean = dir / "habit.wav";
+        {
+            FskWriter w(clean, kRate, kFloatWav, FskTones{});
+            w.silence(0.5);
+            w.mark(0.3);
+            w.characters(unshift ? unshift_on_space_codes(text) : ita2_codes(text));
+            w.mark(0.3);
+            ASSERT_TRUE(w.close());
+        }
+        int rate = 0;
+        EXPECT_EQ(flat(heard(read_audio(clean, rate), DeepSetup{}).text), text);
     }
 }
 
