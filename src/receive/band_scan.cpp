@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "receive/band_filter.h"
-#include "receive/baudot.h"
 #include "receive/deep_decoder.h"
 
 namespace kavolin {
@@ -30,6 +29,7 @@ constexpr double kShadowShare = 0.5;      // of a pair's edges at another signal
 constexpr double kShadowOverChance = 0.3;
 constexpr float kShadowWeaker = 2;        // a product is weaker than its signal, by this at least
 constexpr double kSilenceSeconds = 6;     // a signal gone (or idle on one tone) this long is dropped
+constexpr double kFlushSeconds = 1;       // the tones gone this long, what a decoder holds is shown
 constexpr double kAfterBothSeconds = 1.5; // characters still come this long after the tones went
 constexpr double kMuteSeconds = 4;        // on the air but copying nothing: its keying is looked at again
 constexpr double kRetrySeconds = 0.7;     // a pair found not keyed is looked at again after this,
@@ -47,8 +47,8 @@ struct BandScan::Followed {
     double told_mark = 0, told_space = 0;  // Hz, before the decoder's tuning
     BandFilter filter;
     std::unique_ptr<DeepDecoder> decoder;
-    uint8_t shift = kLetters;
     int64_t last_both = 0;       // sample positions: both tones last stood out of the band
+    bool flushed = false;        // what the decoder held has been shown since they went
     int64_t last_character = 0;
     int64_t looked_again = 0;
 };
@@ -94,25 +94,19 @@ void BandScan::push_sample(float x)
     history_[static_cast<std::size_t>(pushed_) & history_mask_] = x;
     ++pushed_;
     for (auto& f : followed_) {
-        if (f->decoder->push(f->filter.push(x))) take_codes(*f);
+        if (f->decoder->push(f->filter.push(x))) take_characters(*f);
     }
     if (spectrum_.push(x)) scan();
 }
 
-void BandScan::take_codes(Followed& f)
+void BandScan::take_characters(Followed& f)
 {
-    uint8_t code;
-    while (f.decoder->take_code(code)) {
-        if (code == kCodeLetters || code == kCodeFigures) {
-            f.shift = code == kCodeLetters ? kLetters : kFigures;
-            continue;
-        }
-        const auto ch = baudot_character(code, f.shift);
-        if (code == kCodeSpace && options_.unshift_on_space) f.shift = kLetters;
+    uint8_t ch;
+    while (f.decoder->take_character(ch)) {
         // A decoder whose signal has gone may still find frames in what a neighbour leaves in
         // its band: it copies only while both its tones are there, and the moment after.
-        if (!ch || pushed_ - f.last_both > static_cast<int64_t>(kAfterBothSeconds * options_.rate)) continue;
-        f.signal.text += static_cast<char>(*ch);
+        if (pushed_ - f.last_both > static_cast<int64_t>(kAfterBothSeconds * options_.rate)) continue;
+        f.signal.text += static_cast<char>(ch);
         f.last_character = pushed_;
         ++changes_;
         // Where the signal was when it last copied: after it ends the tuning wanders in the noise.
@@ -120,6 +114,15 @@ void BandScan::take_codes(Followed& f)
         f.signal.mark_hz = f.told_mark + offset;
         f.signal.space_hz = f.told_space + offset;
     }
+}
+
+void BandScan::finish()
+{
+    for (auto& f : followed_) {
+        f->decoder->flush();
+        take_characters(*f);
+    }
+    update_shown();
 }
 
 const float* BandScan::recent(std::size_t n)
@@ -154,7 +157,15 @@ void BandScan::scan()
     for (auto& f : followed_) {
         const double offset = f->decoder->tuning_offset();
         // Keyed, both tones show; idle on one, or gone, the pair no longer stands out.
-        if (present(f->told_mark + offset) && present(f->told_space + offset)) f->last_both = pushed_;
+        if (present(f->told_mark + offset) && present(f->told_space + offset)) {
+            f->last_both = pushed_;
+            f->flushed = false;
+        } else if (!f->flushed && pushed_ - f->last_both > static_cast<int64_t>(kFlushSeconds * options_.rate)) {
+            // The sender has stopped: the characters the decoder holds back for their case come now.
+            f->decoder->flush();
+            take_characters(*f);
+            f->flushed = true;
+        }
         if (pushed_ - f->last_both < static_cast<int64_t>(options_.rate)) {
             const auto mute = static_cast<int64_t>(kMuteSeconds * options_.rate);
             if (pushed_ - f->last_character > mute && pushed_ - f->looked_again > mute) look_again(*f);
@@ -298,6 +309,7 @@ void BandScan::start_following(double low_hz, double high_hz, const KeyingVerdic
     setup.mark_hz = f->told_mark;
     setup.space_hz = f->told_space;
     setup.afc = options_.afc;
+    setup.unshift = options_.unshift;
     f->decoder->set_up(setup);
     f->last_both = f->last_character = f->looked_again = pushed_;
 
@@ -310,7 +322,7 @@ void BandScan::start_following(double low_hz, double high_hz, const KeyingVerdic
     const auto back = static_cast<std::size_t>(std::clamp<int64_t>(pushed_ - from, 0, std::min<int64_t>(pushed_, kHistory - 1)));
     const float* x = recent(back);
     for (std::size_t i = 0; i < back; ++i)
-        if (f->decoder->push(f->filter.push(x[i]))) take_codes(*f);
+        if (f->decoder->push(f->filter.push(x[i]))) take_characters(*f);
     followed_.push_back(std::move(f));
     ++changes_;
 }

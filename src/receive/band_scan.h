@@ -11,6 +11,7 @@
 
 #include "receive/band_spectrum.h"
 #include "receive/keying_analysis.h"
+#include "receive/shift_decoder.h"
 
 namespace kavolin {
 
@@ -19,7 +20,7 @@ class DeepDecoder;
 struct BandOptions {
     double rate = 22050;           // samples per second
     bool afc = true;               // each decoder follows its own signal's drift
-    bool unshift_on_space = false; // a space returns that signal to letters
+    UnshiftOnSpace unshift = UnshiftOnSpace::Auto;  // each learns its own sender's habit
 };
 
 // A signal as the scan knows it.
@@ -44,6 +45,8 @@ public:
     void set_up(const BandOptions& options);
     // Samples as the sound card delivers them: unsigned 8-bit, 128 the zero line.
     void push(const uint8_t* samples, std::size_t n);
+    // The end of the audio: every decoder shows what it still holds.
+    void finish();
 
     // The signals followed now, in order of frequency; valid until the next push or set-up.
     const std::vector<const BandSignal*>& signals() const { return shown_; }
@@ -66,7 +69,7 @@ private:
     // `first_seen`: the sample position where its keying was first seen.
     void start_following(double low_hz, double high_hz, const KeyingVerdict& v, int64_t first_seen);
     void look_again(Followed& f);
-    void take_codes(Followed& f);
+    void take_characters(Followed& f);
     void drop_silent();
     void update_shown();
     // The last n samples in order, oldest first.

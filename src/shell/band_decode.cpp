@@ -52,7 +52,7 @@ int decode_whole_band(const CommandContext& context, const CommandOptions& o, co
     BandOptions options;
     options.rate = kRateConstant;
     options.afc = command.station.decoding.afc;
-    options.unshift_on_space = command.station.decoding.unshift_on_space;
+    options.unshift = command.station.decoding.unshift;
     BandScan scan;
     scan.set_up(options);
 
@@ -68,6 +68,7 @@ int decode_whole_band(const CommandContext& context, const CommandOptions& o, co
     }
     const std::vector<uint8_t> idle(kIdleAfter, 128);
     scan.push(idle.data(), idle.size());
+    scan.finish();
 
     int shown = 0;
     for (const BandSignal& s : scan.copies()) {

@@ -101,15 +101,39 @@ bool take_shared_option(const std::vector<std::string>& args, std::size_t& i, un
         if (!o.decoder) problem = "unknown decoder '" + value + "' (classic or deep)";
     } else if ((accepted & kDecoderOptions) && (a == "--afc" || a == "--no-afc")) {
         o.afc = a == "--afc";
-    } else if ((accepted & kDecoderOptions) && (a == "--unshift-on-space" || a == "--no-unshift-on-space")) {
-        o.unshift_on_space = a == "--unshift-on-space";
+    } else if ((accepted & kDecoderOptions) && a == "--no-unshift-on-space") {
+        o.unshift = UnshiftOnSpace::Off;
+    } else if ((accepted & kDecoderOptions) && a == "--unshift-on-space") {
+        // Alone it means on, as it always has; a mode may follow.
+        const bool named = i + 1 < args.size() && (args[i + 1] == "auto" || args[i + 1] == "on" || args[i + 1] == "off");
+        const auto mode = named ? unshift_from_name(args[i + 1]) : std::nullopt;
+        o.unshift = mode ? *mode : UnshiftOnSpace::On;
+        if (mode) ++i;
+    } else if ((accepted & kTransmitShiftOptions) && (a == "--tx-unshift-on-space" || a == "--no-tx-unshift-on-space")) {
+        o.tx_unshift = a == "--tx-unshift-on-space";
     } else {
         return false;
     }
     return true;
 }
 
+// The option at args[i], shared or the command's own; false when it is neither.
+bool take_option(const std::vector<std::string>& args, std::size_t& i, unsigned accepted, CommandOptions& o,
+                 const OwnOption& own, std::string& problem)
+{
+    return take_shared_option(args, i, accepted, o, problem) || (own && own(args, i, problem));
+}
+
 }  // namespace
+
+bool split_attached_value(const std::string& arg, std::string& option, std::string& value)
+{
+    const std::size_t equals = arg.find('=');
+    if (arg.size() < 3 || arg.compare(0, 2, "--") != 0 || equals == std::string::npos || equals == 2) return false;
+    option = arg.substr(0, equals);
+    value = arg.substr(equals + 1);
+    return true;
+}
 
 bool parse_command_options(const std::vector<std::string>& args, unsigned accepted, const char* usage,
                            CommandOptions& o, const OwnOption& own)
@@ -120,12 +144,20 @@ bool parse_command_options(const std::vector<std::string>& args, unsigned accept
         const std::string& a = args[i];
         // "-" alone is an operand: standard input.
         const bool looks_like_option = !options_done && a.size() > 1 && a[0] == '-';
+        std::string option, value;
         if (!looks_like_option) {
             if (accepted & kOperands) o.operands.push_back(a);
             else problem = "unexpected argument '" + a + "'";
         } else if (a == "--" && (accepted & kOperands)) {
             options_done = true;
-        } else if (!take_shared_option(args, i, accepted, o, problem) && !(own && own(args, i, problem))) {
+        } else if (split_attached_value(a, option, value)) {
+            // --option=value is the option followed by its value, whichever option it is; one
+            // that takes no value leaves it unread.
+            const std::vector<std::string> pair{option, value};
+            std::size_t at = 0;
+            if (!take_option(pair, at, accepted, o, own, problem)) problem = "unknown option '" + option + "'";
+            else if (problem.empty() && at == 0) problem = option + " takes no value, not '" + value + "'";
+        } else if (!take_option(args, i, accepted, o, own, problem)) {
             problem = "unknown option '" + a + "'";
         }
     }
@@ -165,10 +197,16 @@ namespace kavolin {
 
 void apply_decoder_options(Station& s, const CommandOptions& o)
 {
-    read_own_settings(s);
+    if (const std::string notice = read_own_settings(s); !notice.empty()) s.messages.warning(notice);
     if (o.decoder) s.decoding.kind = *o.decoder;
     if (o.afc) s.decoding.afc = *o.afc;
-    if (o.unshift_on_space) s.decoding.unshift_on_space = *o.unshift_on_space;
+    if (o.unshift) s.decoding.unshift = *o.unshift;
+}
+
+void apply_transmit_shift_options(Station& s, const CommandOptions& o)
+{
+    if (const std::string notice = read_own_settings(s); !notice.empty()) s.messages.warning(notice);
+    if (o.tx_unshift) s.tx_queue.transmit_unshift_on_space = *o.tx_unshift;
 }
 
 }  // namespace kavolin

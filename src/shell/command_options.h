@@ -28,7 +28,8 @@ enum CommandOption : unsigned {
     kPortOption = 1u << 4,     // --port 1..8
     kOperands = 1u << 5,       // words that are not options (TEXT, FILE); "--" ends the options
     kTagsOption = 1u << 6,     // --tags
-    kDecoderOptions = 1u << 7, // --decoder classic|deep, --afc, --no-afc, --unshift-on-space, --no-unshift-on-space
+    kDecoderOptions = 1u << 7, // --decoder classic|deep, --afc, --no-afc, --unshift-on-space [auto|on|off], --no-unshift-on-space
+    kTransmitShiftOptions = 1u << 8,  // --tx-unshift-on-space, --no-tx-unshift-on-space
 };
 
 struct CommandOptions {
@@ -41,7 +42,9 @@ struct CommandOptions {
     std::vector<std::string> operands;
     // Not given: as the settings file says.
     std::optional<DecoderKind> decoder;
-    std::optional<bool> afc, unshift_on_space;
+    std::optional<bool> afc;
+    std::optional<UnshiftOnSpace> unshift;
+    std::optional<bool> tx_unshift;
 };
 
 // Takes a command's own option at args[i], advancing i past its value. Returns false when
@@ -54,13 +57,18 @@ bool option_value(const std::vector<std::string>& args, std::size_t& i, const ch
 // A tone option's value, in the range every command shares.
 bool parse_tone(const std::string& option, const std::string& text, uint16_t& hz, std::string& problem);
 
-// Parses the command's arguments. On a wrong command line prints the problem and the
+// Splits "--option=value" into the option and its value; false for any other word.
+bool split_attached_value(const std::string& arg, std::string& option, std::string& value);
+
+// Parses the command's arguments, "--option value" and "--option=value" alike. On a wrong command line prints the problem and the
 // command's usage line and returns false: the command then exits with status 2.
 bool parse_command_options(const std::vector<std::string>& args, unsigned accepted, const char* usage,
                            CommandOptions& out, const OwnOption& own = {});
 
 // The decoder choice of the settings file, then the options over it.
 void apply_decoder_options(Station& s, const CommandOptions& o);
+// The transmitter's shift habit of the settings file, then the option over it.
+void apply_transmit_shift_options(Station& s, const CommandOptions& o);
 
 // The TEXT operands joined by single spaces or, without any, all of standard input.
 std::string text_or_standard_input(const CommandOptions& o);

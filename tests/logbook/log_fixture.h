@@ -12,6 +12,7 @@
 #include "shell/language.h"
 #include "shell/station.h"
 #include "support/fakes.h"
+#include "support/file_bytes.h"
 #include "support/temp_dir.h"
 
 namespace kavolin::test {
@@ -29,10 +30,7 @@ protected:
         std::ifstream in(dir / name, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), {}};
     }
-    void write(const std::string& name, const std::string& bytes) const
-    {
-        std::ofstream(dir / name, std::ios::binary) << bytes;
-    }
+    void write(const std::string& name, const std::string& bytes) const { put_file(dir / name, bytes); }
     bool exists(const std::string& name) const { return std::filesystem::exists(dir / name); }
     bool read_only(const std::string& name) const
     {

@@ -1,10 +1,9 @@
 // The log book and the modification dialog, filled from a small log.
-#include <fstream>
-
 #include "logbook/log_file.h"
 #include "logbook/logbook_window.h"
 #include "logbook/modification_dialog.h"
 #include "screenshots/screenshot.h"
+#include "support/file_bytes.h"
 
 namespace kavolin::shots {
 namespace {
@@ -29,7 +28,7 @@ void small_log(ShotContext& c)
     };
     std::string bytes(kLogHeader);
     for (const QsoFields& f : contacts) bytes += Make_record(f) + "\r\n";
-    std::ofstream(c.data_dir / c.station.log.Log_name, std::ios::binary | std::ios::trunc) << bytes;
+    test::put_file(c.data_dir / c.station.log.Log_name, bytes);
     Reload_log(c.station);
 }
 

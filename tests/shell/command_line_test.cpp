@@ -112,6 +112,50 @@ TEST(CommandOptions, ACommandsOwnOptionIsOfferedWhatTheSharedOnesLeave)
     EXPECT_NE(p.err.find("--level needs a level"), std::string::npos) << p.err;
 }
 
+TEST(CommandOptions, AnOptionTakesItsValueAttachedWithAnEqualsSign)
+{
+    std::vector<std::string> levels;
+    const OwnOption own = [&levels](const std::vector<std::string>& a, std::size_t& i, std::string& problem) {
+        if (a[i] == "--flag") return true;
+        if (a[i] != "--level") return false;
+        std::string value;
+        if (option_value(a, i, "a level", value, problem)) levels.push_back(value);
+        return true;
+    };
+    const Parsed p = parse({"--speed=75", "--mark=2125", "--space", "2295", "--capture=hw:1", "--playback=a=b",
+                            "--port=3", "--level=", "--level=x=y", "CQ", "--", "--speed=x"},
+                           kEverything, own);
+    ASSERT_TRUE(p.ok) << p.err;
+    EXPECT_EQ(p.options.speed, 75);
+    EXPECT_EQ(p.options.mark, 2125);
+    EXPECT_EQ(p.options.space, 2295);
+    EXPECT_EQ(p.options.capture_name, "hw:1");
+    EXPECT_EQ(p.options.playback_name, "a=b");  // only the first '=' splits
+    EXPECT_EQ(p.options.port, 3);
+    EXPECT_EQ(levels, (std::vector<std::string>{"", "x=y"}));
+    EXPECT_EQ(p.options.operands, (std::vector<std::string>{"CQ", "--speed=x"}));
+
+    struct Case {
+        std::vector<std::string> args;
+        const char* problem;
+    };
+    const Case wrong[] = {
+        {{"--speed=60"}, "unknown speed '60'"},
+        {{"--speed="}, "unknown speed ''"},
+        {{"--capture="}, "--capture needs a device name"},
+        {{"--reverse=yes"}, "--reverse takes no value, not 'yes'"},
+        {{"--flag=1"}, "--flag takes no value, not '1'"},
+        {{"--bogus=1"}, "unknown option '--bogus'"},
+        // Its value is what follows the sign, never the next word.
+        {{"--speed=", "45"}, "unknown speed ''"},
+    };
+    for (const Case& c : wrong) {
+        const Parsed w = parse(c.args, kEverything, own);
+        EXPECT_FALSE(w.ok) << c.problem;
+        EXPECT_NE(w.err.find(std::string("kavolin: ") + c.problem), std::string::npos) << w.err;
+    }
+}
+
 using CommandLine = ProgramRun;
 
 constexpr const char* kCommandNames[] = {"decode", "encode", "receive", "transmit", "log", "check"};
@@ -192,6 +236,8 @@ TEST_F(CommandLine, AWrongGlobalCommandLineIsStatusTwo)
     const Case cases[] = {
         {"--dir", "--dir needs a directory"},
         {"--dir no-such-dir check", "no-such-dir: no such directory"},
+        {"--dir=no-such-dir check", "no-such-dir: no such directory"},
+        {"--dir= check", "--dir needs a directory"},
         {"--verbose check", "unknown option '--verbose'"},
         {"frobnicate", "unknown command 'frobnicate'"},
     };
@@ -201,6 +247,20 @@ TEST_F(CommandLine, AWrongGlobalCommandLineIsStatusTwo)
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << ": " << r.err;
         EXPECT_NE(r.err.find("usage: kavolin [--dir DIR]"), std::string::npos) << c.args << ": " << r.err;
     }
+}
+
+TEST_F(CommandLine, EveryCommandTakesTheAttachedForm)
+{
+    const Outcome logged = sh("mkdir d && $K --dir=d log add --call=DL1XYZ --name=Hans >/dev/null 2>&1 && "
+                              "$K --dir=d log list --call=DL1XYZ --from=01/01/00");
+    EXPECT_EQ(logged.status, 0) << logged.err;
+    EXPECT_NE(logged.out.find("DL1XYZ"), std::string::npos) << logged.out;
+    EXPECT_NE(logged.out.find("Hans"), std::string::npos) << logged.out;
+
+    const Outcome sent = sh("$K encode --mark=1275 --space=1445 CQ CQ DE F6ABC | "
+                            "$K decode --speed=45 --decoder=classic --mark=1275 --space=1445 -");
+    EXPECT_EQ(sent.status, 0) << sent.err;
+    EXPECT_NE(sent.out.find("CQ CQ DE F6ABC"), std::string::npos) << sent.out;
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ protected:
     }
     static std::set<std::string> first_start_files()
     {
-        std::set<std::string> names = {"CONFTYER.SER", "LOG_RTTY.LO", "PERSO_RT.TXT"};
+        std::set<std::string> names = {"CONFTYER.SER", "LOG_RTTY.LO", ".LOG_RTTY.LO.lock", "PERSO_RT.TXT"};
         for (int m = 9; m <= 16; ++m) {
             names.insert("F" + std::to_string(m) + ".SER");
             names.insert("N" + std::to_string(m) + ".SER");
@@ -125,6 +125,21 @@ TEST_F(StartupTest, AFileThatCannotBeReadIsLeftAsItIs)
         EXPECT_EQ(st.sequences.texts[0], name == "F9.SER" ? "" : "CQ CQ DE <MY CALL>");
         EXPECT_EQ(st.log.Record_count(), name == "LOG_RTTY.LO" ? 0 : 1);
     }
+}
+
+TEST_F(StartupTest, AnUnreadableSettingsFileOfOurOwnIsToldInTheStatusLine)
+{
+    EXPECT_EQ(start_up_files(s), 0);
+    Station st{messages, clock};
+    st.directory = dir.path();
+    write_file("kavolin.conf", "afc = off\n");
+    const fs::path refused = dir / "kavolin.conf";
+    st.files.read_allowed = [&](const fs::path& p) { return p != refused; };
+    messages.shown.clear();
+    EXPECT_EQ(start_up_files(st), 1);
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_NE(st.config.status_line.find("kavolin.conf"), std::string::npos) << st.config.status_line;
+    EXPECT_EQ(file("kavolin.conf"), "afc = off\n");
 }
 
 TEST(Startup, NoSoundCardEndsBeforeAnyFile)
@@ -265,10 +280,14 @@ TEST_F(CheckCommandFilesTest, FilesTheUserMayNotReadAreLeftAsTheyAreAndTheStatus
 {
     const auto prefix = test::unprivileged_prefix();
     if (!prefix) GTEST_SKIP() << "root cannot run a command as nobody here";
-    for (const char* name : {"CONFTYER.SER", "PERSO_RT.TXT", "F9.SER", "LOG_RTTY.LO"})
-        fs::permissions(dir / name, fs::perms::owner_write);
+    const char* const unreadable[] = {"CONFTYER.SER", "PERSO_RT.TXT", "F9.SER", "LOG_RTTY.LO"};
+    for (const char* name : unreadable) fs::permissions(dir / name, fs::perms::owner_write);
     std::string out, errors;
     EXPECT_EQ(run(out, *prefix, &errors), 1);
+    // No mode was opened up to get at them; the test's own user may be the one that cannot read them.
+    for (const char* name : unreadable)
+        EXPECT_EQ(fs::status(dir / name).permissions() & fs::perms::all & ~fs::perms::owner_write, fs::perms::none) << name;
+    for (const char* name : unreadable) fs::permissions(dir / name, fs::perms(0666));
     EXPECT_EQ(snapshot(), contents);
     // Before the configuration is read no language is known: that one message comes in French.
     EXPECT_NE(errors.find("Impossible d'ouvrir le fichier CONFTYER.SER en lecture."), std::string::npos) << errors;
@@ -285,7 +304,7 @@ TEST_F(CheckCommandFilesTest, AFileThatCannotBeReplacedIsNotOverwrittenInPlace)
     if (!prefix) GTEST_SKIP() << "root cannot run a command as nobody here";
     write_file("CONFTYER.SER", "altered");
     fs::permissions(dir / "CONFTYER.SER", fs::perms(0666));
-    fs::permissions(dir.path(), fs::perms(0755));
+    fs::permissions(dir.path(), fs::perms(0555));  // the folder's owner may not write in it either
     std::string out, errors;
     EXPECT_EQ(run(out, *prefix, &errors), 1);
     EXPECT_EQ(file("CONFTYER.SER"), "altered");

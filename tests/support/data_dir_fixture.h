@@ -8,6 +8,7 @@
 
 #include "shell/station.h"
 #include "support/fakes.h"
+#include "support/file_bytes.h"
 #include "support/temp_dir.h"
 
 namespace kavolin::test {
@@ -16,10 +17,7 @@ class DataDirTest : public testing::Test {
 protected:
     DataDirTest() { s.directory = dir.path(); }
 
-    void write_file(const std::string& name, const std::string& bytes)
-    {
-        std::ofstream(dir / name, std::ios::binary) << bytes;
-    }
+    void write_file(const std::string& name, const std::string& bytes) { put_file(dir / name, bytes); }
     std::string file(const std::string& name) const
     {
         std::ifstream in(dir / name, std::ios::binary);
