@@ -24,7 +24,7 @@ const Command kCommands[] = {
                              "[--my-rst RST] [--qsl QSL] [--note TEXT]"
                              "\nlog list [--call CALL] [--from DD/MM/YY] [--to DD/MM/YY]"},
     {"check", run_check_command, "check"},
-    {"help", run_help_command, "help [en|fr]"},
+    {"help", run_help_command, "help [--markdown] [en|fr]"},
 };
 
 constexpr const char* kGlobalUsage = "[--dir DIR] [COMMAND ...]";

@@ -50,6 +50,15 @@ void print_device_hint(const LiveDevices& d)
                  "kavolin: name others with --capture DEVICE and --playback DEVICE: an ALSA name such as "
                  "plughw:1,0 or pulse ('arecord -l' and 'aplay -l' list the cards), or file:PATH.wav\n",
                  d.capture_name.c_str(), d.playback_name.c_str());
+    // The check opens both devices: a recording named for one leaves the other on the sound card.
+    const bool capture_file = d.capture_name.rfind("file:", 0) == 0;
+    const bool playback_file = d.playback_name.rfind("file:", 0) == 0;
+    if (capture_file && !playback_file)
+        std::fprintf(stderr, "kavolin: the check opens the playback too, where the speaker tone goes: with a "
+                             "recording to receive from, add --playback file:OUT.wav or name a sound device\n");
+    else if (playback_file && !capture_file)
+        std::fprintf(stderr, "kavolin: the check opens the capture too: with a recording to send into, add "
+                             "--capture file:IN.wav or name a sound device\n");
 }
 
 void catch_interrupt()

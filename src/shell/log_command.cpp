@@ -18,6 +18,7 @@
 #include "shell/command_station.h"
 #include "shell/configuration.h"
 #include "shell/cp1252.h"
+#include "shell/data_files.h"
 #include "shell/language.h"
 #include "shell/station.h"
 
@@ -41,8 +42,29 @@ void choose_from_configuration(Station& s)
     Use_log_pair(s, shared);
 }
 
+// The folder the command worked in, as the operator would type it.
+std::string shown_folder(const std::filesystem::path& folder)
+{
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::weakly_canonical(folder, ec);
+    return (ec ? folder : absolute).string();
+}
+
+// A missing log is an I/O error to the log book; to a newcomer it is the wrong folder or none yet.
+void hint_no_log(const Station& s, const std::string& subcommand)
+{
+    const std::string here = shown_folder(s.directory), windows = shown_folder(user_data_directory());
+    std::fprintf(stderr,
+                 "kavolin: there is no log book %s in %s yet: 'kavolin log add --call CALL' records a first "
+                 "contact, 'kavolin log check' makes an empty one\n",
+                 cp1252_to_utf8(s.log.Log_name).c_str(), here.c_str());
+    if (here != windows)
+        std::fprintf(stderr, "kavolin: the windows keep theirs in %s: kavolin --dir %s log %s\n", windows.c_str(),
+                     windows.c_str(), subcommand.c_str());
+}
+
 // Exports read the log as it stands; repairing it is the check's job.
-bool load_for_export(Station& s)
+bool load_for_export(Station& s, const std::string& subcommand)
 {
     try {
         if (Load_log(s)) return true;
@@ -51,6 +73,7 @@ bool load_for_export(Station& s)
                                               : "Le fichier " + n + " est altéré; \"kavolin log check\" le met de côté.");
     } catch (const IoFailure& f) {
         Report_io_failure(s, f);
+        if (!File_exists(s, s.log.Log_name)) hint_no_log(s, subcommand);
     }
     return false;
 }
@@ -150,7 +173,7 @@ int list_records(const CommandContext& context, const CommandArgs& args)
     CommandStation command(context);
     Station& s = command.station;
     choose_from_configuration(s);
-    if (!load_for_export(s)) return 1;
+    if (!load_for_export(s, "list")) return 1;
     LogBook& log = s.log;
     if (call) Call_filter(log, *call);
     if (from) Date_filter(log, DateTest::Superieur, from->day, from->month, from->year);
@@ -161,6 +184,29 @@ int list_records(const CommandContext& context, const CommandArgs& args)
     return 1;
 }
 
+// What is wrong with the words after `log`, for the subcommands other than add and list.
+std::string log_arguments_problem(const CommandArgs& args)
+{
+    const struct {
+        const char* name;
+        const char* written;  // the file NAME becomes; none for check
+    } kSubcommands[] = {{"check", nullptr}, {"export-text", "NAME.TXT"}, {"export-adif", "NAME.ADI"},
+                        {"export-adif3", "NAME.adi"}};
+    const char* kNames = "check, export-text, export-adif, export-adif3, add or list";
+    if (args.empty()) return std::string("log needs a subcommand: ") + kNames;
+    for (const auto& c : kSubcommands) {
+        if (args[0] != c.name) continue;
+        const std::size_t wanted = c.written ? 2 : 1;
+        if (args.size() == wanted) return "";
+        if (!c.written) return "log check takes no argument";
+        if (args.size() < wanted)
+            return std::string("log ") + c.name + " needs NAME, the name of the export: it writes " + c.written;
+        return std::string("log ") + c.name + " takes one NAME, not " + std::to_string(args.size() - 1) +
+               " (quote a name with spaces)";
+    }
+    return "unknown log subcommand '" + args[0] + "' (" + kNames + ")";
+}
+
 }  // namespace
 
 int run_log_command(const CommandContext& context, const CommandArgs& args)
@@ -169,14 +215,12 @@ int run_log_command(const CommandContext& context, const CommandArgs& args)
         const CommandArgs rest(args.begin() + 1, args.end());
         return args[0] == "add" ? add_record(context, rest) : list_records(context, rest);
     }
-    const bool check = args.size() == 1 && args[0] == "check";
-    const bool text = args.size() == 2 && args[0] == "export-text";
-    const bool adif = args.size() == 2 && args[0] == "export-adif";
-    const bool adif3 = args.size() == 2 && args[0] == "export-adif3";
-    if (!check && !text && !adif && !adif3) {
-        print_usage_error(args.empty() ? "log needs a subcommand" : "bad log arguments", command_usage("log"));
+    const std::string problem = log_arguments_problem(args);
+    if (!problem.empty()) {
+        print_usage_error(problem, command_usage("log"));
         return 2;
     }
+    const bool check = args[0] == "check", text = args[0] == "export-text", adif3 = args[0] == "export-adif3";
     CommandStation command(context);
     Station& s = command.station;
     choose_from_configuration(s);
@@ -190,7 +234,7 @@ int run_log_command(const CommandContext& context, const CommandArgs& args)
                      args[1].c_str());
         return 2;
     }
-    if (!load_for_export(s)) return 1;
+    if (!load_for_export(s, args[0] + " NAME")) return 1;
     const bool exported = text ? Export_text(s, name) : adif3 ? Export_ADIF3(s, name) : Export_ADIF(s, name);
     if (!exported) return 1;
     s.messages.information(Progress_text(s.Langue, LogProgress::Exported));
