@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -46,6 +47,7 @@ TForm11::TForm11(Station& station, QWidget* parent) : QDialog(parent), s_(statio
         edit->setMaxLength(kPersonalFieldMax);
         edit->setFont(fixed);
         edit->setMinimumWidth(420);
+        edit->installEventFilter(this);
         grid->addWidget(label, row, 0);
         grid->addWidget(edit, row, 1);
         labels_[f] = label;
@@ -56,6 +58,8 @@ TForm11::TForm11(Station& station, QWidget* parent) : QDialog(parent), s_(statio
     RETOUR->setObjectName("RETOUR");
     SAUVEGARDE = new QPushButton(this);
     SAUVEGARDE->setObjectName("SAUVEGARDE");
+    // Enter never throws typing away: Record is the button Enter presses, never Cancel.
+    SAUVEGARDE->setDefault(true);
     connect(RETOUR, &QPushButton::clicked, this, &QDialog::reject);
     connect(SAUVEGARDE, &QPushButton::clicked, this, [this] { SAUVEGARDEClick(); });
     auto* buttons = new QHBoxLayout;
@@ -81,6 +85,21 @@ void TForm11::showEvent(QShowEvent* e)
         edits_[i]->setText(QString::fromStdString(cp1252_to_utf8(s_.personal.fields[i])));
     edits_[kMyCall]->setFocus();
     QDialog::showEvent(e);
+}
+
+bool TForm11::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, e);
+    const int key = static_cast<QKeyEvent*>(e)->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter) return QDialog::eventFilter(watched, e);
+    // Enter in a field moves on to the next one as shown, and from the last one to Record.
+    for (std::size_t i = 0; i < kPersonalFieldCount; ++i) {
+        if (watched != edits_[kShownOrder[i]]) continue;
+        if (i + 1 < kPersonalFieldCount) edits_[kShownOrder[i + 1]]->setFocus(Qt::TabFocusReason);
+        else SAUVEGARDE->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    return QDialog::eventFilter(watched, e);
 }
 
 void TForm11::SAUVEGARDEClick()

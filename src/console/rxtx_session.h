@@ -24,13 +24,6 @@ void end_launch(Station& s);
 // The window's activation: sequence captions are the view's; the rest as the engine has it.
 void A_l_activation_de_la_fiche(Station& s);
 
-// The two text panes on a screen of that size: half its width each, taller on larger screens.
-struct PaneSize {
-    int width;
-    int height;
-};
-PaneSize rxtx_pane_size(int screen_width, int screen_height);
-
 // Timer1. A playback that failed ends the transmission at once, so that the keying is
 // released, and the station goes back to reception with the editor's text kept.
 void rxtx_tick(Station& s);

@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -22,7 +23,9 @@
 
 #include <memory>
 
+#include "console/filtered_editor_widget.h"
 #include "console/rxtx_captions.h"
+#include "console/rxtx_layout.h"
 #include "console/rxtx_session.h"
 #include "console/sequences.h"
 #include "logbook/log_area_widget.h"
@@ -118,12 +121,14 @@ void TForm3::build()
     auto* top = new QHBoxLayout(this);
     top->setContentsMargins(0, 0, 0, 0);
     top->setSpacing(0);
-    auto* left = new QWidget;
-    auto* right = new QWidget;
-    build_left_column(left);
-    build_right_column(right);
-    top->addWidget(left, 1);
-    top->addWidget(right, 1);
+    left_column_ = new QWidget;
+    right_column_ = new QWidget;
+    build_left_column(left_column_);
+    build_right_column(right_column_);
+    top->addWidget(left_column_, 1);
+    top->addWidget(right_column_, 1);
+    // Their height is the fit's; until then, the smallest.
+    for (QPlainTextEdit* m : {memo1_, memo2_}) m->setFixedHeight(kPaneMinimumHeight);
 }
 
 void TForm3::build_left_column(QWidget* column)
@@ -147,7 +152,8 @@ void TForm3::build_left_column(QWidget* column)
     editor_titles->addStretch();
     editor_titles->addWidget(label6_);
     v->addLayout(editor_titles);
-    editor_ = named(new QPlainTextEdit, "MEMO_EDITEUR");
+    editor_ = named(new FilteredEditor, "MEMO_EDITEUR");
+    editor_->type_character = [this](uint8_t c) { type_character(c); };
     editor_->setContextMenuPolicy(Qt::NoContextMenu);
     editor_->setMinimumHeight(60);
     v->addWidget(editor_, 1);
@@ -346,33 +352,58 @@ void TForm3::retranslate()
     arret_sequence_->setText(QString::fromStdString(s_.sequences.Arret_sequence));
 }
 
-void TForm3::fit_to_screen(int width, int height)
+void TForm3::fit_to_client(QSize client)
 {
-    const PaneSize pane = rxtx_pane_size(width, height);
-    for (QPlainTextEdit* m : {memo1_, memo2_}) m->setFixedSize(pane.width, pane.height);
-    editor_->setFixedWidth(pane.width);
-    resize(width, height);
+    // What each column needs besides its pane, with the pane at the height it has now.
+    const auto need = [](QWidget* column, QPlainTextEdit* pane) {
+        return column->layout()->minimumSize().height() - pane->minimumHeight();
+    };
+    const RxTxFit fit =
+        rxtx_fit(client.width(), client.height(), {need(left_column_, memo2_), need(right_column_, memo1_)});
+    for (QPlainTextEdit* m : {memo1_, memo2_}) m->setFixedHeight(fit.pane.height);
+    // The width stays the layout's; below this height a control would be cut.
+    setMinimumHeight(fit.minimum_height);
 }
 
-bool TForm3::open_window(QWidget* main_window, QSize screen)
+void TForm3::resizeEvent(QResizeEvent* e)
+{
+    fit_to_client(e->size());
+    QWidget::resizeEvent(e);
+}
+
+QSize TForm3::room_on_screen() const
+{
+    const QScreen* screen = main_window_ ? main_window_->screen() : QGuiApplication::primaryScreen();
+    QSize room = screen->availableGeometry().size();
+    // Before it shows, this window's frame is unknown: the main window's is the best guess.
+    if (main_window_ && main_window_->isVisible()) room -= main_window_->frameGeometry().size() - main_window_->size();
+    return room;
+}
+
+bool TForm3::open_window(QWidget* main_window, QSize client)
 {
     if (!begin_launch(s_)) return false;
     launched_ = true;
     main_window_ = main_window;
-    if (main_window_) main_window_->hide();
+    const bool maximized = client.isEmpty();
+    if (maximized) client = room_on_screen();
+    if (main_window_) {
+        main_window_geometry_ = main_window_->saveGeometry();
+        main_window_->hide();
+    }
     if (s_.view != this) previous_view_ = s_.view;
     s_.view = this;
     // The main window is hidden meanwhile: boxes open over this one.
     if (auto* boxes = dynamic_cast<MessageBoxes*>(&s_.messages)) boxes->set_parent(this);
 
     retranslate();
-    const bool maximized = screen.isEmpty();
-    if (maximized) screen = QGuiApplication::primaryScreen()->availableGeometry().size();
-    fit_to_screen(screen.width(), screen.height());
+    pane_width_ = rxtx_pane_size(client.width(), client.height()).width;
+    resize(client);
+    fit_to_client(client);
     QFont pane_font = memo1_->font();
     pane_font.setBold(true);
     pane_font.setPointSize(font_points(s_.config));
-    for (QPlainTextEdit* m : {memo1_, memo2_, editor_}) m->setFont(pane_font);
+    for (QPlainTextEdit* m : std::initializer_list<QPlainTextEdit*>{memo1_, memo2_, editor_}) m->setFont(pane_font);
     setWindowModality(Qt::ApplicationModal);
     if (maximized) showMaximized();
     else show();
@@ -397,11 +428,12 @@ void TForm3::launch(QWidget* main_window)
 void TForm3::activate()
 {
     // The spectrum takes the pane's width less the lamps beside it.
-    const int spectrum_width = std::min(memo1_->width() - kLampColumn - kLampGap, kMaxCurvePoints);
+    const int spectrum_width = std::min(pane_width_ - kLampColumn - kLampGap, kMaxCurvePoints);
     const int text_height = spectrum_->set_image_size(std::max(spectrum_width, 2), kSpectrumHeight);
     set_spectrum_image(s_, spectrum_width, kSpectrumHeight, text_height);
-    log_area_->show_fields();
     A_l_activation_de_la_fiche(s_);
+    // After the activation, which sets Mode and QSL: what is shown is what a save records.
+    log_area_->show_fields();
     timer_->start();
 }
 
@@ -415,7 +447,11 @@ void TForm3::closeEvent(QCloseEvent* e)
     launched_ = false;
     if (s_.view == this) s_.view = previous_view_;
     if (auto* boxes = dynamic_cast<MessageBoxes*>(&s_.messages)) boxes->set_parent(main_window_);
-    if (main_window_) main_window_->show();
+    if (main_window_) {
+        // Where it was: a window shown again may otherwise land in a corner.
+        main_window_->restoreGeometry(main_window_geometry_);
+        main_window_->show();
+    }
     main_window_ = nullptr;
     e->accept();
     if (modal_loop_) modal_loop_->quit();
@@ -463,20 +499,28 @@ bool TForm3::editor_key_event(QKeyEvent* e)
         }
         return true;
     }
-    const bool transmitting = s_.En_emission == 1;
+    // A paste comes in as typing does, through the filter (the editor's insertion hook).
+    if (e->matches(QKeySequence::Paste)) {
+        editor_->paste();
+        return true;
+    }
     QString typed = e->text();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) typed = QStringLiteral("\r");
-    const bool character = typed.size() == 1 && (typed[0] == QLatin1Char('\r') || typed[0].unicode() >= 32) &&
+    // Tab is a character, and the filter refuses it.
+    if (key == Qt::Key_Tab || key == Qt::Key_Backtab) typed = QStringLiteral("\t");
+    const bool character = typed.size() == 1 &&
+                           (typed[0] == QLatin1Char('\r') || typed[0] == QLatin1Char('\t') || typed[0].unicode() >= 32) &&
                            !(e->modifiers() & Qt::ControlModifier);
-    if (!character) {
-        // While transmitting the caret stays at the end; otherwise editing keys work, but a
-        // paste would pass the filter by.
-        return transmitting || e->matches(QKeySequence::Paste);
-    }
-    const std::string c = utf8_to_cp1252(typed.toStdString());
-    const uint8_t accepted = editor_key(s_, static_cast<uint8_t>(c[0]), editor_length());
-    if (accepted != 0) insert_in_editor(accepted);
+    // While transmitting the caret stays at the end; otherwise editing keys work.
+    if (!character) return s_.En_emission == 1;
+    type_character(static_cast<uint8_t>(utf8_to_cp1252(typed.toStdString())[0]));
     return true;
+}
+
+void TForm3::type_character(uint8_t c)
+{
+    const uint8_t accepted = editor_key(s_, c, editor_length());
+    if (accepted != 0) insert_in_editor(accepted);
 }
 
 bool TForm3::eventFilter(QObject* watched, QEvent* event)

@@ -2,6 +2,7 @@
 // TForm3, the reception/transmission window: the panes, the editor, the spectrum, the receive
 // and mode controls, the sequences and the log area, over the station's engine. The 1 ms timer
 // drives the receive and transmit steps.
+#include <QByteArray>
 #include <QSize>
 #include <QWidget>
 #include <array>
@@ -23,6 +24,7 @@ class QTimer;
 namespace kavolin {
 
 struct Station;
+class FilteredEditor;
 class GainControls;
 class LogArea;
 class SpectrumImage;
@@ -36,8 +38,8 @@ public:
     // while this one is shown; returns when it has closed.
     void launch(QWidget* main_window);
     // The same without waiting: false when the window could not open (the message shown).
-    // `screen` lays it out for that screen size instead of opening maximized on the real one.
-    bool open_window(QWidget* main_window = nullptr, QSize screen = {});
+    // `client` lays it out in a client area of that size instead of opening maximized.
+    bool open_window(QWidget* main_window = nullptr, QSize client = {});
 
     void retranslate();
 
@@ -47,9 +49,6 @@ public:
     std::function<void(int n)> open_sequence_editor;  // right click on Sequence n
     // The file dialog of the File button; empty when the operator cancelled. Tests replace it.
     std::function<QString()> choose_text_file;
-
-    // Lays the window out for a screen of this size, as at every opening.
-    void fit_to_screen(int width, int height);
 
     // RxTxView
     void paint_lamp(Lamp, Colour) override;
@@ -78,15 +77,22 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
 
 private:
     void build();
+    // The panes for a client area of this size, the other controls kept in sight.
+    void fit_to_client(QSize client);
+    // The client area a maximized window gets on the main window's screen.
+    QSize room_on_screen() const;
     void build_left_column(QWidget* column);
     void build_right_column(QWidget* column);
     void connect_controls();
     void activate();
     void tick();
     bool editor_key_event(QKeyEvent* e);
+    // A character typed, pasted or dropped into the editor, through the editor's filter.
+    void type_character(uint8_t c);
     void insert_in_editor(uint8_t key);
     void pick_from_receive_pane();
     void sequence_pressed(int n, Qt::MouseButton button);
@@ -101,10 +107,14 @@ private:
     bool drag_mode_ = false;
     bool picking_ = false;
     QEventLoop* modal_loop_ = nullptr;
+    int pane_width_ = 0;  // pixels, as fitted at the opening
+    QByteArray main_window_geometry_;
+
+    QWidget *left_column_ = nullptr, *right_column_ = nullptr;
 
     QPlainTextEdit* memo1_ = nullptr;
     QPlainTextEdit* memo2_ = nullptr;
-    QPlainTextEdit* editor_ = nullptr;
+    FilteredEditor* editor_ = nullptr;
     QLabel *label1_ = nullptr, *label9_ = nullptr, *label12_ = nullptr, *label6_ = nullptr;
     QLabel *label2_ = nullptr, *label10_ = nullptr;
     SpectrumImage* spectrum_ = nullptr;

@@ -11,6 +11,7 @@
 #include <span>
 
 #include "console/editor_filter.h"
+#include "console/filtered_editor_widget.h"
 #include "console/sequences.h"
 #include "shell/cp1252.h"
 #include "shell/pane_text_qt.h"
@@ -48,12 +49,13 @@ TForm5::TForm5(Station& station, QWidget* parent)
     };
 
     Label1 = label("Label1", true);
-    Memo1 = new QPlainTextEdit(this);
+    Memo1 = new FilteredEditor(this);
     Memo1->setObjectName("Memo1");
+    Memo1->type_character = [this](uint8_t c) { type_character(c); };
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setTabChangesFocus(true);
     Memo1->installEventFilter(this);
-    // Pasted text is held to the limit too, so that what is recorded is what is shown.
+    // Whatever the way text came in, what is recorded is what is shown.
     connect(Memo1, &QPlainTextEdit::textChanged, this, [this] { hold_to_limit(); });
     Edite_texte = button("Edite_texte", [this] { Memo1->setFocus(); });
     Sauvegarde_du_texte = button("Sauvegarde_du_texte", [this] { Sauvegarde_du_texteClick(); });
@@ -181,7 +183,8 @@ bool TForm5::eventFilter(QObject* watched, QEvent* e)
 {
     if (watched != Memo1 || e->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, e);
     auto* key = static_cast<QKeyEvent*>(e);
-    // Editing and shortcut keys keep their meaning; only typed characters are filtered.
+    // Editing and shortcut keys keep their meaning; only typed characters are filtered (a paste
+    // goes through the filter in the editor's insertion hook).
     if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
     if (key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete) return false;
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {

@@ -10,6 +10,7 @@ class QPushButton;
 namespace kavolin {
 
 struct Station;
+class FilteredEditor;
 
 class TForm5 final : public QDialog {
 public:
@@ -37,7 +38,7 @@ private:
     void type_character(uint8_t c);
 
     Station& s_;
-    QPlainTextEdit* Memo1;
+    FilteredEditor* Memo1;
     QLineEdit* Edit1;
     QLabel* Label1;
     QLabel* Label2;

@@ -37,14 +37,14 @@ bool read_only_on_disk(const std::filesystem::path& p)
 
 // Refuses a read-only file before anything (truncation included) touches it, and anything but a
 // regular file; never waits on the open.
-int open_for_writing(const std::filesystem::path& p, int flags)
+int open_for_writing(const std::filesystem::path& p, int flags, mode_t new_file_mode = 0666)
 {
     if (read_only_on_disk(p)) {
         errno = EACCES;
         return -1;
     }
     int fd;
-    do fd = ::open(p.c_str(), flags | O_WRONLY | O_NONBLOCK | O_CLOEXEC, 0666);
+    do fd = ::open(p.c_str(), flags | O_WRONLY | O_NONBLOCK | O_CLOEXEC, new_file_mode);
     while (fd < 0 && errno == EINTR);
     struct stat st {};
     if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
@@ -85,12 +85,22 @@ void sync_folder(Station& s, const std::filesystem::path& file)
 {
     std::filesystem::path folder = file.parent_path();
     if (folder.empty()) folder = ".";
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int fd = s.files.sync ? ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
     if (fd >= 0) {
         ::fsync(fd);
         ::close(fd);
     }
     if (s.files.folder_synced) s.files.folder_synced(folder);
+}
+
+// What a writer tells its caller as done must be on the disk, not in the page cache only.
+int sync_file(Station& s, int fd)
+{
+    if (!s.files.sync) return 0;
+    int r;
+    do r = ::fsync(fd);
+    while (r != 0 && errno == EINTR);
+    return r == 0 ? 0 : errno;
 }
 
 // The low 16 bits of an error, never 0: a failure must not read as success.
@@ -128,14 +138,24 @@ void Report_problem_to_write(Station& s)
     s.messages.error(choose(s.Langue, "Problem to write file", "Problème d'écriture du fichier"));
 }
 
-IoFailure::IoFailure(std::string file_name, int error_number)
+void Report_text_record_failed(Station& s)
+{
+    s.messages.error(choose(s.Langue, "Impossible text record. Full hard disk? ",
+                            "Ecriture du texte impossible. Disque dur plein? "));
+}
+
+IoFailure::IoFailure(std::string file_name, int error_number, bool of_lock)
     : std::runtime_error(file_name + ": " + std::strerror(error_number)),
-      file_name_(std::move(file_name)), error_number_(error_number)
+      file_name_(std::move(file_name)), error_number_(error_number), of_lock_(of_lock)
 {
 }
 
 void Report_io_failure(Station& s, const IoFailure& f)
 {
+    if (f.of_lock()) {
+        s.messages.error(Lock_failure_text(s, f.file_name(), f.error_number(), false));
+        return;
+    }
     std::string code = std::to_string(f.error_number());
     s.messages.error(s.Langue == kEnglish
                          ? "Input/output error " + code + " on the file " + shown(f.file_name()) + "."
@@ -205,6 +225,7 @@ bool Append_text(Station& s, const std::string& name, std::string_view text)
         off_t keep = st.st_size + static_cast<off_t>(last_end == std::string_view::npos ? 0 : last_end + 1);
         if (::ftruncate(fd, keep) != 0) err = errno;
     }
+    if (err == 0) err = sync_file(s, fd);
     return close_code(fd) == 0 && err == 0;
 }
 
@@ -303,8 +324,7 @@ int Write_whole_file(Station& s, const std::string& name, std::string_view text)
         return 1;
     }
     if (file.write(s, up_to_nul(text)) != 0) {
-        s.messages.error(choose(s.Langue, "Impossible text record. Full hard disk? ",
-                                "Ecriture du texte impossible. Disque dur plein? "));
+        Report_text_record_failed(s);
         return 1;  // the earlier content stays
     }
     if (unsigned code = file.finish()) {
@@ -436,19 +456,33 @@ int Write_in_place(Station& s, const std::string& name, const std::vector<InPlac
         }
         if (err == 0) ++written;
     }
+    if (const int synced = sync_file(s, fd); synced != 0 && err == 0) {
+        err = synced;
+        written = 0;  // none of it is known to be on the disk
+    }
     if (close_code(fd) != 0 && err == 0) err = EIO;
     return err;
 }
 
-FileReplacement::FileReplacement(Station& s, const std::string& name)
-    : s_(s), target_(Resolved_data_path(s, name)), temp_(target_.string() + ".NEW")
+int Truncate_file(Station& s, const std::string& name, int64_t size)
+{
+    int fd = open_for_writing(Data_path(s, name), 0);
+    if (fd < 0) return errno;
+    int err = ::ftruncate(fd, static_cast<off_t>(size)) == 0 ? sync_file(s, fd) : errno;
+    if (close_code(fd) != 0 && err == 0) err = EIO;
+    return err;
+}
+
+FileReplacement::FileReplacement(Station& s, const std::string& name, mode_t new_file_mode, NewFileName new_name)
+    : s_(s), target_(Resolved_data_path(s, name)), temp_(target_.string() + ".NEW"), new_file_mode_(new_file_mode),
+      new_name_(new_name)
 {
 }
 
 FileReplacement::~FileReplacement()
 {
     if (fd_ >= 0) ::close(fd_);
-    if (!committed_) ::unlink(temp_.c_str());
+    if (!committed_ && !temp_.empty()) ::unlink(temp_.c_str());
 }
 
 bool FileReplacement::open()
@@ -464,12 +498,27 @@ bool FileReplacement::open()
         return false;
     }
     // A killed run may have left its new file behind, read-only perhaps: it is ours to drop.
-    ::unlink(temp_.c_str());
+    if (new_name_ == NewFileName::Fixed) ::unlink(temp_.c_str());
     if (s_.files.create_allowed && !s_.files.create_allowed(temp_)) {
         error_ = ENOSPC;
+        temp_.clear();
         return false;
     }
-    fd_ = open_for_writing(temp_, O_CREAT | O_EXCL);
+    if (new_name_ == NewFileName::OwnName) {
+        std::string name = target_.string() + ".NEW-XXXXXX";
+        fd_ = ::mkostemp(name.data(), O_CLOEXEC);
+        if (fd_ < 0) {
+            error_ = errno;
+            temp_.clear();
+            return false;
+        }
+        temp_ = name;
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(fd_, present ? st.st_mode & 07777 : new_file_mode_ & ~mask);
+        return true;
+    }
+    fd_ = open_for_writing(temp_, O_CREAT | O_EXCL, new_file_mode_);
     if (fd_ < 0) {
         error_ = errno;
         return false;
@@ -488,7 +537,7 @@ bool FileReplacement::write(std::string_view text)
 bool FileReplacement::commit(bool read_only)
 {
     if (fd_ < 0) return false;
-    if (::fsync(fd_) != 0) error_ = errno;
+    error_ = sync_file(s_, fd_);
     if (::close(fd_) != 0 && error_ == 0) error_ = errno;
     fd_ = -1;
     if (error_ != 0) return false;
@@ -503,6 +552,23 @@ bool FileReplacement::commit(bool read_only)
     sync_folder(s_, target_);
     return true;
 }
+
+namespace {
+constexpr size_t kGathered = size_t{1} << 20;  // bytes gathered before each write
+}  // namespace
+
+GatheredWrite::GatheredWrite(FileReplacement& out) : out_(out) { text_.reserve(kGathered + kWriteBlock); }
+
+bool GatheredWrite::written()
+{
+    if (failed_) return false;
+    if (text_.size() < kGathered) return true;
+    failed_ = !out_.write(text_);
+    text_.clear();
+    return !failed_;
+}
+
+bool GatheredWrite::finish(bool read_only) { return !failed_ && out_.write(text_) && out_.commit(read_only); }
 
 void Remove_replacement_left_behind(Station& s, const std::string& name)
 {

@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "logbook/file_lock.h"
+
 namespace kavolin {
 
 struct Station;
@@ -35,6 +37,10 @@ struct FileHelpersState {
     std::function<bool(const std::filesystem::path&)> read_allowed;
     // Told of each folder made durable after a rename in it.
     std::function<void(const std::filesystem::path&)> folder_synced;
+    // False only in benchmarks, to tell what waiting for the disk costs.
+    bool sync = true;
+
+    FileLockState locks;
 };
 
 // An input/output failure that ends the operation in progress instead of becoming a status
@@ -42,22 +48,28 @@ struct FileHelpersState {
 // Report_io_failure.
 class IoFailure : public std::runtime_error {
 public:
-    IoFailure(std::string file_name, int error_number);
+    // `of_lock`: the file's lock could not be had (file_lock.h), so the file was not read.
+    IoFailure(std::string file_name, int error_number, bool of_lock = false);
     const std::string& file_name() const { return file_name_; }  // Windows-1252, as given
     int error_number() const { return error_number_; }
+    bool of_lock() const { return of_lock_; }
 
 private:
     std::string file_name_;
     int error_number_;
+    bool of_lock_;
 };
 
-// "Input/output error CODE on the file NAME." in the station's language.
+// "Input/output error CODE on the file NAME." in the station's language; for a lock, the lock's
+// own line (Lock_failure_text).
 void Report_io_failure(Station& s, const IoFailure& failure);
 
 // The messages the writers of the log book and the exports share.
 void Report_open_for_writing_failed(Station& s, const std::string& name);
 void Report_problem_to_create(Station& s);
 void Report_problem_to_write(Station& s);
+// "Impossible text record. Full hard disk? "
+void Report_text_record_failed(Station& s);
 
 // The path a data file name stands for.
 std::filesystem::path Data_path(const Station& s, const std::string& name);
@@ -107,8 +119,6 @@ private:
     int64_t size_ = 0;
     int error_ = 0;
 };
-
-class FileReplacement;
 
 class FileReplacement;
 
@@ -174,16 +184,26 @@ struct InPlacePiece {
     std::string_view bytes;
 };
 int Write_in_place(Station& s, const std::string& name, const std::vector<InPlacePiece>& pieces, size_t& written);
+// Cuts an existing writable file to `size` bytes, on disk before it returns; 0 or the errno.
+int Truncate_file(Station& s, const std::string& name, int64_t size);
 
 // Writes a whole new content for `name` beside the file it stands for (its symbolic links
 // followed, so a link stays a link) as that file's name + ".NEW", and puts it in place with one
 // rename only once it is complete and on disk: a failure, or the program being killed, at any
 // moment leaves the previous file whole. The new file keeps the permissions of the one it
-// replaces. A name that stands for something other than a regular file is refused (EINVAL).
-// Shows nothing; error() is the errno of the failure.
+// replaces; a file made anew gets `new_file_mode` less the umask. A name that stands for
+// something other than a regular file is refused (EINVAL). Shows nothing; error() is the errno of
+// the failure.
+//
+// The new file's name ".NEW" is for files whose writers hold a lock, which also makes a leftover
+// safe to remove. A file no lock guards (an export) takes a name of its own,
+// ".NEW-" and six random characters, so that two programs writing it at once never write into
+// each other's new file.
+enum class NewFileName : uint8_t { Fixed, OwnName };
 class FileReplacement {
 public:
-    FileReplacement(Station& s, const std::string& name);
+    FileReplacement(Station& s, const std::string& name, mode_t new_file_mode = 0666,
+                    NewFileName new_name = NewFileName::Fixed);
     FileReplacement(const FileReplacement&) = delete;
     FileReplacement& operator=(const FileReplacement&) = delete;
     ~FileReplacement();  // removes the new file unless committed
@@ -199,9 +219,28 @@ private:
     Station& s_;
     std::filesystem::path target_;
     std::filesystem::path temp_;
+    mode_t new_file_mode_;
+    NewFileName new_name_;
     int fd_ = -1;
     int error_ = 0;
     bool committed_ = false;
+};
+
+// Many small pieces (lines) into a replacement, gathered into writes of about 1 MiB.
+class GatheredWrite {
+public:
+    explicit GatheredWrite(FileReplacement& out);
+    // Where the next pieces go; call written() after each.
+    std::string& text() { return text_; }
+    // Writes what was gathered once it is large enough. False once a write failed.
+    bool written();
+    // Writes the rest and puts the file in place (FileReplacement::commit).
+    bool finish(bool read_only);
+
+private:
+    FileReplacement& out_;
+    std::string text_;
+    bool failed_ = false;
 };
 
 // Removes the new file a killed replacement of `name` left behind.

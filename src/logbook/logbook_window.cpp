@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include "logbook/adif3_export.h"
+#include "logbook/adx_export.h"
 #include "logbook/log_export.h"
 #include "logbook/log_file.h"
 #include "logbook/log_maintenance.h"
@@ -190,6 +191,7 @@ void TForm8::build()
     Label9 = titled_label(this, "Label9");
     EXPORT_ADI = button("EXPORT_ADI");
     EXPORT_ADIF3 = button("EXPORT_ADIF3");
+    EXPORT_ADX = button("EXPORT_ADX");
 
     // Rows: the page and its counters; moving and the date filter; the call filter; changing;
     // exporting; the hints. Each row fits a 1024-pixel screen in both languages.
@@ -234,7 +236,7 @@ void TForm8::build()
     auto* exports = new QHBoxLayout;
     exports->addLayout(over(Label4, row_of({Editeur_nom_de_fichier_texte, Label5, Export_TXT})));
     exports->addSpacing(24);
-    exports->addLayout(over(Label8, row_of({Editeur_nom_de_fichier_ADIF, Label9, EXPORT_ADI, EXPORT_ADIF3})));
+    exports->addLayout(over(Label8, row_of({Editeur_nom_de_fichier_ADIF, Label9, EXPORT_ADI, EXPORT_ADIF3, EXPORT_ADX})));
     exports->addStretch(1);
 
     auto* layout = new QVBoxLayout(this);
@@ -270,6 +272,7 @@ void TForm8::build()
     connect(Export_TXT, &QPushButton::clicked, this, [this] { export_present(ExportKind::Text); });
     connect(EXPORT_ADI, &QPushButton::clicked, this, [this] { export_present(ExportKind::Adif); });
     connect(EXPORT_ADIF3, &QPushButton::clicked, this, [this] { export_present(ExportKind::Adif3); });
+    connect(EXPORT_ADX, &QPushButton::clicked, this, [this] { export_present(ExportKind::Adx); });
     connect(Abandon, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -335,6 +338,12 @@ void TForm8::retranslate()
         english ? "Export present QSO records in standard ADIF 3.1.4 for other loggers, on the file " + adif_name + ".adi"
                 : "Exportation des QSO présents en ADIF 3.1.4 standard pour d'autres carnets, dans le fichier " +
                       adif_name + ".adi");
+    EXPORT_ADX->setText("ADIF 3 XML (.adx)");
+    EXPORT_ADX->setStatusTip(
+        english ? "Export present QSO records in ADIF 3.1.4 XML, accents kept, for other loggers, on the file " +
+                      adif_name + ".adx"
+                : "Exportation des QSO présents en ADIF 3.1.4 XML, accents conservés, pour d'autres carnets, dans le "
+                  "fichier " + adif_name + ".adx");
     show_counters();
     Form6->retranslate();
 }
@@ -554,15 +563,19 @@ void TForm8::export_present(ExportKind kind)
     focus_page();
     if (station_.log.Present_count() > 0) show_progress(LogProgress::Exporting);
     bool ok = false;
+    AdifExportSummary summary;
     switch (kind) {
     case ExportKind::Text: ok = Export_text(station_, cp1252_of(Editeur_nom_de_fichier_texte)); break;
     case ExportKind::Adif: ok = Export_ADIF(station_, cp1252_of(Editeur_nom_de_fichier_ADIF)); break;
-    case ExportKind::Adif3: ok = Export_ADIF3(station_, cp1252_of(Editeur_nom_de_fichier_ADIF)); break;
+    case ExportKind::Adif3: ok = Export_ADIF3(station_, cp1252_of(Editeur_nom_de_fichier_ADIF), &summary); break;
+    case ExportKind::Adx: ok = Export_ADX(station_, cp1252_of(Editeur_nom_de_fichier_ADIF), &summary); break;
     }
-    if (ok)
+    if (ok) {
         show_progress(LogProgress::Exported, kFinishedMs);
-    else
+        Report_export_summary(station_, summary);
+    } else {
         hide_progress();
+    }
     focus_page();
 }
 

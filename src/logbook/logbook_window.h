@@ -1,7 +1,7 @@
 #pragma once
 // The log book window: the page of the present list with its moves and filters, and the buttons
 // that change, compress, archive and export the log. Every decision is the engine's
-// (log_view.h, log_maintenance.h, log_export.h, adif3_export.h); the window shows the results.
+// (log_view.h, log_maintenance.h, log_export.h, adif3_export.h, adx_export.h); the window shows the results.
 #include <QDialog>
 #include <cstdint>
 #include <functional>
@@ -67,7 +67,7 @@ private:
     void SuppressionClick();
     void CompressionClick();
     void ArchivageClick();
-    enum class ExportKind : uint8_t { Text, Adif, Adif3 };
+    enum class ExportKind : uint8_t { Text, Adif, Adif3, Adx };
     void export_present(ExportKind kind);
 
     Station& station_;
@@ -112,6 +112,7 @@ private:
     QPushButton* Export_TXT = nullptr;
     QPushButton* EXPORT_ADI = nullptr;
     QPushButton* EXPORT_ADIF3 = nullptr;
+    QPushButton* EXPORT_ADX = nullptr;
     QPushButton* Abandon = nullptr;
     QTimer* progress_timer_ = nullptr;
 };

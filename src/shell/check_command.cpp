@@ -64,6 +64,7 @@ int run_check_command(const CommandContext& context, const CommandArgs& args)
     Station& s = command.station;
     const bool first_start = is_first_start(s);
     const int status = start_up_files(s);
+    if (!s.config.status_line.empty()) std::fprintf(stderr, "kavolin: %s\n", s.config.status_line.c_str());
     // The messages above read like faults; on a first start they are what is expected.
     if (first_start && status == 0)
         std::fprintf(stderr, "kavolin: %s %s%s\n", choose(s.Langue, "first start in", "premier démarrage dans"),

@@ -189,7 +189,7 @@ namespace kavolin {
 
 void apply_decoder_options(Station& s, const CommandOptions& o)
 {
-    read_own_settings(s);
+    if (const std::string notice = read_own_settings(s); !notice.empty()) s.messages.warning(notice);
     if (o.decoder) s.decoding.kind = *o.decoder;
     if (o.afc) s.decoding.afc = *o.afc;
     if (o.unshift_on_space) s.decoding.unshift_on_space = *o.unshift_on_space;

@@ -79,7 +79,14 @@ TransmissionEnd drive_transmission(Station& s, bool real_time, const std::functi
 {
     s.running = 1;
     Debut_emission(s);
-    const TransmissionEnd end = run_to_end(s, real_time, output_failed);
+    TransmissionEnd end = TransmissionEnd::KeyingFailed;
+    // A transmitter that did not key would let the text go out to no one. The rig's answer is
+    // awaited here, while the output plays its leading mark.
+    if (!settle_keying(s) || s.keying.failed) Arret_total(s);
+    else end = run_to_end(s, real_time, output_failed);
+    // A release that failed leaves the transmitter perhaps on the air: not a transmission sent.
+    if (!settle_keying(s) && end == TransmissionEnd::Sent) end = TransmissionEnd::KeyingFailed;
+    if (end == TransmissionEnd::Sent && s.keying.failed) end = TransmissionEnd::KeyingFailed;
     s.running = 0;
     s.En_reception = 0;
     if (s.wave.capture_open == 1) Ferme_capture(s);

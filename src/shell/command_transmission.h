@@ -32,10 +32,11 @@ private:
     std::string text_;
 };
 
-enum class TransmissionEnd { Sent, OutputFailed, Interrupted };
+// KeyingFailed: the transmitter could not be keyed, or released (the message shown).
+enum class TransmissionEnd { Sent, OutputFailed, Interrupted, KeyingFailed };
 
 // Starts the transmission of the editor's text and drives the timer until it has all been
-// heard, the output fails (`output_failed` may tell early) or Ctrl-C comes. `real_time`
+// heard, the output fails (`output_failed` may tell early), the keying fails or Ctrl-C comes. `real_time`
 // sleeps a timer tick between runs, as a sound card needs; a file takes blocks at once.
 // Sound and keying are released and any capture the end marker opened is closed.
 TransmissionEnd drive_transmission(Station& s, bool real_time, const std::function<bool()>& output_failed = {});

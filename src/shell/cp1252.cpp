@@ -35,14 +35,15 @@ void append_utf8(std::string& out, char32_t c)
     }
 }
 
-int byte_for(char32_t c)
+}  // namespace
+
+int cp1252_byte_for(char32_t c)
 {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<int>(c);
     for (std::size_t i = 0; i < kHigh.size(); ++i)
         if (kHigh[i] == c) return static_cast<int>(0x80 + i);
     return -1;
 }
-}  // namespace
 
 std::string cp1252_to_utf8(std::string_view bytes)
 {
@@ -80,7 +81,7 @@ std::string utf8_to_cp1252(std::string_view utf8, std::size_t* left_out)
         constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
         const bool well_formed = len > 1 && taken == len && c >= kSmallest[len] && c <= 0x10FFFF &&
                                  !(c >= 0xD800 && c <= 0xDFFF);
-        const int mapped = well_formed ? byte_for(c) : -1;
+        const int mapped = well_formed ? cp1252_byte_for(c) : -1;
         if (mapped < 0) ++missing;
         else out += static_cast<char>(mapped);
     }

@@ -11,5 +11,7 @@ std::string cp1252_to_utf8(std::string_view bytes);
 // character, and the byte that broke it starts afresh. Such sequences and the characters that
 // have no Windows-1252 form are left out, and counted in `left_out` when given.
 std::string utf8_to_cp1252(std::string_view utf8, std::size_t* left_out = nullptr);
+// The Windows-1252 byte of a code point, or -1 when it has none.
+int cp1252_byte_for(char32_t c);
 
 }  // namespace kavolin

@@ -1,6 +1,8 @@
 #include "shell/decoder_menu_widget.h"
 
 #include <QActionGroup>
+#include <string_view>
+#include <vector>
 
 #include "receive/decoder.h"
 #include "shell/language.h"
@@ -52,9 +54,15 @@ void DecoderMenu::choose()
     c.kind = deep_->isChecked() ? DecoderKind::Deep : DecoderKind::Classic;
     c.afc = afc_->isChecked();
     c.unshift_on_space = unshift_->isChecked();
+    // Only the keys this click changed are written: another program may have written the others.
+    const DecoderChoice before = station_.decoding;
+    std::vector<std::string_view> changed;
+    if (c.kind != before.kind) changed.push_back("decoder");
+    if (c.afc != before.afc) changed.push_back("afc");
+    if (c.unshift_on_space != before.unshift_on_space) changed.push_back("unshift_on_space");
     // The choice holds for this session even when the file cannot take it; its message says so.
     choose_decoder(station_, c);
-    write_own_settings(station_);
+    write_own_settings(station_, changed);
     show_choice();
 }
 

@@ -7,29 +7,47 @@
 #include <thread>
 
 #include "shell/command_options.h"
+#include "shell/configuration.h"
+#include "shell/ending_signals.h"
+#include "rig/hamlib_rig.h"
 #include "shell/station.h"
 
 namespace kavolin {
 
 namespace {
 
-volatile std::sig_atomic_t interrupt_flag = 0;
+volatile std::sig_atomic_t interrupt_flag = 0;  // the signal's number, 0 before any
 
-void on_interrupt(int) { interrupt_flag = 1; }
-
-std::string from_environment(const char* variable)
+void on_interrupt(int signal)
 {
-    const char* v = std::getenv(variable);
-    return v && *v ? v : "default";
+    if (interrupt_flag == 0) interrupt_flag = signal;
+}
+
+DeviceInForce device_in_force(const std::string& option, const char* variable, const std::string& setup)
+{
+    if (!option.empty()) return {option, DeviceSource::Option};
+    if (const char* v = std::getenv(variable); v && *v) return {v, DeviceSource::Environment};
+    if (!setup.empty()) return {setup, DeviceSource::Setup};
+    return {"default", DeviceSource::Standard};
 }
 
 }  // namespace
 
-LiveDevices open_live_devices(const CommandOptions& o)
+DeviceInForce capture_in_force(const std::string& option, const StationSettings& setup)
+{
+    return device_in_force(option, "KAVOLIN_CAPTURE", setup.capture);
+}
+
+DeviceInForce playback_in_force(const std::string& option, const StationSettings& setup)
+{
+    return device_in_force(option, "KAVOLIN_PLAYBACK", setup.playback);
+}
+
+LiveDevices open_live_devices(const CommandOptions& o, const StationSettings& setup)
 {
     LiveDevices d;
-    d.capture_name = o.capture_name.empty() ? from_environment("KAVOLIN_CAPTURE") : o.capture_name;
-    d.playback_name = o.playback_name.empty() ? from_environment("KAVOLIN_PLAYBACK") : o.playback_name;
+    d.capture_name = capture_in_force(o.capture_name, setup).name;
+    d.playback_name = playback_in_force(o.playback_name, setup).name;
     d.capture = make_capture_device(d.capture_name);
     d.playback = make_playback_device(d.playback_name);
     d.mixer = make_card_mixer(d.capture_name);
@@ -41,6 +59,19 @@ void attach(Station& s, LiveDevices& d)
     s.capture = d.capture.get();
     s.playback = d.playback.get();
     s.config.mixer = d.mixer.get();
+}
+
+void switch_live_devices(Station& s, LiveDevices& d)
+{
+    const bool adjusted = s.config.software_mixer && s.config.mixer;
+    if (adjusted) s.config.mixer->restore(s);
+    d = open_live_devices(CommandOptions{}, s.station);
+    attach(s, d);
+    if (!(s.config.software_mixer && s.config.mixer)) return;
+    s.config.mixer->probe(s);
+    apply_sound_input(s);
+    apply_input_level(s);
+    apply_speaker_out(s);
 }
 
 void print_device_hint(const LiveDevices& d)
@@ -61,17 +92,32 @@ void print_device_hint(const LiveDevices& d)
                              "--capture file:IN.wav or name a sound device\n");
 }
 
-void catch_interrupt()
+// Follows a rig's error: where to look, for a daemon and for a rig on a cable.
+void print_rig_hint(const StationSettings& rig)
+{
+    if (rig.rig_model == kRigctldModel)
+        std::fprintf(stderr, "kavolin: is rigctld running there? e.g. rigctld -m MODEL -r DEVICE -t %s\n",
+                     rig.rig_port.empty() ? "4532" : rig.rig_port.substr(rig.rig_port.rfind(':') + 1).c_str());
+    else if (rig.rig_model != kDummyRigModel)
+        std::fprintf(stderr,
+                     "kavolin: is the rig on and its CAT cable in? Its CAT speed must be the one given "
+                     "(--rig-speed, or the station setup)\n");
+}
+
+void catch_interrupt(bool pipe_ends)
 {
     interrupt_flag = 0;
     struct sigaction action {};
     action.sa_handler = on_interrupt;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    for (int signal : kEndingSignals) sigaction(signal, &action, nullptr);
+    if (!pipe_ends) action.sa_handler = SIG_IGN;
+    sigaction(SIGPIPE, &action, nullptr);
 }
 
 bool interrupted() { return interrupt_flag != 0; }
+
+int interrupted_status() { return 128 + interrupt_flag; }
 
 void wait_for_tick() { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
 

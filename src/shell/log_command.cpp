@@ -4,15 +4,22 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "logbook/adif3_export.h"
+#include "logbook/adx_export.h"
 #include "logbook/file_helpers.h"
 #include "logbook/log_export.h"
 #include "logbook/log_file.h"
+#include "logbook/log_lock.h"
+#include "logbook/log_maintenance.h"
 #include "logbook/log_view.h"
 #include "logbook/qso_entry.h"
+#include "rig/rig_frequency.h"
 #include "shell/command_line.h"
 #include "shell/command_options.h"
 #include "shell/command_station.h"
@@ -78,6 +85,21 @@ bool load_for_export(Station& s, const std::string& subcommand)
     return false;
 }
 
+// A field's text from its option's UTF-8 value. Nothing is dropped or cut on the way: what the log
+// cannot hold as it was typed is refused, and the option named.
+void field_from_option(const std::string& option, const std::string& value, int32_t width, std::string& field,
+                       std::string& problem)
+{
+    std::size_t left_out = 0;
+    field = utf8_to_cp1252(value, &left_out);
+    if (left_out > 0) problem = option + " is not UTF-8 text, or holds characters that Windows-1252 cannot write";
+    else if (Field_fault(field) == FieldFault::Control) problem = option + " holds a control character";
+    else if (Field_fault(field) == FieldFault::Separator)
+        problem = option + " holds a '|', which separates the fields of the log";
+    else if (static_cast<int32_t>(field.size()) > width)
+        problem = option + " is longer than the " + std::to_string(width) + " characters the log keeps of it";
+}
+
 // The log area's fields from the options of `log add`; false after a wrong command line.
 bool parse_log_area(const CommandArgs& args, LogAreaFields& fields)
 {
@@ -92,10 +114,12 @@ bool parse_log_area(const CommandArgs& args, LogAreaFields& fields)
     };
     bool call_given = false;
     const auto take_field = [&](const CommandArgs& a, std::size_t& i, std::string& problem) {
-        for (const auto& f : kFieldOptions) {
+        for (std::size_t n = 0; n < std::size(kFieldOptions); ++n) {
+            const auto& f = kFieldOptions[n];
             if (a[i] != f.option) continue;
             std::string value;
-            if (option_value(a, i, "a value", value, problem)) fields.*f.field = utf8_to_cp1252(value);
+            if (option_value(a, i, "a value", value, problem))
+                field_from_option(f.option, value, kLogAreaWidth[n], fields.*f.field, problem);
             call_given |= f.field == &LogAreaFields::Call_edit;
             return true;
         }
@@ -103,8 +127,11 @@ bool parse_log_area(const CommandArgs& args, LogAreaFields& fields)
     };
     CommandOptions unused;
     if (!parse_command_options(args, 0, command_usage("log"), unused, take_field)) return false;
-    if (call_given) return true;
-    print_usage_error("log add needs --call", command_usage("log"));
+    const char* problem = !call_given                                ? "log add needs --call"
+                          : Trim_right(fields.Call_edit).empty() ? "--call is empty: a contact needs the call of the other station"
+                                                                     : nullptr;
+    if (!problem) return true;
+    print_usage_error(problem, command_usage("log"));
     return false;
 }
 
@@ -115,6 +142,11 @@ int add_record(const CommandContext& context, const CommandArgs& args)
     Station& s = command.station;
     if (!parse_log_area(args, s.log_fields)) return 2;
     choose_from_configuration(s);
+    command.use_station_settings();
+    // Without --freq the rig says where the contact is; a rig that does not answer costs the
+    // field, never the contact.
+    if (std::string why; s.rig && !fill_frequency_from_rig(s, true, &why) && s.log_fields.Freq_Edit.empty())
+        std::fprintf(stderr, "kavolin: %s; Freq left empty\n", why.c_str());
     try {
         if (!Check_log_file(s)) return 1;
     } catch (const IoFailure& f) {
@@ -124,6 +156,24 @@ int add_record(const CommandContext& context, const CommandArgs& args)
     if (!Record_QSO(s)) return 1;
     s.messages.information(choose(s.Langue, "Recorded!", "Enregistré!"));
     return 0;
+}
+
+// UTF-8 text with every C0 and C1 control character and DEL shown as "?".
+std::string without_controls(const std::string& utf8)
+{
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        const bool c1 = c == 0xC2 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) < 0xA0;
+        if (c < 0x20 || c == 0x7F || c1) {
+            out += '?';
+            i += c1 ? 1 : 0;
+        } else {
+            out += utf8[i];
+        }
+    }
+    return out;
 }
 
 // A DD/MM/YY date as the filter's three edits take it.
@@ -173,38 +223,82 @@ int list_records(const CommandContext& context, const CommandArgs& args)
     CommandStation command(context);
     Station& s = command.station;
     choose_from_configuration(s);
+    const LogLock lock(s, LockKind::Shared);
+    if (!lock.held()) {
+        lock.report();
+        return 1;
+    }
     if (!load_for_export(s, "list")) return 1;
     LogBook& log = s.log;
     if (call) Call_filter(log, *call);
     if (from) Date_filter(log, DateTest::Superieur, from->day, from->month, from->year);
     if (to) Date_filter(log, DateTest::Inferieur, to->day, to->month, to->year);
-    for (const int32_t r : log.Present_list) std::printf("%s\n", cp1252_to_utf8(Trim_right(log.record(r))).c_str());
+    // A record written by another program may hold anything; a terminal must not take it as orders.
+    const bool terminal = ::isatty(STDOUT_FILENO) == 1;
+    for (const int32_t r : log.Present_list) {
+        const std::string line = cp1252_to_utf8(Trim_right(log.record(r)));
+        std::printf("%s\n", (terminal ? without_controls(line) : line).c_str());
+    }
     if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
     std::fprintf(stderr, "kavolin: standard output: %s\n", std::strerror(errno));
     return 1;
 }
 
-// What is wrong with the words after `log`, for the subcommands other than add and list.
+// The log book window's Compression and Archivage buttons, after the check a start makes.
+int maintain(Station& s, bool compress)
+{
+    if (!Check_log_file(s)) return 1;
+    s.messages.information(Progress_text(s.Langue, compress ? LogProgress::Compressing : LogProgress::Archiving));
+    if (!(compress ? Compress_log(s) : Archive_log(s))) return 1;
+    s.messages.information(Progress_text(s.Langue, compress ? LogProgress::Compressed : LogProgress::Archived));
+    return 0;
+}
+
+// The exports by their subcommands, each running the code of the window's button.
+using ExportCommand = bool (*)(Station& s, const std::string& name, AdifExportSummary& summary);
+const struct {
+    const char* subcommand;
+    ExportCommand run;
+} kExports[] = {
+    {"export-text", [](Station& s, const std::string& name, AdifExportSummary&) { return Export_text(s, name); }},
+    {"export-adif", [](Station& s, const std::string& name, AdifExportSummary&) { return Export_ADIF(s, name); }},
+    {"export-adif3", [](Station& s, const std::string& name, AdifExportSummary& summary) {
+         return Export_ADIF3(s, name, &summary);
+     }},
+    {"export-adx", [](Station& s, const std::string& name, AdifExportSummary& summary) {
+         return Export_ADX(s, name, &summary);
+     }},
+};
+
+// What is wrong with the words after `log`, told from the forms of its usage ("log check", "log
+// export-text NAME"), so that a subcommand added there is known here.
 std::string log_arguments_problem(const CommandArgs& args)
 {
-    const struct {
-        const char* name;
-        const char* written;  // the file NAME becomes; none for check
-    } kSubcommands[] = {{"check", nullptr}, {"export-text", "NAME.TXT"}, {"export-adif", "NAME.ADI"},
-                        {"export-adif3", "NAME.adi"}};
-    const char* kNames = "check, export-text, export-adif, export-adif3, add or list";
-    if (args.empty()) return std::string("log needs a subcommand: ") + kNames;
-    for (const auto& c : kSubcommands) {
-        if (args[0] != c.name) continue;
-        const std::size_t wanted = c.written ? 2 : 1;
+    std::vector<std::pair<std::string, std::string>> forms;  // subcommand, its operand ("" for none)
+    std::string names;
+    std::istringstream usage(command_usage("log"));
+    for (std::string line; std::getline(usage, line);) {
+        std::istringstream words(line);
+        std::string log, subcommand, operand;
+        words >> log >> subcommand >> operand;
+        if (operand.empty() || operand[0] == '[' || operand[0] == '-') operand.clear();
+        forms.emplace_back(subcommand, operand);
+    }
+    for (std::size_t f = 0; f < forms.size(); ++f)
+        names += (f == 0 ? "" : f + 1 == forms.size() ? " or " : ", ") + forms[f].first;
+    if (args.empty()) return "log needs a subcommand: " + names;
+    for (const auto& [subcommand, operand] : forms) {
+        if (args[0] != subcommand) continue;
+        const std::size_t wanted = operand.empty() ? 1 : 2;
         if (args.size() == wanted) return "";
-        if (!c.written) return "log check takes no argument";
+        if (operand.empty()) return "log " + subcommand + " takes no argument";
         if (args.size() < wanted)
-            return std::string("log ") + c.name + " needs NAME, the name of the export: it writes " + c.written;
-        return std::string("log ") + c.name + " takes one NAME, not " + std::to_string(args.size() - 1) +
+            return "log " + subcommand + " needs " + operand +
+                   (operand == "NAME" ? ", the name of the export without its extension" : "");
+        return "log " + subcommand + " takes one " + operand + ", not " + std::to_string(args.size() - 1) +
                " (quote a name with spaces)";
     }
-    return "unknown log subcommand '" + args[0] + "' (" + kNames + ")";
+    return "unknown log subcommand '" + args[0] + "' (" + names + ")";
 }
 
 }  // namespace
@@ -215,16 +309,22 @@ int run_log_command(const CommandContext& context, const CommandArgs& args)
         const CommandArgs rest(args.begin() + 1, args.end());
         return args[0] == "add" ? add_record(context, rest) : list_records(context, rest);
     }
-    const std::string problem = log_arguments_problem(args);
-    if (!problem.empty()) {
-        print_usage_error(problem, command_usage("log"));
+    const bool check = args.size() == 1 && args[0] == "check";
+    const bool compress = args.size() == 1 && args[0] == "compress";
+    const bool archive = args.size() == 1 && args[0] == "archive";
+    ExportCommand export_command = nullptr;
+    for (const auto& e : kExports)
+        if (args.size() == 2 && args[0] == e.subcommand) export_command = e.run;
+    if (!check && !compress && !archive && !export_command) {
+        const std::string problem = log_arguments_problem(args);
+        print_usage_error(problem.empty() ? "bad log arguments" : problem, command_usage("log"));
         return 2;
     }
-    const bool check = args[0] == "check", text = args[0] == "export-text", adif3 = args[0] == "export-adif3";
     CommandStation command(context);
     Station& s = command.station;
     choose_from_configuration(s);
     if (check) return Check_log_file(s) ? 0 : 1;
+    if (compress || archive) return maintain(s, compress);
 
     std::size_t left_out = 0;
     const std::string name = utf8_to_cp1252(args[1], &left_out);
@@ -234,10 +334,17 @@ int run_log_command(const CommandContext& context, const CommandArgs& args)
                      args[1].c_str());
         return 2;
     }
+    // What is exported is the log as one moment had it, whatever is being added.
+    const LogLock lock(s, LockKind::Shared);
+    if (!lock.held()) {
+        lock.report();
+        return 1;
+    }
     if (!load_for_export(s, args[0] + " NAME")) return 1;
-    const bool exported = text ? Export_text(s, name) : adif3 ? Export_ADIF3(s, name) : Export_ADIF(s, name);
-    if (!exported) return 1;
+    AdifExportSummary summary;
+    if (!export_command(s, name, summary)) return 1;
     s.messages.information(Progress_text(s.Langue, LogProgress::Exported));
+    Report_export_summary(s, summary);
     return 0;
 }
 

@@ -13,7 +13,6 @@
 #include <QRadioButton>
 #include <QStatusTipEvent>
 #include <QVBoxLayout>
-#include <algorithm>
 #include <cstring>
 
 #include "console/delay.h"
@@ -31,6 +30,8 @@
 #include "shell/decoder_menu_widget.h"
 #include "shell/help_window.h"
 #include "shell/language.h"
+#include "shell/menu_bar_fit_qt.h"
+#include "shell/menu_bar_keys_qt.h"
 #include "shell/window_text_qt.h"
 #include "shell/serial_port.h"
 #include "shell/sound_check.h"
@@ -41,6 +42,8 @@
 namespace kavolin {
 
 namespace {
+
+constexpr int kDesignedWidth = 632;  // pixels, as laid out
 
 QString text(const Station& s, const char* english, const char* french) { return in_language(s.Langue, english, french); }
 
@@ -104,6 +107,8 @@ TForm1::TForm1(Station& station, QWidget* parent) : QMainWindow(parent), s_(stat
 {
     setObjectName("TForm1");
     build_menus();
+    new MenuBarKeys(menuBar());
+    menu_bar_fitter_ = new MenuBarFitter(this, kDesignedWidth);
     build_central();
     // The windows this one opens, in the program's order: TForm4, TForm5, TForm7, then TForm3,
     // TForm2, TForm9, TForm8, TForm6, TForm11, TForm10.
@@ -125,7 +130,7 @@ TForm1::TForm1(Station& station, QWidget* parent) : QMainWindow(parent), s_(stat
     decoder_menu->setObjectName("Decodeur");
     add_menu(decoder_menu);
     add_retranslation([decoder_menu] { decoder_menu->retranslate(); });
-    resize(632, 420);
+    resize(kDesignedWidth, 420);
     retranslate_all();
     // What the start-up's mixer probe found missing.
     if (!s_.config.status_line.empty()) show_status(QString::fromStdString(s_.config.status_line));
@@ -197,7 +202,6 @@ void TForm1::build_menus()
 void TForm1::add_menu(QMenu* menu)
 {
     menuBar()->insertMenu(Abandon, menu);
-    fit_menu_bar();
 }
 
 void TForm1::add_retranslation(std::function<void()> retranslate)
@@ -344,16 +348,7 @@ void TForm1::retranslate()
     LOG_ZEP->setText(text(s, "Yes: use the same log than ZEPHANTO, if on the same directory.",
                           "Oui: utilise le même log que ZEPHANTO, si sur le même répertoire."));
     refresh_menus();
-    fit_menu_bar();
-}
-
-// Every menu of the bar stays in sight, in either language, rather than behind an overflow mark.
-void TForm1::fit_menu_bar()
-{
-    menuBar()->adjustSize();
-    const int wanted = std::max(632, menuBar()->sizeHint().width());
-    setMinimumWidth(wanted);
-    if (width() < wanted) resize(wanted, height());
+    menu_bar_fitter_->fit();
 }
 
 void TForm1::retranslate_all()
@@ -435,7 +430,11 @@ void TForm1::closeEvent(QCloseEvent* e)
     e->accept();
 }
 
-void TForm1::Traducteur_Editeur() { form3_->launch(this); }
+void TForm1::Traducteur_Editeur()
+{
+    // A launch refused for its serial port says why in the status line.
+    run_and_show_status([this] { form3_->launch(this); });
+}
 
 void TForm1::Lecture_fichier_QSO() { form7_->exec(); }
 

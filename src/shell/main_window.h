@@ -18,6 +18,7 @@ namespace kavolin {
 
 struct Station;
 class HelpWindow;
+class MenuBarFitter;
 class TForm2;
 class TForm3;
 class TForm4;
@@ -65,7 +66,6 @@ private:
     void build_central();
     void refresh_menus();
     void arrange();
-    void fit_menu_bar();
     // Runs a handler, then shows what it left in the configuration's status line.
     void run_and_show_status(const std::function<void()>& handler);
     void choose_entry(const char* entry_name);
@@ -86,6 +86,7 @@ private:
 
     Station& s_;
     bool shut_down_ = false;
+    MenuBarFitter* menu_bar_fitter_ = nullptr;
 
     QMenu* Language1 = nullptr;
     QMenu* Aide = nullptr;

@@ -1,22 +1,75 @@
 #include "shell/own_settings.h"
 
-#include <fstream>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <vector>
 
 #include "logbook/file_helpers.h"
+#include "logbook/file_lock.h"
+#include "rig/station_settings.h"
+#include "shell/language.h"
 #include "shell/station.h"
 
 namespace kavolin {
 
 namespace {
 
-// Larger than any settings file written by hand; a bigger one is not ours.
-constexpr std::size_t kLargestFile = 64 * 1024;
+std::optional<bool> switch_value(std::string_view v)
+{
+    if (v == "on" || v == "yes" || v == "true" || v == "1") return true;
+    if (v == "off" || v == "no" || v == "false" || v == "0") return false;
+    return std::nullopt;
+}
 
-constexpr std::string_view kDecoderKey = "decoder";
-constexpr std::string_view kAfcKey = "afc";
-constexpr std::string_view kUnshiftKey = "unshift_on_space";
+std::string switch_text(bool on) { return on ? "on" : "off"; }
+
+bool take_switch(bool& setting, std::string_view value)
+{
+    const auto on = switch_value(value);
+    if (on) setting = *on;
+    return on.has_value();
+}
+
+constexpr OwnSettingKey kOwnSettingKeys[] = {
+    {"decoder", [](Station& s) { s.decoding.kind = kOwnDefaults.kind; },
+     [](Station& s, std::string_view v) {
+         const auto kind = decoder_from_name(v);
+         if (kind) s.decoding.kind = *kind;
+         return kind.has_value();
+     },
+     [](const Station& s) { return std::string(decoder_name(s.decoding.kind)); }},
+    {"afc", [](Station& s) { s.decoding.afc = kOwnDefaults.afc; },
+     [](Station& s, std::string_view v) { return take_switch(s.decoding.afc, v); },
+     [](const Station& s) { return switch_text(s.decoding.afc); }},
+    {"unshift_on_space", [](Station& s) { s.decoding.unshift_on_space = kOwnDefaults.unshift_on_space; },
+     [](Station& s, std::string_view v) { return take_switch(s.decoding.unshift_on_space, v); },
+     [](const Station& s) { return switch_text(s.decoding.unshift_on_space); }},
+    // The station setup's: sound devices, keying, rig, the devices the COM numbers name.
+    {"capture", StationTextKey<&StationSettings::capture>::set_default, StationTextKey<&StationSettings::capture>::take,
+     StationTextKey<&StationSettings::capture>::value},
+    {"playback", StationTextKey<&StationSettings::playback>::set_default,
+     StationTextKey<&StationSettings::playback>::take, StationTextKey<&StationSettings::playback>::value},
+    {"ptt", default_ptt, take_ptt, ptt_value},
+    {"rig_model", default_rig_model, take_rig_model, rig_model_value},
+    {"rig_port", StationTextKey<&StationSettings::rig_port>::set_default,
+     StationTextKey<&StationSettings::rig_port>::take, StationTextKey<&StationSettings::rig_port>::value},
+    {"rig_speed", default_rig_speed, take_rig_speed, rig_speed_value},
+    {"com1", ComKey<1>::set_default, ComKey<1>::take, ComKey<1>::value},
+    {"com2", ComKey<2>::set_default, ComKey<2>::take, ComKey<2>::value},
+    {"com3", ComKey<3>::set_default, ComKey<3>::take, ComKey<3>::value},
+    {"com4", ComKey<4>::set_default, ComKey<4>::take, ComKey<4>::value},
+    {"com5", ComKey<5>::set_default, ComKey<5>::take, ComKey<5>::value},
+    {"com6", ComKey<6>::set_default, ComKey<6>::take, ComKey<6>::value},
+    {"com7", ComKey<7>::set_default, ComKey<7>::take, ComKey<7>::value},
+    {"com8", ComKey<8>::set_default, ComKey<8>::take, ComKey<8>::value},
+};
+
+// Larger than any settings file written by hand; a bigger one is not read, and so never written.
+constexpr std::size_t kLargestFile = 1 << 20;
 
 std::string_view trimmed(std::string_view s)
 {
@@ -25,7 +78,6 @@ std::string_view trimmed(std::string_view s)
     return s.substr(first, s.find_last_not_of(" \t\r") - first + 1);
 }
 
-// UTF-8 text without NUL bytes: anything else is not a settings file of ours.
 bool valid_utf8(std::string_view s)
 {
     for (std::size_t i = 0; i < s.size();) {
@@ -45,9 +97,11 @@ bool valid_utf8(std::string_view s)
     return true;
 }
 
-// The key and value of a "key = value" line; nothing for comments, blank and malformed lines.
+// The key and value of a "key = value" line; nothing for comments, blank, malformed lines and
+// lines in another encoding.
 std::optional<std::pair<std::string_view, std::string_view>> entry(std::string_view line)
 {
+    if (!valid_utf8(line)) return std::nullopt;
     line = trimmed(line);
     if (line.empty() || line.front() == '#') return std::nullopt;
     const auto eq = line.find('=');
@@ -57,100 +111,165 @@ std::optional<std::pair<std::string_view, std::string_view>> entry(std::string_v
     return std::pair{key, trimmed(line.substr(eq + 1))};
 }
 
-std::optional<bool> switch_value(std::string_view v)
-{
-    if (v == "on" || v == "yes" || v == "true" || v == "1") return true;
-    if (v == "off" || v == "no" || v == "false" || v == "0") return false;
-    return std::nullopt;
-}
+// A line with its line end ("\n", "\r\n" or none at the end of the text).
+struct Line {
+    std::string_view body;
+    std::string_view end;
+};
 
-std::vector<std::string_view> lines(std::string_view text)
+std::vector<Line> lines(std::string_view text)
 {
-    std::vector<std::string_view> out;
+    std::vector<Line> out;
     while (!text.empty()) {
-        const auto end = text.find('\n');
-        out.push_back(text.substr(0, end));
-        if (end == std::string_view::npos) break;
-        text.remove_prefix(end + 1);
+        const auto lf = text.find('\n');
+        std::string_view whole = text.substr(0, lf == std::string_view::npos ? text.size() : lf + 1);
+        std::size_t body = whole.size();
+        if (body > 0 && whole[body - 1] == '\n') --body;
+        if (body > 0 && whole[body - 1] == '\r' && body < whole.size()) --body;
+        out.push_back({whole.substr(0, body), whole.substr(body)});
+        text.remove_prefix(whole.size());
     }
     return out;
 }
 
-std::string value_of(std::string_view key, const DecoderChoice& c)
+const OwnSettingKey* key_named(std::string_view name)
 {
-    if (key == kDecoderKey) return decoder_name(c.kind);
-    if (key == kAfcKey) return c.afc ? "on" : "off";
-    return c.unshift_on_space ? "on" : "off";
+    for (const OwnSettingKey& k : kOwnSettingKeys)
+        if (k.name == name) return &k;
+    return nullptr;
+}
+
+// The file's text, or why it could not be read. A missing file is an empty one.
+struct SettingsFile {
+    std::string text;
+    std::string problem;  // UTF-8, empty when read
+};
+
+SettingsFile read_settings_file(Station& s)
+{
+    SettingsFile f;
+    FileReader in(s, Data_path(s, kOwnSettingsFile));
+    if (!in.open()) {
+        if (in.error() != ENOENT) f.problem = std::strerror(in.error());
+        return f;
+    }
+    if (in.size() > static_cast<int64_t>(kLargestFile)) {
+        f.problem = choose(s.Langue, "larger than 1 MiB", "plus de 1 Mio");
+        return f;
+    }
+    std::vector<char> buffer(kLargestFile + 1);
+    std::size_t got = 0;
+    for (;;) {
+        const ssize_t r = in.read(buffer.data() + got, buffer.size() - got);
+        if (r < 0) {
+            f.problem = std::strerror(in.error());
+            return f;
+        }
+        if (r == 0) break;
+        got += static_cast<std::size_t>(r);
+        if (got > kLargestFile) {
+            f.problem = choose(s.Langue, "larger than 1 MiB", "plus de 1 Mio");
+            return f;
+        }
+    }
+    f.text.assign(buffer.data(), got);
+    return f;
+}
+
+std::string unreadable_notice(Station& s, const std::string& problem)
+{
+    return s.Langue == kEnglish
+               ? std::string("The file kavolin.conf cannot be read (") + problem +
+                     "), so it is left as it is: the default settings are used, and the choices made now hold "
+                     "until the program ends."
+               : std::string("Le fichier kavolin.conf ne peut être lu (") + problem +
+                     "), il est donc laissé tel quel : les réglages par défaut sont utilisés, et les choix faits "
+                     "maintenant valent jusqu'à la fin du programme.";
 }
 
 }  // namespace
 
-DecoderChoice parse_own_settings(std::string_view text, DecoderChoice defaults)
+std::span<const OwnSettingKey> own_setting_keys() { return kOwnSettingKeys; }
+
+void apply_own_settings(Station& s, std::string_view text)
 {
-    DecoderChoice c = defaults;
-    if (!valid_utf8(text)) return defaults;
-    for (std::string_view line : lines(text)) {
-        const auto kv = entry(line);
+    for (const OwnSettingKey& k : kOwnSettingKeys) k.set_default(s);
+    for (const Line& line : lines(text)) {
+        const auto kv = entry(line.body);
         if (!kv) continue;
-        const auto [key, value] = *kv;
-        if (key == kDecoderKey) {
-            if (auto kind = decoder_from_name(value)) c.kind = *kind;
-        } else if (key == kAfcKey) {
-            if (auto on = switch_value(value)) c.afc = *on;
-        } else if (key == kUnshiftKey) {
-            if (auto on = switch_value(value)) c.unshift_on_space = *on;
-        }
+        if (const OwnSettingKey* k = key_named(kv->first)) k->take(s, kv->second);
     }
-    return c;
 }
 
-std::string update_own_settings(std::string_view text, const DecoderChoice& choice)
+std::string with_own_setting(std::string_view text, std::string_view key, std::string_view value)
 {
-    // A file that is not UTF-8 text is not kept: it gave the defaults, and now gives way.
-    if (!valid_utf8(text)) text = {};
-    std::string out;
-    bool written[3] = {};
-    const std::string_view keys[3] = {kDecoderKey, kAfcKey, kUnshiftKey};
-    for (std::string_view line : lines(text)) {
-        const auto kv = entry(line);
-        int known = -1;
-        for (int k = 0; k < 3 && kv; ++k)
-            if (kv->first == keys[k]) known = k;
-        if (known >= 0 && !written[known]) {
-            out += std::string(keys[known]) + " = " + value_of(keys[known], choice) + "\n";
-            written[known] = true;
-        } else if (known < 0) {
-            out += std::string(line) + "\n";
-        }
+    const std::vector<Line> all = lines(text);
+    const std::string line = std::string(key) + " = " + std::string(value);
+    for (std::size_t i = all.size(); i-- > 0;) {
+        const auto kv = entry(all[i].body);
+        if (!kv || kv->first != key) continue;
+        const std::size_t at = static_cast<std::size_t>(all[i].body.data() - text.data());
+        std::string out(text.substr(0, at));
+        out += line;
+        out += text.substr(at + all[i].body.size());
+        return out;
     }
-    for (int k = 0; k < 3; ++k)
-        if (!written[k]) out += std::string(keys[k]) + " = " + value_of(keys[k], choice) + "\n";
-    return out;
+    // A new line ends as the file's lines end.
+    const std::string_view end = !all.empty() && all.front().end == "\r\n" ? "\r\n" : "\n";
+    std::string out(text);
+    if (!out.empty() && out.back() != '\n') out += end;
+    return out + line + std::string(end);
 }
 
-namespace {
-
-// The file's text, or empty when there is none or it is not a small regular file of ours.
-std::string settings_text(const Station& s)
+std::string read_own_settings(Station& s)
 {
-    const auto path = Data_path(s, kOwnSettingsFile);
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return {};
-    std::ifstream in(path, std::ios::binary);
-    std::string text(kLargestFile + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    if (in.bad() || text.size() > kLargestFile) return {};
-    return text;
+    // No lock: a writer puts the whole new file in place with one rename.
+    const SettingsFile f = read_settings_file(s);
+    s.own_settings.unreadable = !f.problem.empty();
+    apply_own_settings(s, f.text);
+    if (!s.own_settings.unreadable || s.own_settings.reported) return {};
+    s.own_settings.reported = true;
+    return unreadable_notice(s, f.problem);
 }
 
-}  // namespace
-
-void read_own_settings(Station& s) { s.decoding = parse_own_settings(settings_text(s), kOwnDefaults); }
-
-bool write_own_settings(Station& s)
+bool write_own_settings(Station& s, std::span<const std::string_view> keys)
 {
-    return Write_whole_file(s, kOwnSettingsFile, update_own_settings(settings_text(s), s.decoding)) == 0;
+    const FileLock lock(s, kOwnSettingsFile, LockKind::Exclusive);
+    if (!lock.held()) {
+        Report_open_for_writing_failed(s, kOwnSettingsFile);
+        return false;
+    }
+    const SettingsFile f = read_settings_file(s);
+    if (!f.problem.empty()) {
+        s.own_settings.unreadable = true;
+        if (!s.own_settings.reported) s.messages.warning(unreadable_notice(s, f.problem));
+        s.own_settings.reported = true;
+        return false;
+    }
+    s.own_settings.unreadable = false;
+    std::string text = f.text;
+    for (std::string_view key : keys)
+        if (const OwnSettingKey* k = key_named(key)) text = with_own_setting(text, key, k->value(s));
+    if (text == f.text) return true;
+
+    // A file the user made read-only stays so; the choice holds for this run.
+    struct stat st {};
+    if (::stat(Data_path(s, kOwnSettingsFile).c_str(), &st) == 0 && (st.st_mode & 0222) == 0) {
+        Report_open_for_writing_failed(s, kOwnSettingsFile);
+        return false;
+    }
+    FileReplacement out(s, kOwnSettingsFile, 0644);
+    if (!out.open()) {
+        Report_open_for_writing_failed(s, kOwnSettingsFile);
+        return false;
+    }
+    if (!out.write(text) || !out.commit(false)) {
+        Report_text_record_failed(s);
+        return false;
+    }
+    return true;
 }
+
+bool write_own_setting(Station& s, std::string_view key) { return write_own_settings(s, {&key, 1}); }
 
 }  // namespace kavolin

@@ -69,7 +69,7 @@ std::string uucp_lock_path(const std::string& device)
     return lock_folder() + "/LCK.." + name;
 }
 
-bool take_uucp_lock(const std::string& device)
+bool take_uucp_lock(const std::string& device, pid_t* owner_found)
 {
     const std::string path = uucp_lock_path(device);
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -81,7 +81,10 @@ bool take_uucp_lock(const std::string& device)
             return true;
         }
         const pid_t owner = lock_owner(path);
-        if (alive(owner)) return false;
+        if (alive(owner)) {
+            if (owner_found) *owner_found = owner;
+            return false;
+        }
         // Its process has gone: a lock left behind by a crash.
         if (::unlink(path.c_str()) != 0 && errno != ENOENT) return false;
     }
@@ -94,15 +97,15 @@ void release_uucp_lock(const std::string& device)
     if (lock_owner(path) == ::getpid()) ::unlink(path.c_str());
 }
 
-bool held_by_another_process(const std::string& device)
+pid_t process_holding(const std::string& device)
 {
     struct stat target {};
-    if (::stat(device.c_str(), &target) != 0 || !S_ISCHR(target.st_mode)) return false;
+    if (::stat(device.c_str(), &target) != 0 || !S_ISCHR(target.st_mode)) return 0;
     DIR* proc = ::opendir("/proc");
-    if (!proc) return false;
+    if (!proc) return 0;
     const std::string own = std::to_string(::getpid());
-    bool held = false;
-    while (!held) {
+    pid_t held = 0;
+    while (held == 0) {
         const dirent* process = ::readdir(proc);
         if (!process) break;
         const std::string pid = process->d_name;
@@ -115,7 +118,7 @@ bool held_by_another_process(const std::string& device)
             if (fd->d_name[0] == '.') continue;
             if (::stat((fds + "/" + fd->d_name).c_str(), &st) == 0 && S_ISCHR(st.st_mode) &&
                 st.st_rdev == target.st_rdev) {
-                held = true;
+                held = static_cast<pid_t>(std::strtol(pid.c_str(), nullptr, 10));
                 break;
             }
         }
@@ -123,6 +126,19 @@ bool held_by_another_process(const std::string& device)
     }
     ::closedir(proc);
     return held;
+}
+
+std::string process_name(pid_t pid)
+{
+    const std::string path = "/proc/" + std::to_string(pid) + "/comm";
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {};
+    char text[64] = {};
+    const ssize_t got = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    std::string name(text, got > 0 ? static_cast<std::size_t>(got) : 0);
+    while (!name.empty() && name.back() == '\n') name.pop_back();
+    return name;
 }
 
 }  // namespace kavolin

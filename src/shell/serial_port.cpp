@@ -1,12 +1,17 @@
 #include "shell/serial_port.h"
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "shell/language.h"
 #include "shell/serial_lock.h"
@@ -18,11 +23,17 @@ namespace {
 
 class PosixSerialSystem final : public SerialSystem {
 public:
-    bool claim(const std::string& path) override
+    bool claim(const std::string& path, PortHolder& holder) override
     {
         // Looked at before opening: opening a port that is not open anywhere raises its lines.
-        if (held_by_another_process(path)) return false;
-        return take_uucp_lock(path);
+        if (const pid_t pid = process_holding(path)) {
+            holder = {pid, false};
+            return false;
+        }
+        pid_t owner = 0;
+        if (take_uucp_lock(path, &owner)) return true;
+        holder = {owner, true};
+        return false;
     }
     void release(const std::string& path) override { release_uucp_lock(path); }
     int open_device(const std::string& path) override
@@ -37,12 +48,26 @@ public:
         ::ioctl(fd, TIOCEXCL);
         return true;
     }
-    bool read_settings(int fd) override
+    void give_up_exclusive(int fd) override { ::ioctl(fd, TIOCNXCL); }
+    bool read_settings(int fd, bool& hangs_up) override
     {
         termios t{};
-        return ::tcgetattr(fd, &t) == 0;
+        if (::tcgetattr(fd, &t) != 0) return false;
+        hangs_up = (t.c_cflag & HUPCL) != 0;
+        return true;
     }
-    void set_line(int fd, int line, bool raised) override { ::ioctl(fd, raised ? TIOCMBIS : TIOCMBIC, &line); }
+    bool set_hang_up(int fd, bool on) override
+    {
+        termios t{};
+        if (::tcgetattr(fd, &t) != 0) return false;
+        if (on) t.c_cflag |= HUPCL;
+        else t.c_cflag &= ~static_cast<tcflag_t>(HUPCL);
+        return ::tcsetattr(fd, TCSANOW, &t) == 0;
+    }
+    bool set_line(int fd, int line, bool raised) override
+    {
+        return ::ioctl(fd, raised ? TIOCMBIS : TIOCMBIC, &line) == 0;
+    }
     void close_device(int fd) override { ::close(fd); }
 };
 
@@ -54,67 +79,155 @@ SerialSystem& posix_serial_system()
     return system;
 }
 
-std::string serial_device_path(int n)
+std::string serial_device_path(int n, const std::string& named)
 {
     const std::string variable = "KAVOLIN_COM" + std::to_string(n);
-    if (const char* named = std::getenv(variable.c_str()); named && *named) return named;
+    if (const char* from_environment = std::getenv(variable.c_str()); from_environment && *from_environment)
+        return from_environment;
+    if (!named.empty()) return named;
     return "/dev/ttyS" + std::to_string(n - 1);
 }
 
-bool SerialPort::open(int n)
+bool SerialPort::open(int n) { return open_device(device_of(n)); }
+
+bool SerialPort::open_device(const std::string& path)
 {
     close();
-    const std::string path = serial_device_path(n);
+    device_ = path;
+    open_failure_ = {path, 0, {}};
+    line_failure_.clear();
     // Another program's port is not even opened, so that its lines stay as that program set them.
-    if (!system_->claim(path)) return false;
+    if (!system_->claim(path, open_failure_.holder)) return fail_open(0, false);
+    claimed_ = true;
     fd_ = system_->open_device(path);
-    if (fd_ < 0) {
-        system_->release(path);
-        return false;
+    if (fd_ < 0) return fail_open(errno, false);
+    // Another program's port: its lines are left alone and it is let go at once.
+    if (!system_->take_exclusive(fd_)) return fail_open(errno, true);
+    // Linux raises DTR and RTS on every open, which would key the transmitter. A device whose
+    // lines cannot be set cannot key anything: it fails here, where the operator checks it.
+    if (!lower_lines()) {
+        const int error = errno;
+        system_->give_up_exclusive(fd_);
+        return fail_open(error, true);
     }
-    if (!system_->take_exclusive(fd_)) {
-        // Another program's port: leave its lines alone and let it go at once.
-        system_->close_device(fd_);
-        fd_ = -1;
-        system_->release(path);
-        return false;
-    }
-    claimed_ = path;
-    // Linux raises DTR and RTS on every open, which would key the transmitter.
-    lower_lines();
+    bool hangs_up = true;
     // The handle stays held when the settings cannot be read; the next open or close lets it go.
-    return system_->read_settings(fd_);
+    if (!system_->read_settings(fd_, hangs_up)) {
+        open_failure_.error = errno;
+        return false;
+    }
+    hung_up_before_ = hangs_up;
+    // With the hang-up set, the kernel lowers the lines when the port closes for any reason:
+    // a crash, a SIGKILL. Without it they would stay as the program left them.
+    if (!hangs_up) system_->set_hang_up(fd_, true);
+    return true;
+}
+
+bool SerialPort::fail_open(int error, bool held)
+{
+    open_failure_.error = error;
+    if (held) system_->close_device(fd_);
+    fd_ = -1;
+    if (claimed_) system_->release(device_);
+    claimed_ = false;
+    return false;
 }
 
 void SerialPort::close()
 {
     if (fd_ < 0) return;
     lower_lines();
+    if (!hung_up_before_) system_->set_hang_up(fd_, false);
+    hung_up_before_ = true;
+    system_->give_up_exclusive(fd_);
     system_->close_device(fd_);
     fd_ = -1;
-    if (!claimed_.empty()) system_->release(claimed_);
-    claimed_.clear();
+    if (claimed_) system_->release(device_);
+    claimed_ = false;
 }
 
-void SerialPort::lower_lines()
+bool SerialPort::set_line(int line, bool raised)
 {
-    system_->set_line(fd_, TIOCM_DTR, false);
-    system_->set_line(fd_, TIOCM_RTS, false);
+    if (fd_ < 0) return false;
+    if (system_->set_line(fd_, line, raised)) return true;
+    const int error = errno;
+    line_failure_ = device_ + (line == TIOCM_DTR ? " (DTR): " : " (RTS): ") + std::strerror(error);
+    errno = error;
+    return false;
 }
 
-void SerialPort::set_dtr(bool raised)
+bool SerialPort::lower_lines()
 {
-    if (fd_ >= 0) system_->set_line(fd_, TIOCM_DTR, raised);
+    // Both are tried, whatever the first gives.
+    const bool dtr = set_line(TIOCM_DTR, false);
+    const int error = errno;
+    const bool rts = set_line(TIOCM_RTS, false);
+    if (!dtr) errno = error;
+    return dtr && rts;
 }
 
-void SerialPort::set_rts(bool raised)
-{
-    if (fd_ >= 0) system_->set_line(fd_, TIOCM_RTS, raised);
-}
+bool SerialPort::set_dtr(bool raised) { return set_line(TIOCM_DTR, raised); }
+
+bool SerialPort::set_rts(bool raised) { return set_line(TIOCM_RTS, raised); }
 
 bool open_port(Station& s, int n) { return s.serial_port.open(n); }
 
 void close_port(Station& s) { s.serial_port.close(); }
+
+namespace {
+
+std::string group_of(const std::string& device)
+{
+    struct stat st {};
+    if (::stat(device.c_str(), &st) != 0 || st.st_gid == 0) return "dialout";
+    const group* g = ::getgrgid(st.st_gid);
+    return g ? g->gr_name : "dialout";
+}
+
+std::string user_name()
+{
+    const passwd* p = ::getpwuid(::getuid());
+    return p ? p->pw_name : "$USER";
+}
+
+}  // namespace
+
+std::string port_failure_reason(const PortFailure& f, uint8_t langue)
+{
+    const bool en = langue == kEnglish;
+    const std::string& dev = f.device;
+    if (f.holder.pid != 0) {
+        const std::string name = process_name(f.holder.pid);
+        const std::string who = (name.empty() ? std::string() : name + " ") + "(pid " + std::to_string(f.holder.pid) + ")";
+        if (f.holder.by_lock_file)
+            return dev + (en ? " is locked by " : " est verrouillé par ") + who + (en ? " through " : " avec ") +
+                   uucp_lock_path(dev) + ".";
+        return dev + (en ? " is open in " : " est ouvert par ") + who + ".";
+    }
+    const std::string reason = f.error ? std::strerror(f.error) : "";
+    switch (f.error) {
+    case EACCES:
+    case EPERM: {
+        const std::string group = group_of(dev), command = "sudo adduser " + user_name() + " " + group;
+        return en ? dev + ": " + reason + "; join its group " + group + " to use it (" + command +
+                        "), then log in again."
+                  : dev + " : " + reason + " ; rejoignez son groupe " + group + " pour l'utiliser (" + command +
+                        "), puis reconnectez-vous.";
+    }
+    case EBUSY:
+    case EWOULDBLOCK:
+        return dev + (en ? " is held by another program (" : " est tenu par un autre programme (") + reason + ").";
+    case ENOTTY:
+    case EINVAL:
+        return dev + (en ? " is not a serial port whose lines can be set (" :
+                           " n'est pas un port série dont les lignes peuvent être commandées (") +
+               reason + ").";
+    case 0:
+        return dev + (en ? " is held by another program." : " est tenu par un autre programme.");
+    default:
+        return dev + (en ? ": " : " : ") + reason + ".";
+    }
+}
 
 std::string Verification_port_serie(Station& s, bool port_in_use, int n)
 {
@@ -128,7 +241,8 @@ std::string Verification_port_serie(Station& s, bool port_in_use, int n)
     }
     return std::string(choose(s.Langue, "Failure when opening the serial port COM ",
                               "Echec de l'ouverture du port série COM ")) +
-           number + choose(s.Langue, ". May be, is'nt it the mouse?", ". Serait-ce la souris?");
+           number + choose(s.Langue, ". May be, is'nt it the mouse?", ". Serait-ce la souris?") + "\n" +
+           port_failure_reason(s.serial_port.open_failure(), s.Langue);
 }
 
 bool open_port_for_launch(Station& s, bool port_in_use, int n)
@@ -140,6 +254,7 @@ bool open_port_for_launch(Station& s, bool port_in_use, int n)
                      std::to_string(n) +
                      choose(s.Langue, ") cannot be opened. May be, is'nt it the mouse?",
                             ") ne peut être ouvert. Serait-ce la souris?"));
+    s.config.status_line = port_failure_reason(s.serial_port.open_failure(), s.Langue);
     return false;
 }
 

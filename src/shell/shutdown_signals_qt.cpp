@@ -6,11 +6,12 @@
 #include <QSocketNotifier>
 #include <csignal>
 
+#include "shell/ending_signals.h"
+
 namespace kavolin {
 
 namespace {
 
-constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 int pipe_fds[2] = {-1, -1};
 
 void on_shutdown_signal(int signal)
@@ -34,7 +35,10 @@ ShutdownSignals::ShutdownSignals(std::function<void()> shut_down, QObject* paren
     action.sa_handler = on_shutdown_signal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int s : kSignals) sigaction(s, &action, nullptr);
+    for (int s : kEndingSignals) sigaction(s, &action, nullptr);
+    // A pipe or socket whose reader has gone (a rig daemon that ended) is an error to handle,
+    // not an ending with the transmitter keyed.
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
 ShutdownSignals::~ShutdownSignals()
@@ -42,7 +46,7 @@ ShutdownSignals::~ShutdownSignals()
     struct sigaction action {};
     action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);
-    for (int s : kSignals) sigaction(s, &action, nullptr);
+    for (int s : kEndingSignals) sigaction(s, &action, nullptr);
 }
 
 void ShutdownSignals::on_signal()

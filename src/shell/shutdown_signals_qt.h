@@ -1,6 +1,6 @@
 #pragma once
-// SIGTERM, SIGINT and SIGHUP (a kill, Ctrl-C, a logout) end the windowed program the way its
-// Exit entry does. The handler only writes a byte to a pipe; the window's event loop reads it.
+// SIGTERM, SIGINT, SIGHUP (a kill, Ctrl-C, a logout) and the other catchable endings end the
+// windowed program the way its Exit entry does. The handler only writes a byte to a pipe; the window's event loop reads it.
 #include <QObject>
 #include <functional>
 

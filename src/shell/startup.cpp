@@ -39,7 +39,12 @@ int start_up_files(Station& s)
     s.transcript.Transcript.clear();
     s.transcript.Transcript_length = 0;
     status |= Verifie_sequences(s);
-    read_own_settings(s);
+    // Not a box: the program runs as well on the defaults; the status line tells why.
+    if (const std::string notice = read_own_settings(s); !notice.empty()) {
+        s.config.status_line = s.config.status_line.empty() ? notice : s.config.status_line + " " + notice;
+        status = 1;
+    }
+    apply_station_settings(s);
     s.params.reversed = 0;
     s.running = 0;
     return status;

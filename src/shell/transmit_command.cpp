@@ -1,5 +1,7 @@
 // `kavolin transmit`: one transmission from the command line on a sound device, keying the
 // transmitter through a serial port when one is given.
+#include <cstdio>
+
 #include "console/delay.h"
 #include "console/sound_speaker.h"
 #include "shell/command_line.h"
@@ -15,14 +17,13 @@ namespace kavolin {
 
 namespace {
 
-constexpr int kInterruptedStatus = 130;
-
 int exit_status(TransmissionEnd end)
 {
     switch (end) {
     case TransmissionEnd::Sent: return 0;
-    case TransmissionEnd::Interrupted: return kInterruptedStatus;
-    case TransmissionEnd::OutputFailed: break;
+    case TransmissionEnd::Interrupted: return interrupted_status();
+    case TransmissionEnd::OutputFailed:
+    case TransmissionEnd::KeyingFailed: break;
     }
     return 1;
 }
@@ -38,9 +39,15 @@ int run_transmit_command(const CommandContext& context, const CommandArgs& args)
 
     CommandStation command(context);
     Station& s = command.station;
+    command.use_station_settings();
+    if (s.station.ptt == PttMethod::Cat && !s.rig) {
+        print_usage_error("--ptt cat needs a rig: --rig MODEL --rig-port PORT, or one chosen in the station setup",
+                          command_usage("transmit"));
+        return 2;
+    }
     const std::optional<std::string> text = text_for_transmission(s, text_or_standard_input(o), o.expand_tags);
     if (!text) return 2;
-    LiveDevices devices = open_live_devices(o);
+    LiveDevices devices = open_live_devices(o, s.station);
     // A recording stands in for a sound card here, and takes the audio as fast as one plays it.
     if (auto* file = dynamic_cast<WaveFileOutputDevice*>(devices.playback.get())) file->pace_by_clock(command.clock);
     attach(s, devices);
@@ -51,21 +58,33 @@ int run_transmit_command(const CommandContext& context, const CommandArgs& args)
 
     // From here on Ctrl-C must release the keying, not end the process with it held.
     catch_interrupt();
-    if (o.port != 0) {
+    // The sound first: a port opened for a transmission that cannot happen would pulse its lines.
+    if (!full_sound_check(s)) {
+        print_device_hint(devices);
+        return 1;
+    }
+    if (interrupted()) return interrupted_status();
+    if (s.station.ptt == PttMethod::Cat) {
+        // As a port that does not open: no transmission to a rig that does not answer.
+        RigReading answer;
+        if (std::string error; !s.rig->read(answer, error)) {
+            std::fprintf(stderr, "kavolin: %s\n", error.c_str());
+            print_rig_hint(s.station);
+            return 1;
+        }
+    } else if (o.port != 0 && s.station.ptt == PttMethod::Lines) {
         s.config.port_in_use = true;
         s.config.port_number = o.port;
-        if (!open_port_for_launch(s, true, o.port)) return 1;
+        if (!open_port_for_launch(s, true, o.port)) {
+            std::fprintf(stderr, "kavolin: %s\n", s.config.status_line.c_str());
+            return 1;
+        }
         s.port = &s.serial_port;
     }
-    int status = 1;
-    const bool sound_ok = full_sound_check(s);
-    if (sound_ok && !interrupted()) {
+    int status = interrupted_status();
+    if (!interrupted()) {
         apply_tone_options(s, o);
         status = exit_status(drive_transmission(s, true));
-    } else if (interrupted()) {
-        status = kInterruptedStatus;
-    } else {
-        print_device_hint(devices);
     }
     close_port(s);
     return status;

@@ -1,12 +1,16 @@
 #pragma once
-// The two modem-control lines that key the transmitter. Results are not examined by callers.
+// The two modem-control lines that key the transmitter.
+#include <string>
+
 namespace kavolin {
 
 class SerialLines {
 public:
     virtual ~SerialLines() = default;
-    virtual void set_dtr(bool raised) = 0;
-    virtual void set_rts(bool raised) = 0;
+    // False when the line could not be set; failure() then says on which device and why.
+    virtual bool set_dtr(bool raised) = 0;
+    virtual bool set_rts(bool raised) = 0;
+    virtual std::string failure() const { return {}; }
 };
 
 }  // namespace kavolin

@@ -56,3 +56,30 @@ TEST_F(PersonalDataWindowTest, CancelLeavesTheFieldsAndTheFile)
 
 }  // namespace
 }  // namespace kavolin::test
+
+namespace kavolin::test {
+namespace {
+
+// Enter goes from field to field in the order shown, then to Record, which it presses: typing
+// is never thrown away.
+TEST_F(PersonalDataWindowTest, EnterMovesOnFieldByFieldAndThenRecords)
+{
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const char* shown_order[] = {"MY_CALL", "MY_NAME", "MY_QTH", "MY_LOCATOR", "WEB_ADRESS", "WEB_SITE", "MY_RIG",
+                                 "MY_ANTENNA", "MY_COMPUTER", "MY_SOFTWARE", "NOTE_1", "NOTE_2", "NOTE_3", "NOTE_4"};
+    for (const char* name : shown_order) {
+        ASSERT_EQ(QApplication::focusWidget(), edit(name)) << name;
+        if (std::string(name) == "MY_NAME") QTest::keyClicks(edit(name), QStringLiteral("Jean"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_TRUE(window.isVisible()) << name;
+    }
+    EXPECT_EQ(QApplication::focusWidget(), window.findChild<QPushButton*>("SAUVEGARDE"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(s.personal.fields[kMyName], "Jean");
+    EXPECT_NE(file("PERSO_RT.TXT").find("Jean\r\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kavolin::test

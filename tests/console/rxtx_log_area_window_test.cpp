@@ -151,6 +151,8 @@ TEST_F(RxTxLaunchTest, APortThatCannotBeOpenedIsReportedAndTheWindowStaysShut)
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(messages.texts(), std::vector<std::string>{
                                     "The selected serial port (COM 1) cannot be opened. May be, is'nt it the mouse?"});
+    // The main window's status line says why.
+    EXPECT_EQ(s.config.status_line, (dir / "no-such-port").string() + ": No such file or directory.");
     EXPECT_EQ(s.port, nullptr);
     EXPECT_EQ(s.wave.capture_open, 0);
     EXPECT_TRUE(serial.history.empty());

@@ -2,6 +2,7 @@
 // filter, and the log area's pick and save.
 #include <gtest/gtest.h>
 
+#include "console/rxtx_layout.h"
 #include "console/rxtx_session.h"
 #include "logbook/log_file.h"
 #include "logbook/qso_entry.h"
@@ -15,7 +16,7 @@ namespace kavolin::test {
 namespace {
 
 struct PaneSizeCase {
-    int screen_width, screen_height;
+    int client_width, client_height;
     int width, height;
 };
 
@@ -27,9 +28,33 @@ TEST(RxTxPaneSize, HalfTheWidthAndAHeightByScreenClass)
         {1024, 768, 507, 430}, {1921, 1080, 955, 430},  // 768 lines and up; an odd width rounds down
     };
     for (const PaneSizeCase& c : cases) {
-        const PaneSize p = rxtx_pane_size(c.screen_width, c.screen_height);
-        EXPECT_EQ(p.width, c.width) << c.screen_width << 'x' << c.screen_height;
-        EXPECT_EQ(p.height, c.height) << c.screen_width << 'x' << c.screen_height;
+        const PaneSize p = rxtx_pane_size(c.client_width, c.client_height);
+        EXPECT_EQ(p.width, c.width) << c.client_width << 'x' << c.client_height;
+        EXPECT_EQ(p.height, c.height) << c.client_width << 'x' << c.client_height;
+    }
+}
+
+struct FitCase {
+    int client_height;
+    ColumnNeeds needs;
+    int pane_height;
+    int minimum_height;
+};
+
+TEST(RxTxFit, ThePanesGiveWaySoThatTheOtherControlsFit)
+{
+    const FitCase cases[] = {
+        {745, {300, 320}, 260, 368},  // a 768-line screen less a title bar: the middle class, room to spare
+        {768, {300, 320}, 430, 368},  // no frame: the tall class fits too
+        {700, {300, 500}, 200, 548},  // the taller column decides
+        {400, {300, 500}, kPaneMinimumHeight, 548},  // smaller than that: the panes keep three lines
+        {1080, {300, 320}, 430, 368},
+    };
+    for (const FitCase& c : cases) {
+        const RxTxFit f = rxtx_fit(1024, c.client_height, c.needs);
+        EXPECT_EQ(f.pane.height, c.pane_height) << c.client_height;
+        EXPECT_EQ(f.pane.width, 507);
+        EXPECT_EQ(f.minimum_height, c.minimum_height) << c.client_height;
     }
 }
 

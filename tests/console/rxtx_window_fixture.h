@@ -28,28 +28,10 @@
 #include "sound/wave_file_output.h"
 #include "support/fakes.h"
 #include "support/program_paths.h"
+#include "support/pty_serial_system.h"
 #include "support/temp_dir.h"
 
 namespace kavolin::test {
-
-// The real calls on the device, and each line change as "DTR+", "RTS-" ... in order.
-class RecordingSerialSystem final : public SerialSystem {
-public:
-    int open_device(const std::string& path) override { return posix_serial_system().open_device(path); }
-    bool take_exclusive(int fd) override { return posix_serial_system().take_exclusive(fd); }
-    bool read_settings(int fd) override { return posix_serial_system().read_settings(fd); }
-    void set_line(int fd, int line, bool raised) override
-    {
-        history.push_back(std::string(line == TIOCM_DTR ? "DTR" : "RTS") + (raised ? "+" : "-"));
-        posix_serial_system().set_line(fd, line, raised);
-    }
-    void close_device(int fd) override
-    {
-        history.push_back("close");
-        posix_serial_system().close_device(fd);
-    }
-    std::vector<std::string> history;
-};
 
 class CountingScreenSaver final : public ScreenSaver {
 public:
@@ -145,7 +127,7 @@ public:
     SystemClock clock;
     Station s{messages, clock};
     CountingScreenSaver screen_saver;
-    RecordingSerialSystem serial;
+    PtySerialSystem serial;
     std::unique_ptr<WaveFileDevice> capture;
     std::unique_ptr<WaveFileOutputDevice> playback;
     std::unique_ptr<TForm3> w;

@@ -7,7 +7,6 @@
 #include <QGroupBox>
 
 #include "console/rxtx_window_fixture.h"
-#include "console/rxtx_captions.h"
 #include "console/editor_append.h"
 #include "console/macro_library.h"
 #include "console/sequences.h"
@@ -145,14 +144,78 @@ INSTANTIATE_TEST_SUITE_P(
                                   {"Transmission (ou <Echap>)", "Arrêt", "Réception en cours"},
                                   {"Transmission", "Arrêt en cours", "Réception"}}));
 
-// A misspelt control name in the table would leave that control without a caption.
-TEST_F(RxTxWindowTest, EveryFixedCaptionReachesItsControlInBothLanguages)
+struct WindowCaption {
+    const char* control;
+    const char* english;
+    const char* french;
+};
+
+// Every caption of the window as the operator is to read it, in both languages.
+constexpr WindowCaption kWindowCaptions[] = {
+    {"RETOUR_MENU", "Return to the menu", "Retour au menu"},
+    {"Label9", "TRANSMITED", "TRANSMIS"},
+    {"Label2", "SPECTRUM (Hz)", "SPECTRE (Hz)"},
+    {"GroupBox6", "Choice between reception, transmission or stop without return to the menu",
+     "Choix entre réception, transmission ou arrêt sans retour au menu"},
+    {"Label1", "TRANSLATED", "TRADUIT"},
+    {"Nettoyage", "Clear windows", "Nettoyage fenêtres"},
+    {"Envoi_sequences", "Transmission of sequence (or <F1> to <F8>)", "Emission de la séquence (ou <F1> à <F8>)"},
+    {"GroupBox11", "Level/Gain (%)", "Niveau/Gain (%)"},
+    {"Niveau_mixer", "Input level or AGC (Automatic Control Gain)",
+     "Niveau d'entrée ou CAG (Contrôle Automatique de Gain)"},
+    {"AGC", "AGC", "CAG"},
+    {"GroupBox3", "Reception mode", "Réception"},
+    {"RadioButton9", "normal", "normale"},
+    {"RadioButton10", "reversed", "inversée"},
+    {"GroupBox1", "RTTY speed en bauds", "Vitesse en bauds"},
+    {"GroupBox9", "Mark / Space Frequencies", "Fréquences Mark / Space"},
+    {"GroupBox7", "PC pb", "Pb PC"},
+    {"Button2", "Letters/Figures", "Lettres/chiffres"},
+    {"Label10", "It is reminded to click on the right peak", "Rappel: cliquez sur le pic de droite."},
+    {"Label6", "'*' = short bell", "'*' = sonnerie"},
+    {"Label12", "TEXT EDITOR", "EDITEUR DE TEXTE"},
+    {"Button1", "Clear editor", "Efface éditeur"},
+    {"Mixer", "Mixer adjustments (input-output)", "Réglages de la table de mixage (entrée-sortie)"},
+    {"recording", "Recording control", "Contrôle de l'enregistrement"},
+    {"Volume", "Output volume", "Volume de sortie"},
+    {"Niveau_seul", "Level", "Niveau"},
+    {"Indicatif_label", "Call", "Call"},
+    {"Nom_label", "Name", "Name"},
+    {"Freq_label", "Freq", "Freq"},
+    {"Mode_label", "Mode", "Mode"},
+    {"Son_RST_label", "Ur RST", "Ur RST"},
+    {"Mon_RST_label", "My RST", "My RST"},
+    {"QSL_label", "QSL", "QSL"},
+    {"QTH_Note_label", "QTH/Note", "QTH/Note"},
+    {"Carnet", "LOG BOOK", "CARNET DE TRAFIC"},
+    {"Sauve", "Record", "Enregistre"},
+    {"Label_enr", "Recorded!", "Enregistré!"},
+    {"Efface", "Clear", "Efface"},
+    {"Edite", "Log edition", "Edition du log"},
+    {"Fichier", "File", "Fichier"},
+    {"GroupBox5", "Leds", "Leds"},
+    {"GroupBox8", "Sat", "Sat"},
+    {"GroupBox10", "Tr.", "Tr."},
+    {"date_et_heure", "UTC/GMT", "UTC/GMT"},
+    {"MACROS", "Macros", "Macros"},
+    {"RadioButton1", "45", "45"},
+    {"RadioButton2", "50", "50"},
+    {"RadioButton3", "75", "75"},
+    {"RadioButton4", "100", "100"},
+    {"FOIS_0_2", "x0.2", "x0.2"},
+    {"FOIS_0_4", "x0.4", "x0.4"},
+    {"FOIS_0_6", "x0.6", "x0.6"},
+    {"FOIS_0_8", "x0.8", "x0.8"},
+    {"FOIS_1", "x1", "x1"},
+};
+
+TEST_F(RxTxWindowTest, EveryCaptionReadsAsSpecifiedInBothLanguages)
 {
-    ASSERT_TRUE(open());
     for (uint8_t langue : {1, 2}) {
         s.Langue = langue;
-        w->retranslate();
-        for (const ControlCaption& c : rxtx_captions()) {
+        ASSERT_TRUE(open());
+        EXPECT_EQ(w->windowTitle(), QString::fromUtf8(langue == 1 ? "RTTY RECEPTION / TRANSMISSION" : "KAVOLIN"));
+        for (const WindowCaption& c : kWindowCaptions) {
             QWidget* control = find<QWidget>(c.control);
             QString shown;
             if (auto* g = qobject_cast<QGroupBox*>(control)) shown = g->title();
@@ -160,6 +223,9 @@ TEST_F(RxTxWindowTest, EveryFixedCaptionReachesItsControlInBothLanguages)
             else if (auto* l = qobject_cast<QLabel*>(control)) shown = l->text();
             EXPECT_EQ(shown, QString::fromUtf8(langue == 1 ? c.english : c.french)) << c.control;
         }
+        EXPECT_EQ(find<QLineEdit>("Mode_edit")->text(), QStringLiteral("RTTY"));
+        EXPECT_EQ(find<QLineEdit>("QSL_edit")->text(), QStringLiteral("Y"));
+        w->close();
     }
 }
 

@@ -1,5 +1,6 @@
 #include "console/sequence_editor_window.h"
 
+#include <QClipboard>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -95,6 +96,21 @@ TEST_F(SequenceEditorTest, APastedTextIsHeldTo5000BytesLineEndsCountingTwo)
     EXPECT_EQ(memo()->toPlainText().size(), 4998);
     click("Sauvegarde_du_texte");
     EXPECT_EQ(file("F10.SER").size(), kSequenceTextMax);
+}
+
+}  // namespace
+}  // namespace kavolin::test
+
+namespace kavolin::test {
+namespace {
+
+// Pasted text is typing: the filter turns letters to capitals and refuses what it refuses.
+TEST_F(SequenceEditorTest, APasteGoesThroughTheEditingFilter)
+{
+    memo()->clear();
+    QApplication::clipboard()->setText(QStringLiteral("cq% de <my call>\r\nk\t"));
+    QTest::keyClick(memo(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(memo()->toPlainText(), "CQ DE <MY CALL>\nK");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "logbook/log_view.h"
 #include "shell/cp1252.h"
 #include "support/program_paths.h"
+#include "support/shell_command.h"
 
 namespace kavolin::test {
 namespace {
@@ -58,6 +59,10 @@ TEST(Adif3Mode, KeepsAdifModesAndMapsSubmodes)
         {"RTTY", "RTTY", ""}, {"rtty", "RTTY", ""},   {"USB", "SSB", "USB"}, {"psk31", "PSK", "PSK31"},
         {"FT4", "MFSK", "FT4"}, {" CW ", "CW", ""},   {"Olivia 8/250", "OLIVIA", "OLIVIA 8/250"},
         {"BAUDOT", "", ""},   {"RTTY 45", "", ""},
+        // Ten characters fill the log's field: the text may be what is left of a longer one.
+        {"OLIVIA 8/2", "OLIVIA", "OLIVIA 8/250"}, {"OLIVIA 16/", "OLIVIA", ""},
+        {"OLIVIA 8/", "", ""},  // shorter than the field: nothing was cut
+        {"VARA SATEL", "DYNAMIC", "VARA SATELLITE"}, {"ABCDEFGHIJ", "", ""},
     };
     for (const Case& c : cases) {
         ModeReading r = Read_mode(c.text);
@@ -66,7 +71,38 @@ TEST(Adif3Mode, KeepsAdifModesAndMapsSubmodes)
     }
 }
 
-std::vector<AdifField> fields_of(const QsoFields& f, int32_t year = 2026) { return Adif3_fields(Make_record(f), year); }
+TEST(Adif3Ascii, EveryCharacterHasItsClosestAsciiForm)
+{
+    struct Case {
+        const char* cp1252;
+        const char* ascii;
+    } cases[] = {
+        {"F5\xC9L\xC8VE", "F5ELEVE"},        // the issue's call, with two accented E
+        {"Stra\xDF" "e", "Strasse"},          // sharp s
+        {"\xD1" "u\xF1" "ez", "Nunez"},       // N with tilde
+        {"5 \x80", "5 EUR"},                  // the euro sign
+        {"\xC6gir \x9C" "uvre", "AEgir oeuvre"},
+        {"\xAB" "cq\xBB", "<<cq>>"},
+        {"\x93qrz\x94 \x96 ok\x85", R"("qrz" - ok...)"},
+        {"in\xADter", "inter"},               // a soft hyphen is not written
+        {"20\xB0" "C", "20degC"},
+        {"a\tb\x01", "a?b?"},                 // control characters
+        {"\x81", "?"},                        // undefined in Windows-1252
+    };
+    for (const Case& c : cases) EXPECT_EQ(Ascii_form(c.cp1252), c.ascii) << c.cp1252;
+    for (int b = 0x20; b <= 0xFF; ++b) {
+        const std::string a = Ascii_form(std::string(1, static_cast<char>(b)));
+        EXPECT_TRUE(std::all_of(a.begin(), a.end(), [](char c) { return c >= 0x20 && c < 0x7F; })) << b;
+        if (b != 0xAD) {
+            EXPECT_FALSE(a.empty()) << b;
+        }
+    }
+}
+
+std::vector<AdifField> fields_of(const QsoFields& f, int32_t year = 2026, AdifFile file = AdifFile::Adi)
+{
+    return Adif3_fields(Make_record(f), year, file);
+}
 
 TEST(Adif3Record, TheExampleContactKeepsItsReportsAndItsPlace)
 {
@@ -91,6 +127,15 @@ TEST(Adif3Record, FieldsLandWhereTheirContentSays)
         {"date that does not exist goes to the comment",
          {"30/02/02 11:30:04", "W1AW"},
          {{"CALL", "W1AW"}, {"MODE", "RTTY"}, {"COMMENT", "UTC: 30/02/02 11:30:04"}}},
+        {"a time edited to minutes still reads",
+         {"14/02/02 11:30", "W1AW"},
+         {{"QSO_DATE", "20020214"}, {"TIME_ON", "113000"}, {"CALL", "W1AW"}, {"MODE", "RTTY"}}},
+        {"a date without a readable time keeps the field in the comment",
+         {"14/02/02 late", "W1AW"},
+         {{"QSO_DATE", "20020214"}, {"CALL", "W1AW"}, {"MODE", "RTTY"}, {"COMMENT", "UTC: 14/02/02 late"}}},
+        {"a mode cut by its field",
+         {"", "W1AW", "", "", "OLIVIA 16/"},
+         {{"CALL", "W1AW"}, {"MODE", "OLIVIA"}, {"COMMENT", "Mode: OLIVIA 16/"}}},
         {"unknown mode, odd QSL and a frequency that is no frequency",
          {"14/02/02 11:30:04", "W1AW", "", "QRG?", "BAUDOT", "", "", "N"},
          {{"QSO_DATE", "20020214"}, {"TIME_ON", "113004"}, {"CALL", "W1AW"},
@@ -105,12 +150,45 @@ TEST(Adif3Record, FieldsLandWhereTheirContentSays)
          {{"MODE", "RTTY"}, {"QTH", "Saint-Denis, France"}}},
         {"a note", {"", "", "", "", "RTTY", "", "", "", "QSL via bureau"},
          {{"MODE", "RTTY"}, {"NOTES", "QSL via bureau"}}},
-        {"accents in Windows-1252",
+        {"accents in Windows-1252 go out in ASCII, with no _INTL field",
          {"", "", "J\xFCrgen", "", "RTTY", "", "", "", "K\xF6ln"},
-         {{"NAME", "Jurgen"}, {"NAME_INTL", "J\xC3\xBCrgen"}, {"MODE", "RTTY"}, {"QTH", "Koln"},
-          {"QTH_INTL", "K\xC3\xB6ln"}}},
+         {{"NAME", "Jurgen"}, {"MODE", "RTTY"}, {"QTH", "Koln"}}},
     };
     for (const Case& c : cases) EXPECT_EQ(fields_of(c.record), c.expected) << c.what;
+}
+
+TEST(Adif3Record, TheXmlFormKeepsTheAccentsInTheIntlTwins)
+{
+    EXPECT_EQ(fields_of({"", "", "J\xFCrgen", "", "RTTY", "", "", "", "K\xF6ln"}, 2026, AdifFile::Adx),
+              (std::vector<AdifField>{{"NAME", "Jurgen"},
+                                      {"NAME_INTL", "J\xC3\xBCrgen"},
+                                      {"MODE", "RTTY"},
+                                      {"QTH", "Koln"},
+                                      {"QTH_INTL", "K\xC3\xB6ln"}}));
+    EXPECT_EQ(fields_of({"", "", "", "", "BAUDOT \xE9", "", "", "", "caf\xE9 crew, 73"}, 2026, AdifFile::Adx),
+              (std::vector<AdifField>{{"NOTES", "cafe crew, 73"},
+                                      {"NOTES_INTL", "caf\xC3\xA9 crew, 73"},
+                                      {"COMMENT", "Mode: BAUDOT e"},
+                                      {"COMMENT_INTL", "Mode: BAUDOT \xC3\xA9"}}));
+}
+
+TEST(Adif3Summary, CountsTheContactsThatLackAFieldLoggersExpect)
+{
+    AdifExportSummary summary;
+    const QsoFields records[] = {
+        {"14/02/02 11:30:04", "W1AW", "", "", "RTTY"},  // whole
+        {"", "W1AW"},                                   // no date
+        {"garbled", "", "", "", "BAUDOT"},              // no date, no call, no mode
+        {"14/02/02", "W1AW"},                           // a date, no time
+    };
+    for (const QsoFields& r : records) summary.count(fields_of(r));
+    EXPECT_EQ(summary, (AdifExportSummary{.without_call = 1, .without_date = 2, .without_time = 1, .without_mode = 1}));
+    EXPECT_EQ(Summary_lines(kEnglish, summary),
+              (std::vector<std::string>{"1 contact without a call", "2 contacts without a readable date",
+                                        "1 contact without a readable time",
+                                        "1 contact without a mode ADIF knows (kept in COMMENT)"}));
+    EXPECT_EQ(Summary_lines(kFrench, summary)[1], "2 contacts sans date lisible");
+    EXPECT_TRUE(Summary_lines(kEnglish, AdifExportSummary{}).empty());
 }
 
 // The records of the file as the reader found them: FIELD -> value for each, the header first.
@@ -118,20 +196,17 @@ using ReaderRecord = std::map<std::string, std::string>;
 
 class Adif3Reader : public LogFixture {
 protected:
-    // Empty (with the test skipped) when node or the reader is not installed.
-    std::vector<ReaderRecord> read_with_reader(const std::string& file)
+    // Empty (with the test skipped) when node or the reader is not installed. `how` is "bytes"
+    // (lengths count bytes) or "text" (the file read as UTF-8 text, lengths count characters).
+    std::vector<ReaderRecord> read_with_reader(const std::string& file, const char* how)
     {
         const auto script = source_directory() / "tests/logbook/adif_reader.js";
         if (!std::filesystem::exists(source_directory() / "tests/node_modules/adif-parser-ts") ||
             std::system("node --version >/dev/null 2>&1") != 0)
             return {};
-        const std::string command = "node '" + script.string() + "' '" + (dir / file).string() + "'";
-        FILE* p = popen(command.c_str(), "r");
-        if (!p) return {};
-        std::string output;
-        char buffer[4096];
-        while (size_t n = fread(buffer, 1, sizeof buffer, p)) output.append(buffer, n);
-        EXPECT_EQ(pclose(p), 0) << output;
+        const ShellRun run = run_shell("node " + shell_quoted(script) + " " + shell_quoted(dir / file) + " " + how);
+        EXPECT_EQ(run.status, 0) << run.output;
+        const std::string& output = run.output;
         std::vector<ReaderRecord> records(1);
         size_t pos = 0;
         while (pos < output.size()) {
@@ -149,7 +224,7 @@ protected:
     }
 };
 
-TEST_F(Adif3Reader, AnIndependentReaderFindsEveryFieldWhole)
+TEST_F(Adif3Reader, AnIndependentReaderFindsEveryFieldWholeReadAsBytesOrAsText)
 {
     clock.utc = std::chrono::sys_days{std::chrono::year{2026} / 12 / 24} + std::chrono::hours{16};
     const std::string long_note = "Operator at the club station, rig 100 W into a dipole; nice signal "
@@ -167,11 +242,19 @@ TEST_F(Adif3Reader, AnIndependentReaderFindsEveryFieldWhole)
         {{"", "", "", "", "", "", "", "", ""}, {{"MODE", "RTTY"}}},
         {{"01/06/24 00:00:00", "F6ABC", "Fran\xE7ois", "14.0865", "RTTY", "", "", "", long_note},
          {{"QSO_DATE", "20240601"}, {"TIME_ON", "000000"}, {"CALL", "F6ABC"}, {"NAME", "Francois"},
-          {"NAME_INTL", "Fran\xC3\xA7ois"}, {"FREQ", "14.0865"}, {"MODE", "RTTY"},
-          {"NOTES", long_note_ascii}, {"NOTES_INTL", cp1252_to_utf8(long_note)}}},
+          {"FREQ", "14.0865"}, {"MODE", "RTTY"}, {"NOTES", long_note_ascii}}},
         {{"02/06/24 10:00:00", "DL1ABC", "", "80m", "", "", "", "", "<EOR> trap"},
          {{"QSO_DATE", "20240602"}, {"TIME_ON", "100000"}, {"CALL", "DL1ABC"}, {"BAND", "80m"},
           {"MODE", "RTTY"}, {"NOTES", "<EOR> trap"}}},
+        // Accents in every text field and in the comment: each one a byte in Windows-1252, two
+        // in UTF-8, so a file holding UTF-8 would read differently as bytes and as text.
+        {{"03/06/24 10:00:00", "F5\xC9L\xC8VE", "J\xF6rg \xC5str\xF6m", "QRG\xB0", "B\xC2UDOT", "5\xB0" "9",
+          "", "\xE0", "Saint-\xC9tienne"},
+         {{"QSO_DATE", "20240603"}, {"TIME_ON", "100000"}, {"CALL", "F5ELEVE"}, {"NAME", "Jorg Astrom"},
+          {"RST_SENT", "5deg9"}, {"QTH", "Saint-Etienne"}, {"COMMENT", "Freq: QRGdeg; Mode: BAUDOT; QSL: a"}}},
+        {{"04/06/24 10:00:00", "EA4XYZ", "Nu\xF1" "ez", "7040", "RTTY", "", "", "", "\x80 5 \xBD price"},
+         {{"QSO_DATE", "20240604"}, {"TIME_ON", "100000"}, {"CALL", "EA4XYZ"}, {"NAME", "Nunez"},
+          {"FREQ", "7.04"}, {"MODE", "RTTY"}, {"NOTES", "EUR 5  1/2 price"}}},
     };
     std::vector<std::string> records;
     for (const Case& c : cases) records.push_back(Make_record(c.record));
@@ -179,16 +262,25 @@ TEST_F(Adif3Reader, AnIndependentReaderFindsEveryFieldWhole)
     deleted[0] = Deleted_mark;
     records.insert(records.begin() + 1, deleted);
     load(records);
-    ASSERT_TRUE(Export_ADIF3(s, "STANDARD"));
+    AdifExportSummary summary;
+    ASSERT_TRUE(Export_ADIF3(s, "STANDARD", &summary));
+    EXPECT_EQ(summary, (AdifExportSummary{.without_call = 1, .without_date = 1, .without_mode = 1}));
 
-    std::vector<ReaderRecord> found = read_with_reader("STANDARD.adi");
-    if (found.empty()) GTEST_SKIP() << "node or adif-parser-ts not installed (scripts/setup installs them)";
-    EXPECT_EQ(found[0]["ADIF_VER"], "3.1.4");
-    EXPECT_EQ(found[0]["PROGRAMID"], "KAVOLIN");
-    EXPECT_EQ(found[0]["PROGRAMVERSION"], KAVOLIN_VERSION);
-    EXPECT_EQ(found[0]["CREATED_TIMESTAMP"], "20261224 160000");
-    ASSERT_EQ(found.size(), std::size(cases) + 1) << "the deleted record must not appear";
-    for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(found[i + 1], cases[i].expected) << "record " << i + 1;
+    const std::string adi = read("STANDARD.adi");
+    EXPECT_TRUE(std::all_of(adi.begin(), adi.end(), [](char c) { return c > 0 && c < 0x7F; }))
+        << "an ADI file is ASCII";
+    EXPECT_EQ(adi.find("_INTL"), std::string::npos);
+    for (const char* how : {"bytes", "text"}) {
+        SCOPED_TRACE(how);
+        std::vector<ReaderRecord> found = read_with_reader("STANDARD.adi", how);
+        if (found.empty()) GTEST_SKIP() << "node or adif-parser-ts not installed (scripts/setup installs them)";
+        EXPECT_EQ(found[0]["ADIF_VER"], "3.1.4");
+        EXPECT_EQ(found[0]["PROGRAMID"], "KAVOLIN");
+        EXPECT_EQ(found[0]["PROGRAMVERSION"], KAVOLIN_VERSION);
+        EXPECT_EQ(found[0]["CREATED_TIMESTAMP"], "20261224 160000");
+        ASSERT_EQ(found.size(), std::size(cases) + 1) << "the deleted record must not appear";
+        for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(found[i + 1], cases[i].expected) << "record " << i + 1;
+    }
 }
 
 TEST_F(Adif3Reader, ExportsOnlyThePresentListAndLeavesTheOwnAdifAlone)

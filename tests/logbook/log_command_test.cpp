@@ -8,9 +8,11 @@
 
 #include "log_fixture.h"
 #include "logbook/adif3_export.h"
+#include "logbook/adx_export.h"
 #include "logbook/log_export.h"
 #include "shell/configuration.h"
 #include "support/program_paths.h"
+#include "support/shell_command.h"
 
 namespace kavolin::test {
 namespace {
@@ -25,16 +27,8 @@ protected:
     Run run(const std::string& arguments, std::string directory = "", const std::string& prefix = "")
     {
         if (directory.empty()) directory = dir.path().string();
-        std::string command = prefix + kavolin_binary() + " --dir '" + directory + "' log " +
-                              arguments + " 2>&1";
-        Run r{-1, ""};
-        FILE* p = popen(command.c_str(), "r");
-        if (!p) return r;
-        char buffer[512];
-        while (size_t n = fread(buffer, 1, sizeof buffer, p)) r.output.append(buffer, n);
-        int status = pclose(p);
-        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return r;
+        const ShellRun r = run_shell(prefix + kavolin_binary() + " --dir '" + directory + "' log " + arguments + " 2>&1");
+        return {r.status, r.output};
     }
 };
 
@@ -75,6 +69,66 @@ TEST_F(LogCommand, ExportsWriteWhatTheWindowsButtonsWrite)
     const auto records = [](const std::string& adi) { return adi.substr(adi.find("<EOH>")); };
     EXPECT_EQ(records(read("MY LOG.adi")), records(read("SAME.adi")));
     EXPECT_NE(read("MY LOG.adi").find("<CALL:1>B"), std::string::npos);
+
+    ASSERT_EQ(run("export-adx 'MY LOG'").status, 0);
+    ASSERT_TRUE(Export_ADX(s, "SAME"));
+    const auto xml_records = [](const std::string& adx) { return adx.substr(adx.find("</HEADER>")); };
+    EXPECT_EQ(xml_records(read("MY LOG.adx")), xml_records(read("SAME.adx")));
+}
+
+TEST_F(LogCommand, TheStandardExportCountsTheContactsItCouldNotWriteWhole)
+{
+    load({record("A"), record("B", ""), record("C", "31/02/02 11:30:04")});
+    const Run r = run("export-adif3 GAPS");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.output, "kavolin: File export finished!\nkavolin: 2 contacts without a readable date\n");
+    const std::string adi = read("GAPS.adi");
+    for (const char* call : {"<CALL:1>A", "<CALL:1>B", "<CALL:1>C"}) EXPECT_NE(adi.find(call), std::string::npos) << call;
+}
+
+TEST_F(LogCommand, CompressAndArchiveAreTheWindowsButtons)
+{
+    std::string deleted = record("GONE");
+    deleted[0] = Deleted_mark;
+    load({record("A"), deleted, record("B")});
+    Run r = run("compress");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.output, "kavolin: Compression in progress...\nkavolin: Finished! Whole log presented\n");
+    EXPECT_EQ(read(kOwnLogName), log_bytes({record("A"), record("B")}));
+    EXPECT_TRUE(read_only(kOwnLogName));
+    r = run("archive");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.output, "kavolin: File archiving in progress...\nkavolin: File archiving finished!\n");
+    EXPECT_EQ(read(kOwnArchiveName), read(kOwnLogName));
+
+    // A failure is told as the window tells it, with a failing status.
+    std::filesystem::create_directory(dir / (std::string(kOwnLogName) + ".NEW"));
+    std::filesystem::create_directory(dir / (std::string(kOwnLogName) + ".NEW") / "x");
+    r = run("compress");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.output.find("Problem to create"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("Finished!"), std::string::npos) << r.output;
+}
+
+// The disk fills up in the middle of an export (a file size limit stands in for it): the export
+// fails, and the one written before it is still there, whole.
+TEST_F(LogCommand, AnExportThatRunsOutOfRoomLeavesThePreviousOneWhole)
+{
+    std::vector<std::string> records;
+    for (int i = 0; i < 1000; ++i) records.push_back(record("C" + std::to_string(i)));
+    load(records);
+    ASSERT_EQ(run("export-adif3 X").status, 0);
+    const std::string previous = read("X.adi");
+    ASSERT_GT(previous.size(), 120000u);
+    records.push_back(record("NEW"));
+    write(kOwnLogName, log_bytes(records));
+    const Run r = run("export-adif3 X", "", "trap '' XFSZ; ulimit -f 100; ");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.output.find("Problem to write file"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("finished"), std::string::npos) << r.output;
+    EXPECT_EQ(read("X.adi"), previous);
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_FALSE(e.path().filename().string().starts_with("X.adi.")) << e.path() << " left behind";
 }
 
 TEST_F(LogCommand, BadInputEndsWithAMessageAndAFailingStatus)

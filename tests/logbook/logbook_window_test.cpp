@@ -12,6 +12,7 @@
 
 #include "log_fixture.h"
 #include "logbook/adif3_export.h"
+#include "logbook/adx_export.h"
 #include "logbook/log_export.h"
 #include "logbook/logbook_window.h"
 #include "logbook/modification_dialog.h"
@@ -279,15 +280,19 @@ TEST_F(LogBookWindow, TheExportsWriteThePresentListUnderTheTypedNames)
     click("Export_TXT");
     click("EXPORT_ADI");
     click("EXPORT_ADIF3");
+    click("EXPORT_ADX");
     EXPECT_EQ(label("Label6"), "File export finished!");
     EXPECT_TRUE(messages.shown.empty()) << messages.texts().front();
 
     ASSERT_TRUE(Export_text(s, "same"));
     ASSERT_TRUE(Export_ADIF(s, "same"));
     ASSERT_TRUE(Export_ADIF3(s, "same"));
+    ASSERT_TRUE(Export_ADX(s, "same"));
     EXPECT_EQ(read("table.TXT"), read("same.TXT"));
     EXPECT_EQ(read("logger.ADI"), read("same.ADI"));
     EXPECT_EQ(read("logger.adi"), read("same.adi"));
+    EXPECT_EQ(read("logger.adx"), read("same.adx"));
+    EXPECT_NE(read("logger.adx").find("<CALL>B</CALL>"), std::string::npos);
     EXPECT_NE(read("logger.adi").find("<CALL:1>B"), std::string::npos);
     EXPECT_EQ(read("logger.adi").find("<CALL:1>A"), std::string::npos);
 
@@ -307,27 +312,75 @@ TEST_F(LogBookWindow, TheExportsWriteThePresentListUnderTheTypedNames)
     EXPECT_FALSE(find<QLabel>("Label6")->isVisible());
 }
 
-TEST_F(LogBookWindow, AFileChangedUnderTheWindowIsLeftAloneAndShownAsItIs)
+TEST_F(LogBookWindow, AStandardExportSaysWhichContactsLackAFieldLoggersExpect)
 {
-    // Each command that writes by record number is refused once the sibling program appended.
-    for (const char* command : {"Suppression_QSO", "Suppression", "Compression", "Modification"}) {
+    clock.utc = std::chrono::sys_days{std::chrono::year{2026} / 2 / 14};
+    open({record("A", ""), record("", "14/02/02 11:30:04")});
+    click("EXPORT_ADIF3");
+    EXPECT_EQ(label("Label6"), "File export finished!");
+    EXPECT_EQ(messages.texts(), (std::vector<std::string>{"1 contact without a call\n1 contact without a readable date"}));
+    EXPECT_NE(read("Export 14-02-26.adi").find("<CALL:1>A<NAME"), std::string::npos) << "exported all the same";
+}
+
+// What another program (a second window, `kavolin log add`, the sibling) did to the log while
+// the window was open: records it appended join the window's log and the command goes ahead on
+// the contact under the caret; a log it rewrote is left alone and shown as it is.
+TEST_F(LogBookWindow, CommandsSeeWhatAnotherProgramDidToTheLog)
+{
+    std::string deleted_c1 = record("C1");
+    deleted_c1.replace(0, 10, 10, Deleted_mark);
+    const std::string marked_c1 = Deleted_mark + record("C1").substr(1);
+    const struct Case {
+        const char* command;
+        std::vector<std::string> file;  // the log afterwards
+        std::vector<std::string> page;
+    } cases[] = {
+        {"Suppression_QSO", {deleted_c1, record("C2"), record("C3"), record("OTHER")}, {"C2", "C3", "OTHER"}},
+        {"Suppression", {marked_c1, Deleted_mark + record("C2").substr(1), Deleted_mark + record("C3").substr(1),
+                         record("OTHER")}, {"OTHER"}},
+        {"Compression", {record("C1"), record("C2"), record("C3"), record("OTHER")}, {"C1", "C2", "C3", "OTHER"}},
+        {"Modification", {record("CHANGED"), record("C2"), record("C3"), record("OTHER")},
+         {"CHANGED", "C2", "C3", "OTHER"}},
+    };
+    const auto modify = [] {
+        return [](TForm6& d) {
+            d.findChild<QLineEdit*>("Call_edit")->setText("CHANGED");
+            QTest::mouseClick(d.findChild<QPushButton*>("Sauve"), Qt::LeftButton);
+        };
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        const bool modification = std::string(c.command) == "Modification";
         messages.shown.clear();
         open(numbered(3));
-        sibling_appends(record("SIBLING"));
+        sibling_appends(record("OTHER"));
+        caret_to_line(1);
+        if (modification) when_dialog_opens(modify());
+        click(c.command);
+        if (modification) QTRY_VERIFY_WITH_TIMEOUT(!window->modification_dialog().isVisible(), 2000);
+        EXPECT_EQ(read(kOwnLogName), log_bytes(c.file));
+        EXPECT_EQ(page_calls(), c.page);
+        for (const auto& m : messages.shown) EXPECT_EQ(m.kind, "confirm") << m.text;
+    }
+
+    // Each command that writes by record number is refused once another program rewrote the log.
+    for (const char* command : {"Suppression_QSO", "Suppression", "Compression", "Modification"}) {
+        SCOPED_TRACE(command);
+        messages.shown.clear();
+        open(numbered(3));
+        Clear_read_only(s, kOwnLogName);
+        write(kOwnLogName, log_bytes({record("C2"), record("C3")}));  // compressed by another program
         const std::string on_disk = read(kOwnLogName);
         caret_to_line(1);
-        if (std::string(command) == "Modification")
-            when_dialog_opens([](TForm6& d) {
-                d.findChild<QLineEdit*>("Call_edit")->setText("CHANGED");
-                QTest::mouseClick(d.findChild<QPushButton*>("Sauve"), Qt::LeftButton);
-            });
+        const bool modification = std::string(command) == "Modification";
+        if (modification) when_dialog_opens(modify());
         click(command);
-        if (std::string(command) == "Modification") QTRY_VERIFY_WITH_TIMEOUT(!window->modification_dialog().isVisible(), 2000);
-        EXPECT_EQ(read(kOwnLogName), on_disk) << command;
-        ASSERT_FALSE(messages.shown.empty()) << command;
-        EXPECT_NE(messages.shown.back().text.find("does not match the log book shown"), std::string::npos) << command;
-        EXPECT_EQ(page_calls(), (std::vector<std::string>{"C1", "C2", "C3", "SIBLING"})) << command;
-        EXPECT_EQ(label("Nombre_enr"), "4 records of QSO") << command;
+        if (modification) QTRY_VERIFY_WITH_TIMEOUT(!window->modification_dialog().isVisible(), 2000);
+        EXPECT_EQ(read(kOwnLogName), on_disk);
+        ASSERT_FALSE(messages.shown.empty());
+        EXPECT_NE(messages.shown.back().text.find("does not match the log book shown"), std::string::npos);
+        EXPECT_EQ(page_calls(), (std::vector<std::string>{"C2", "C3"}));
+        EXPECT_EQ(label("Nombre_enr"), "2 records of QSO");
     }
 }
 
@@ -341,6 +394,8 @@ TEST_F(LogBookWindow, SpeaksBothLanguagesAndShowsHintsInItsStatusLine)
     EXPECT_EQ(label("Nombre_enr"), "2 enregistrements de QSO");
     EXPECT_EQ(label("Num_dernier_QSO"), QString::fromUtf8("Numéro du dernier QSO affiché: 2"));
     EXPECT_EQ(find("EXPORT_ADI")->statusTip(), "Exportation des QSO présents dans le fichier ADIF Export 01-01-70.ADI");
+    EXPECT_EQ(find("EXPORT_ADX")->text(), "ADIF 3 XML (.adx)");
+    EXPECT_TRUE(find("EXPORT_ADX")->statusTip().endsWith("dans le fichier Export 01-01-70.adx"));
     QEvent enter(QEvent::Enter);
     QApplication::sendEvent(find("Compression"), &enter);
     EXPECT_EQ(label("Label1"), QString::fromUtf8("Compression du fichier (enlèvement des QSO supprimés)"));

@@ -32,13 +32,16 @@ print(name, flush=True)
 time.sleep(60)' >"$work/pty" &
 pty_pid=$!
 for _ in $(seq 50); do [ -s "$work/pty" ] && break; sleep 0.1; done
-KAVOLIN_COM1=$(cat "$work/pty") live transmit --port 1 "$text" || fail "transmit ended with $?"
+# A pseudo-terminal has no modem lines: the shim answers for them and records each change.
+keyed() { LD_PRELOAD=${KAVOLIN_LINES_SHIM:?} KAVOLIN_LINES_LOG=$work/lines KAVOLIN_COM1=$(cat "$work/pty") "$@"; }
+keyed live transmit --port 1 "$text" || fail "transmit ended with $?"
+[ "$(tail -n 1 "$work/lines")" = "DTR=0 RTS=0" ] || fail "the lines were left $(tail -n 1 "$work/lines")"
 cmp "$work/enc.raw" "$work/out.raw" || fail "transmit wrote other samples than encode"
 
 # Ctrl-C cuts a transmission short: the command returns 130 itself, not killed by the signal.
 # The null PCM plays as fast as it is fed, so the text is long enough to last well past 1 s.
 long=$(printf 'RYRY CQ %.0s' $(seq 3000))
-KAVOLIN_COM1=$(cat "$work/pty") HOME=$work KAVOLIN_CAPTURE=kvcap KAVOLIN_PLAYBACK=kvplay python3 - "$bin" "$long" <<'PY' ||
+keyed env HOME=$work KAVOLIN_CAPTURE=kvcap KAVOLIN_PLAYBACK=kvplay python3 - "$bin" "$long" <<'PY' ||
 import signal, subprocess, sys, time
 p = subprocess.Popen([sys.argv[1], "transmit", "--port", "1", sys.argv[2]])
 time.sleep(1)
@@ -47,11 +50,12 @@ sys.exit(0 if p.wait(timeout=10) == 130 else 1)
 PY
     fail "transmit did not end with status 130 after Ctrl-C"
 
-# A port that cannot be opened stops the transmission before any sound.
+# A port that cannot be opened stops the transmission before any sound, and says why.
 rm -f "$work/out.raw"
 if KAVOLIN_COM2=$work/no-such-port live transmit --port 2 "$text" 2>"$work/err"; then fail "transmit on a missing port succeeded"; fi
 grep -qF "The selected serial port (COM 2) cannot be opened." "$work/err" || fail "no port message: $(cat "$work/err")"
-[ ! -e "$work/out.raw" ] || fail "sound was played although the port failed"
+grep -qF "kavolin: $work/no-such-port: No such file or directory." "$work/err" || fail "no reason: $(cat "$work/err")"
+[ ! -s "$work/out.raw" ] || fail "sound was played although the port failed"
 
 # A capture device that does not exist fails the sound check.
 if live receive --capture kavolin_no_such_pcm 2>"$work/err"; then fail "receive on a missing device succeeded"; fi

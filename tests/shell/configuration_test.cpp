@@ -180,8 +180,8 @@ public:
         return -1;
     }
     bool take_exclusive(int) override { return false; }
-    bool read_settings(int) override { return false; }
-    void set_line(int, int, bool) override {}
+    bool read_settings(int, bool&) override { return false; }
+    bool set_line(int, int, bool) override { return false; }
     void close_device(int) override {}
     std::vector<std::string> opened;
 };

@@ -1,4 +1,5 @@
 #include "shell/cp1252.h"
+#include "shell/cp1252_transliteration.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +53,29 @@ TEST(Cp1252, IllFormedAndUnmappableCharactersAreLeftOutAlone)
         std::size_t left_out = 99;
         EXPECT_EQ(utf8_to_cp1252(c.utf8, &left_out), c.cp1252) << c.utf8;
         EXPECT_EQ(left_out, c.left_out) << c.utf8;
+    }
+}
+
+TEST(Cp1252Transliteration, KeepsWhatWindows1252HasAndSpellsTheRestInLatinLetters)
+{
+    struct Case {
+        const char* utf8;
+        const char* cp1252;
+        bool changed;
+    } cases[] = {
+        {"Fran\xC3\xA7ois 599 \xE2\x82\xAC", "Fran\xE7ois 599 \x80", false},  // all in Windows-1252
+        {"Ji\xC5\x99\xC3\xAD", "Jir\xED", true},                             // r with caron, i acute kept
+        {"\xC5\x81\xC3\xB3" "d\xC5\xBA", "L\xF3" "dz", true},                  // Polish
+        {"\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD", "Ivan", true},                 // Cyrillic
+        {"\xCE\x95\xCE\xBB\xCE\xBB\xCE\xAC\xCE\xB4\xCE\xB1", "Ellada", true}, // Greek
+        {"ok \xE2\x9C\x93", "ok ?", true},                                    // a sign with no letters
+        {"A\xC3", "A?", true},                                                 // ill-formed
+    };
+    Cp1252Transliteration text;
+    for (const Case& c : cases) {
+        bool changed = !c.changed;
+        EXPECT_EQ(text.convert(c.utf8, &changed), c.cp1252) << c.utf8;
+        EXPECT_EQ(changed, c.changed) << c.utf8;
     }
 }
 

@@ -56,6 +56,23 @@ TEST_F(DecoderMenuTest, AChoiceTakesEffectAndIsWritten)
     EXPECT_TRUE(messages.shown.empty());
 }
 
+TEST_F(DecoderMenuTest, AChoiceChangesItsOwnLineAndNoOtherByte)
+{
+    // Unknown keys, a Latin-1 comment, a NUL, CR LF line ends and no line end at the very end.
+    const std::string head = std::string("# r\xE9glages de F6ABC\r\ncolour = blue\r\nafc = on\r\n") + '\0' + "junk\r\n";
+    const std::string tail = "decoder = classic";
+    std::ofstream(dir / kOwnSettingsFile, std::ios::binary) << head << tail;
+    read_own_settings(s);
+    DecoderMenu menu(s, nullptr);
+    ASSERT_TRUE(entry(menu, 3)->isChecked());
+    entry(menu, 3)->trigger();  // the AFC off
+    EXPECT_EQ(slurp(dir / kOwnSettingsFile), std::string(head).replace(head.find("afc = on"), 8, "afc = off") + tail);
+    entry(menu, 1)->trigger();  // deep
+    EXPECT_EQ(slurp(dir / kOwnSettingsFile),
+              std::string(head).replace(head.find("afc = on"), 8, "afc = off") + "decoder = deep");
+    EXPECT_TRUE(messages.shown.empty());
+}
+
 TEST_F(DecoderMenuTest, AFileThatCannotBeWrittenSaysSo)
 {
     std::filesystem::create_directory(dir / kOwnSettingsFile);

@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 
+#include "shell/language.h"
 #include "shell/own_settings.h"
 #include "shell/program_run.h"
 #include "shell/station.h"
@@ -13,46 +16,20 @@
 namespace kavolin::test {
 namespace {
 
-TEST(OwnSettings, ReadsEachKeyAndKeepsTheDefaultForWhatItCannotRead)
-{
-    struct Case {
-        const char* text;
-        DecoderKind kind;
-        bool afc, unshift;
-    } const cases[] = {
-        {"", DecoderKind::Classic, true, false},                                   // empty file
-        {"decoder = deep\n", DecoderKind::Deep, true, false},
-        {"  decoder=deep  \r\nafc = off\nunshift_on_space = on\n", DecoderKind::Deep, false, true},  // spacing, CR LF
-        {"decoder = fast\nafc = maybe\n", DecoderKind::Classic, true, false},      // bad values
-        {"# decoder = deep\ncolour = blue\n", DecoderKind::Classic, true, false},  // comment, unknown key
-        {"decoder deep\n= on\n", DecoderKind::Classic, true, false},              // malformed lines
-        {"decoder = deep\nname = \xE9t\xE9\n", DecoderKind::Classic, true, false},  // not UTF-8: a bad file
-    };
-    EXPECT_EQ(parse_own_settings(std::string("decoder = deep\n\0", 16), DecoderChoice{}).kind,
-              DecoderChoice{}.kind);  // a NUL byte: not a text file
-    for (const Case& c : cases) {
-        const DecoderChoice d = parse_own_settings(c.text, DecoderChoice{});
-        EXPECT_EQ(d.kind, c.kind) << c.text;
-        EXPECT_EQ(d.afc, c.afc) << c.text;
-        EXPECT_EQ(d.unshift_on_space, c.unshift) << c.text;
-    }
-}
-
-TEST(OwnSettings, UpdatesItsKeysInPlaceAndKeepsEverythingElse)
-{
-    DecoderChoice c;
-    c.kind = DecoderKind::Deep;
-    c.afc = false;
-    const std::string before = "# mine\ncolour = blue\nafc = on\nname = Jérôme\ndecoder = classic\ndecoder = deep\n";
-    EXPECT_EQ(update_own_settings(before, c),
-              "# mine\ncolour = blue\nafc = off\nname = Jérôme\ndecoder = deep\nunshift_on_space = off\n");
-    EXPECT_EQ(parse_own_settings(update_own_settings("", c), DecoderChoice{}).kind, DecoderKind::Deep);
-}
-
 class OwnSettingsFile : public ::testing::Test {
 protected:
-    OwnSettingsFile() { s.directory = dir.path(); }
+    OwnSettingsFile()
+    {
+        s.directory = dir.path();
+        s.Langue = kEnglish;
+    }
     void put(const std::string& text) { std::ofstream(dir / kOwnSettingsFile, std::ios::binary) << text; }
+    std::string conf() const { return slurp(dir / kOwnSettingsFile); }
+    mode_t mode() const
+    {
+        struct stat st {};
+        return ::stat((dir / kOwnSettingsFile).c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+    }
 
     TempDir dir;
     RecordingMessages messages;
@@ -60,36 +37,132 @@ protected:
     Station s{messages, clock};
 };
 
-TEST_F(OwnSettingsFile, MissingOrUnreadableMeansDefaultsSilently)
+TEST_F(OwnSettingsFile, ReadsEachKeyAndKeepsTheDefaultForWhatItCannotRead)
 {
-    read_own_settings(s);
+    const DecoderChoice d = kOwnDefaults;
+    const DecoderKind other = d.kind == DecoderKind::Deep ? DecoderKind::Classic : DecoderKind::Deep;
+    const std::string other_name = decoder_name(other);
+    struct Case {
+        std::string text;
+        DecoderKind kind;
+        bool afc, unshift;
+    } const cases[] = {
+        {"", d.kind, d.afc, d.unshift_on_space},
+        {"decoder = " + other_name + "\n", other, d.afc, d.unshift_on_space},
+        {"  decoder=" + other_name + "  \r\nafc = off\nunshift_on_space = on", other, false, true},  // spacing, CR LF, no end
+        {"decoder = fast\nafc = maybe\n", d.kind, d.afc, d.unshift_on_space},                      // bad values
+        {"# afc = off\ncolour = blue\nafc\n= off\n", d.kind, d.afc, d.unshift_on_space},           // comment, unknown, malformed
+        {"afc = off\nafc = maybe\n", d.kind, false, d.unshift_on_space},                            // the last value taken wins
+        {"afc = on\nafc = off\n", d.kind, false, d.unshift_on_space},
+        // Lines in another encoding or with a NUL are not read, and spoil nothing else.
+        {"# \xE9t\xE9 \xE0 Li\xE8ge\nafc = off\nunshift_on_space = on \xE9\n", d.kind, false, d.unshift_on_space},
+        {std::string("decoder = x") + '\0' + "\nafc = off\n", d.kind, false, d.unshift_on_space},
+    };
+    for (const Case& c : cases) {
+        s.decoding = DecoderChoice{other, !d.afc, !d.unshift_on_space};
+        apply_own_settings(s, c.text);
+        EXPECT_EQ(s.decoding.kind, c.kind) << c.text;
+        EXPECT_EQ(s.decoding.afc, c.afc) << c.text;
+        EXPECT_EQ(s.decoding.unshift_on_space, c.unshift) << c.text;
+    }
+}
+
+TEST(OwnSettings, AChangeTouchesOnlyItsKeysLine)
+{
+    struct Case {
+        std::string before, key, value, after;
+    } const cases[] = {
+        {"", "afc", "off", "afc = off\n"},
+        {"colour = blue", "afc", "off", "colour = blue\nafc = off\n"},  // no line end at the end
+        {"colour = blue\r\n", "afc", "off", "colour = blue\r\nafc = off\r\n"},
+        // The line in force is the last one; its line end and every other byte stay.
+        {"afc = on\r\n# \xE9t\xE9\r\n  afc=on  \r\nname = J\xC3\xA9r\xC3\xB4me\r\n", "afc", "off",
+         "afc = on\r\n# \xE9t\xE9\r\nafc = off\r\nname = J\xC3\xA9r\xC3\xB4me\r\n"},
+        {std::string("x = ") + '\0' + "\ndecoder = classic", "decoder", "deep", std::string("x = ") + '\0' + "\ndecoder = deep"},
+        // A line that is not UTF-8 is no key's line: it stays, and the key gets a line of its own.
+        {"afc = on \xE9\n", "afc", "off", "afc = on \xE9\nafc = off\n"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(with_own_setting(c.before, c.key, c.value), c.after) << c.before;
+}
+
+TEST_F(OwnSettingsFile, AMissingFileMeansDefaultsSilentlyAndIsMadeReadableByAll)
+{
+    EXPECT_EQ(read_own_settings(s), "");
     EXPECT_EQ(s.decoding.kind, kOwnDefaults.kind);
-    std::filesystem::create_directory(dir / kOwnSettingsFile);  // a folder where the file should be
-    s.decoding = DecoderChoice{};
-    read_own_settings(s);
-    EXPECT_EQ(s.decoding.kind, kOwnDefaults.kind);
+    const mode_t mask = ::umask(0);  // 0644 whatever the umask lets through
+    s.decoding.afc = !kOwnDefaults.afc;
+    const bool written = write_own_setting(s, "afc");
+    ::umask(mask);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(conf(), std::string("afc = ") + (kOwnDefaults.afc ? "off" : "on") + "\n");
+    EXPECT_EQ(mode(), 0644u);
     EXPECT_TRUE(messages.shown.empty());
 }
 
-TEST_F(OwnSettingsFile, WriteKeepsUnknownKeysAndReadsBack)
+TEST_F(OwnSettingsFile, WritingReadsTheFileAgainSoThatAnotherProgramsLinesStay)
 {
-    put("station_colour = blue\n");
-    s.decoding.kind = DecoderKind::Deep;
-    s.decoding.unshift_on_space = true;
-    ASSERT_TRUE(write_own_settings(s));
-    EXPECT_EQ(slurp(dir / kOwnSettingsFile),
-              "station_colour = blue\ndecoder = deep\nafc = on\nunshift_on_space = on\n");
-    s.decoding = DecoderChoice{};
+    const std::string mine = "# mine \xA9 1999\ncolour = blue\n";
+    put(mine);
     read_own_settings(s);
-    EXPECT_EQ(s.decoding.kind, DecoderKind::Deep);
-    EXPECT_TRUE(s.decoding.unshift_on_space);
+    // Meanwhile another program chose a decoder.
+    put(mine + "decoder = classic\n");
+    s.decoding.afc = false;
+    s.decoding.unshift_on_space = true;
+    const std::string_view keys[] = {"afc", "unshift_on_space"};
+    ASSERT_TRUE(write_own_settings(s, keys));
+    EXPECT_EQ(conf(), mine + "decoder = classic\nafc = off\nunshift_on_space = on\n");
+    read_own_settings(s);
+    EXPECT_EQ(s.decoding.kind, DecoderKind::Classic);
+    EXPECT_FALSE(s.decoding.afc);
 }
 
-TEST_F(OwnSettingsFile, AFailedWriteIsReported)
+// Unreadable by anyone, root included: a folder where the file should be, or a file too large to
+// be a settings file.
+TEST_F(OwnSettingsFile, AFileThatCannotBeReadIsReportedOnceAndNeverWrittenOver)
 {
+    for (const bool folder : {true, false}) {
+        std::filesystem::remove_all(dir / kOwnSettingsFile);
+        if (folder) std::filesystem::create_directory(dir / kOwnSettingsFile);
+        else put("afc = off\n" + std::string(2 << 20, '#'));
+        const std::string before = folder ? "" : conf();
+        s.own_settings = {};
+        messages.shown.clear();
+        const std::string notice = read_own_settings(s);
+        EXPECT_NE(notice.find("kavolin.conf cannot be read"), std::string::npos) << notice;
+        EXPECT_EQ(s.decoding.afc, kOwnDefaults.afc);
+        s.decoding.afc = !s.decoding.afc;
+        EXPECT_FALSE(write_own_setting(s, "afc"));
+        EXPECT_FALSE(write_own_setting(s, "afc"));
+        EXPECT_TRUE(messages.shown.empty());  // the notice was given once, by the read
+        EXPECT_EQ(s.decoding.afc, !kOwnDefaults.afc);  // the choice holds for the run
+        if (!folder) {
+            EXPECT_EQ(conf(), before);
+        }
+        EXPECT_EQ(std::filesystem::is_directory(dir / kOwnSettingsFile), folder);
+    }
+}
+
+TEST_F(OwnSettingsFile, AFileThatTurnsUnreadableDuringTheRunIsReportedAtTheWrite)
+{
+    read_own_settings(s);
     std::filesystem::create_directory(dir / kOwnSettingsFile);
-    EXPECT_FALSE(write_own_settings(s));
+    EXPECT_FALSE(write_own_setting(s, "decoder"));
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_NE(messages.shown[0].text.find("kavolin.conf cannot be read"), std::string::npos);
+    EXPECT_FALSE(write_own_setting(s, "decoder"));
+    EXPECT_EQ(messages.shown.size(), 1u);
+}
+
+TEST_F(OwnSettingsFile, AReadOnlyFileStaysAsItIs)
+{
+    put("afc = on\n");
+    std::filesystem::permissions(dir / kOwnSettingsFile, std::filesystem::perms::owner_read);
+    read_own_settings(s);
+    s.decoding.afc = false;
+    EXPECT_FALSE(write_own_setting(s, "afc"));
     EXPECT_FALSE(messages.shown.empty());
+    EXPECT_EQ(conf(), "afc = on\n");
+    EXPECT_EQ(mode(), 0400u);
 }
 
 using DecoderOptions = ProgramRun;
@@ -115,6 +188,11 @@ TEST_F(DecoderOptions, TheOptionsOverTheFileAndBadOnesAreRefused)
     EXPECT_EQ(bad.status, 2);
     EXPECT_NE(bad.err.find("unknown decoder 'fast'"), std::string::npos) << bad.err;
     EXPECT_EQ(sh("$K receive --decoder").status, 2);
+
+    std::filesystem::create_directory(dir / kOwnSettingsFile);
+    const Outcome unreadable = sh("$K decode noise.wav");
+    EXPECT_EQ(unreadable.status, 0);
+    EXPECT_NE(unreadable.err.find("kavolin.conf cannot be read"), std::string::npos) << unreadable.err;
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ protected:
     }
     static std::set<std::string> first_start_files()
     {
-        std::set<std::string> names = {"CONFTYER.SER", "LOG_RTTY.LO", "PERSO_RT.TXT"};
+        std::set<std::string> names = {"CONFTYER.SER", "LOG_RTTY.LO", ".LOG_RTTY.LO.lock", "PERSO_RT.TXT"};
         for (int m = 9; m <= 16; ++m) {
             names.insert("F" + std::to_string(m) + ".SER");
             names.insert("N" + std::to_string(m) + ".SER");
@@ -125,6 +125,21 @@ TEST_F(StartupTest, AFileThatCannotBeReadIsLeftAsItIs)
         EXPECT_EQ(st.sequences.texts[0], name == "F9.SER" ? "" : "CQ CQ DE <MY CALL>");
         EXPECT_EQ(st.log.Record_count(), name == "LOG_RTTY.LO" ? 0 : 1);
     }
+}
+
+TEST_F(StartupTest, AnUnreadableSettingsFileOfOurOwnIsToldInTheStatusLine)
+{
+    EXPECT_EQ(start_up_files(s), 0);
+    Station st{messages, clock};
+    st.directory = dir.path();
+    write_file("kavolin.conf", "afc = off\n");
+    const fs::path refused = dir / "kavolin.conf";
+    st.files.read_allowed = [&](const fs::path& p) { return p != refused; };
+    messages.shown.clear();
+    EXPECT_EQ(start_up_files(st), 1);
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_NE(st.config.status_line.find("kavolin.conf"), std::string::npos) << st.config.status_line;
+    EXPECT_EQ(file("kavolin.conf"), "afc = off\n");
 }
 
 TEST(Startup, NoSoundCardEndsBeforeAnyFile)

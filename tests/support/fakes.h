@@ -72,9 +72,19 @@ public:
 // Each change of a line as "DTR+", "DTR-", "RTS+", "RTS-", in order.
 class RecordingLines final : public SerialLines {
 public:
-    void set_dtr(bool raised) override { history.push_back(raised ? "DTR+" : "DTR-"); }
-    void set_rts(bool raised) override { history.push_back(raised ? "RTS+" : "RTS-"); }
+    bool set_dtr(bool raised) override
+    {
+        history.push_back(raised ? "DTR+" : "DTR-");
+        return works;
+    }
+    bool set_rts(bool raised) override
+    {
+        history.push_back(raised ? "RTS+" : "RTS-");
+        return works;
+    }
+    std::string failure() const override { return works ? "" : "/dev/ttyUSB0: Input/output error"; }
     std::vector<std::string> history;
+    bool works = true;
 };
 
 // Each volume control the windows ask for, in order; `works` says whether it starts.

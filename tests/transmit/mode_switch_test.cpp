@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "rig/memory_rig.h"
+#include "shell/station.h"
 #include "support/fakes.h"
+#include "transmit/keying.h"
 #include "transmit/tone_synthesis.h"
 #include "transmit/transmit_queue.h"
 #include "transmit_fixture.h"
@@ -69,6 +72,68 @@ TEST_F(ModeSwitchTest, KeyingRaisesAndReleasesDtrBeforeRtsOnlyWithAPortInUse)
             EXPECT_TRUE(lines.history.empty());
         }
     }
+}
+
+// A keying call that fails is told once a transmission, with the device and the reason: a
+// transmitter that did not key, or one that may still be on the air.
+TEST_F(ModeSwitchTest, AFailedKeyingOrReleaseIsToldOnce)
+{
+    s.config.port_in_use = true;
+    struct Case {
+        bool raise_works, release_works;
+        std::vector<std::string> told;
+    } cases[] = {
+        {true, true, {}},
+        {false, false, {"The transmitter could not be keyed: /dev/ttyUSB0: Input/output error."}},
+        {true, false,
+         {"The transmitter could not be released: /dev/ttyUSB0: Input/output error. It may still be transmitting."}},
+    };
+    for (const Case& c : cases) {
+        messages.shown.clear();
+        view.editor = "E";
+        receiving();
+        lines.works = c.raise_works;
+        Demande_emission(s);
+        EXPECT_EQ(s.keying.failed, !c.raise_works);
+        lines.works = c.release_works;
+        ASSERT_GE(run_until_drained(), 0);
+        Demande_reception(s);
+        Arret_sans_retour_au_menu(s);  // reception stopped: the lines are released once more
+        EXPECT_EQ(messages.texts(), c.told);
+        EXPECT_EQ(s.keying.keyed, !c.release_works);
+        lines.works = true;
+        PTT_arret(s);
+    }
+}
+
+// Keyed by the rig's command, at the moments the lines would rise and fall; the receptions that
+// start without a transmission send nothing, for the rig may be another program's too.
+TEST_F(ModeSwitchTest, TheRigsCommandKeysAtTheSameMomentsAndItsFailureIsTold)
+{
+    MemoryRig rig;
+    s.rig = rig.control();
+    s.station.ptt = PttMethod::Cat;
+    s.config.port_in_use = true;  // the port is not the keying now
+    view.editor = "E";
+    receiving();
+    Demande_emission(s);
+    ASSERT_TRUE(s.rig->wait_idle());
+    EXPECT_TRUE(rig.state().ptt);
+    ASSERT_GE(run_until_drained(), 0);
+    Demande_reception(s);
+    Arret_sans_retour_au_menu(s);
+    Demande_reception(s);
+    ASSERT_TRUE(settle_keying(s));
+    EXPECT_EQ(rig.state().history, (std::vector<std::string>{"PTT+", "PTT-"}));
+    EXPECT_TRUE(lines.history.empty());
+    EXPECT_TRUE(messages.shown.empty());
+
+    rig.change([](MemoryRig::State& st) { st.failure = "Communication timed out"; });
+    Demande_emission(s);
+    EXPECT_FALSE(settle_keying(s));
+    EXPECT_EQ(messages.texts(),
+              std::vector<std::string>{"The transmitter could not be keyed: rig 1: Communication timed out."});
+    Arret_total(s);
 }
 
 TEST_F(ModeSwitchTest, TransmissionRunsAt45BaudWithTunedFrequenciesOnlyFrom45)

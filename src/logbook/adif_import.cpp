@@ -1,0 +1,171 @@
+#include "logbook/adif_import.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "logbook/adif_reader.h"
+#include "logbook/adif_values.h"
+#include "shell/cp1252_transliteration.h"
+#include "shell/language.h"
+
+namespace kavolin {
+
+namespace {
+
+bool digits_only(std::string_view text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+int32_t number(std::string_view digits, size_t at, size_t count)
+{
+    int32_t n = 0;
+    for (size_t i = at; i < at + count; ++i) n = n * 10 + (digits[i] - '0');
+    return n;
+}
+
+// dd/mm/yy of a QSO_DATE (YYYYMMDD), or empty.
+std::string log_date(std::string_view qso_date)
+{
+    qso_date = Trim_blanks(qso_date);
+    if (qso_date.size() != 8 || !digits_only(qso_date)) return {};
+    const int32_t year = number(qso_date, 0, 4), month = number(qso_date, 4, 2), day = number(qso_date, 6, 2);
+    if (!Is_adif_date(year, month, day)) return {};
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%02d/%02d/%02d", day, month, year % 100);
+    return buffer;
+}
+
+// hh:mm:ss of a TIME_ON (HHMM or HHMMSS, colons allowed), or empty.
+std::string log_time(std::string_view time_on)
+{
+    std::string t;
+    for (char c : Trim_blanks(time_on))
+        if (c != ':') t += c;
+    if ((t.size() != 4 && t.size() != 6) || !digits_only(t)) return {};
+    const int32_t h = number(t, 0, 2), m = number(t, 2, 2), sec = t.size() == 6 ? number(t, 4, 2) : 0;
+    if (h > 23 || m > 59 || sec > 59) return {};
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", h, m, sec);
+    return buffer;
+}
+
+// A text for one line of the log: control characters (line breaks of a multi-line note
+// among them) a single blank, "|" a "/", no blanks at either end.
+std::string one_line(std::string_view cp1252)
+{
+    std::string out;
+    out.reserve(cp1252.size());
+    bool blank = false;
+    for (char c : cp1252) {
+        const bool control = static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+        if (control || c == ' ') {
+            blank = true;
+            continue;
+        }
+        if (blank && !out.empty()) out += ' ';
+        blank = false;
+        out += c == '|' ? '/' : c;
+    }
+    return out;
+}
+
+// The _INTL form of a text field first: it holds what the plain one could only approach.
+std::string_view text_of(const AdifRecord& r, const std::string& name)
+{
+    const std::string_view intl = Trim_blanks(r[name + "_INTL"]);
+    return intl.empty() ? r[name] : intl;
+}
+
+std::string log_qsl(const AdifRecord& r)
+{
+    const std::string sent = Upper_ascii(Trim_blanks(r["QSL_SENT"]));
+    const std::string received = Upper_ascii(Trim_blanks(r["QSL_RCVD"]));
+    const bool s = sent == "Y", rc = received == "Y" || received == "V";
+    if (s || rc) return std::string(s ? "S" : "") + (rc ? "R" : "");
+    const std::string_view own = Trim_blanks(r["QSL"]);
+    return own.empty() ? "Y" : std::string(own);
+}
+
+}  // namespace
+
+ImportedContact Log_fields_of(const AdifRecord& r, Cp1252Transliteration& text)
+{
+    ImportedContact c;
+    const auto put = [&](QsoField field, std::string_view utf8) {
+        std::string t = one_line(text.convert(utf8));
+        const auto width = static_cast<size_t>(kFieldWidth[field]);
+        if (t.size() > width) {
+            t.resize(width);
+            c.cut = true;
+        }
+        c.fields[field] = std::move(t);
+    };
+    const auto first_of = [&](const char* name, const char* own_layout_name) {
+        const std::string_view v = Trim_blanks(r[name]);
+        return v.empty() ? r[own_layout_name] : v;
+    };
+
+    std::vector<std::string> note;
+    const std::string date = log_date(r["QSO_DATE"]);
+    const std::string time = log_time(r["TIME_ON"]);
+    c.dated = !date.empty() && !time.empty();
+    c.fields[UTC] = date.empty() ? "" : time.empty() ? date : date + " " + time;
+    // What did not read stays in the contact, for the operator to mend.
+    if (date.empty() && !Trim_blanks(r["QSO_DATE"]).empty()) note.push_back("QSO_DATE " + std::string(r["QSO_DATE"]));
+    if (time.empty() && !Trim_blanks(r["TIME_ON"]).empty()) note.push_back("TIME_ON " + std::string(r["TIME_ON"]));
+
+    put(CALL, r["CALL"]);
+    put(NAME, text_of(r, "NAME"));
+    put(FREQ, Log_frequency(r["FREQ"], r["BAND"]));
+    const std::string_view submode = Trim_blanks(r["SUBMODE"]);
+    put(MODE, submode.empty() ? r["MODE"] : submode);
+    put(UR_RST, first_of("RST_SENT", "UR RST"));
+    put(MY_RST, first_of("RST_RCVD", "MY RST"));
+    put(QSL, log_qsl(r));
+
+    std::vector<std::string> parts;
+    for (const std::string_view part : {text_of(r, "QTH"), r["GRIDSQUARE"], text_of(r, "COMMENT"), text_of(r, "NOTES"),
+                                        r["QTH_NOTE"]})
+        if (!Trim_blanks(part).empty()) parts.emplace_back(Trim_blanks(part));
+    parts.insert(parts.end(), note.begin(), note.end());
+    std::string joined;
+    for (const std::string& p : parts) joined += (joined.empty() ? "" : "; ") + p;
+    put(QTH_NOTE, joined);
+    return c;
+}
+
+std::string Contact_key(const QsoFields& fields)
+{
+    return Upper_ascii(Trim_blanks(fields[CALL])) + '\t' + fields[UTC].substr(0, 14);
+}
+
+std::vector<std::string> Import_summary_lines(uint8_t langue, const ImportSummary& summary)
+{
+    const bool english = langue == kEnglish;
+    const auto count = [&](int32_t n, const char* en_one, const char* en_many, const char* fr_one, const char* fr_many) {
+        return std::to_string(n) + " " + (english ? (n == 1 ? en_one : en_many) : (n == 1 ? fr_one : fr_many));
+    };
+    std::vector<std::string> lines{count(summary.added, "contact added", "contacts added", "contact ajouté",
+                                         "contacts ajoutés")};
+    if (summary.skipped)
+        lines.push_back(count(summary.skipped, "skipped, already in the log", "skipped, already in the log",
+                              "ignoré, déjà dans le carnet", "ignorés, déjà dans le carnet"));
+    if (summary.cut)
+        lines.push_back(count(summary.cut, "cut to fit the log's fields", "cut to fit the log's fields",
+                              "coupé pour tenir dans les champs du carnet",
+                              "coupés pour tenir dans les champs du carnet"));
+    if (summary.undated)
+        lines.push_back(count(summary.undated, "without a readable date or time", "without a readable date or time",
+                              "sans date ou heure lisible", "sans date ou heure lisible"));
+    if (summary.no_room)
+        lines.push_back(count(summary.no_room, "not added: the log is full", "not added: the log is full",
+                              "non ajouté : le carnet est plein", "non ajoutés : le carnet est plein"));
+    if (summary.unfinished)
+        lines.push_back(english ? "The file ends inside a contact, as a write cut off leaves it: that contact is left out"
+                                : "Le fichier s'arrête au milieu d'un contact, comme une écriture interrompue le laisse : "
+                                  "ce contact est laissé de côté");
+    return lines;
+}
+
+}  // namespace kavolin

@@ -1,0 +1,46 @@
+#pragma once
+// Contacts of another logger's ADIF file (ADI or ADX) into the log book's fixed fields, appended
+// through the log's own locked, crash-safe path. A contact already in the log (the same call, in
+// any case, on the same date and minute) is skipped, so that a file imported twice adds nothing.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "logbook/log_file.h"
+
+namespace kavolin {
+
+struct Station;
+struct AdifRecord;
+class Cp1252Transliteration;
+
+// One contact in the log's fields. UTC from QSO_DATE and TIME_ON (dd/mm/yy hh:mm:ss, the seconds
+// 00 when TIME_ON has four digits); CALL; NAME (NAME_INTL first); FREQ in kHz as the log's users
+// write it, or the BAND; MODE, or its SUBMODE when there is one; the reports; QSL "S", "R" or "SR"
+// from QSL_SENT and QSL_RCVD, else the "Y" every new contact gets; QTH, GRIDSQUARE, COMMENT and
+// NOTES (their _INTL forms first) joined by "; " in the last field. Line breaks and other control
+// characters become blanks and "|" a "/", so that a record stays one line and its fields readable
+// where they are split at "|". The log's own ADIF layout (UR RST, MY RST, QSL, QTH_NOTE) reads too.
+struct ImportedContact {
+    QsoFields fields;    // Windows-1252, each at most its field's width
+    bool cut = false;    // some field was longer than the log's and lost its end
+    bool dated = true;   // QSO_DATE and TIME_ON read; what did not read is kept in the last field
+};
+ImportedContact Log_fields_of(const AdifRecord& record, Cp1252Transliteration& text);
+
+// The same contact twice: the call in any case, the date and the minute.
+std::string Contact_key(const QsoFields& fields);
+
+struct ImportSummary {
+    int32_t added = 0;
+    int32_t skipped = 0;   // already in the log, or twice in the file
+    int32_t cut = 0;       // among the added
+    int32_t undated = 0;   // among the added
+    int32_t no_room = 0;   // not added: the log was full
+    bool unfinished = false;  // the file ended inside a contact, which was left out
+    bool operator==(const ImportSummary&) const = default;
+};
+// "12 contacts added", then a line for each other count that is not 0.
+std::vector<std::string> Import_summary_lines(uint8_t langue, const ImportSummary& summary);
+
+}  // namespace kavolin

@@ -1,0 +1,120 @@
+// ADIF files as other loggers write them, read field by field.
+#include <gtest/gtest.h>
+
+#include "log_fixture.h"
+#include "logbook/adif_reader.h"
+#include "logbook/adx_export.h"
+
+namespace kavolin::test {
+namespace {
+
+using Fields = std::vector<AdifField>;
+
+std::vector<Fields> fields_of(const AdifContent& content)
+{
+    std::vector<Fields> out;
+    for (const AdifRecord& r : content.records) out.push_back(r.fields);
+    return out;
+}
+
+TEST(AdiReader, ReadsWhatOtherWritersWrite)
+{
+    struct Case {
+        const char* what;
+        std::string file;
+        std::vector<Fields> records;
+        bool unfinished = false;
+    } cases[] = {
+        {"lower-case tags, no header, a type, <eor>",
+         "<call:5>W1ABC <qso_date:8:D>20240601<time_on:4>1234 <eor>\n<Call:4>K1XY<Time_On:6>123456<EoR>",
+         {{{"CALL", "W1ABC"}, {"QSO_DATE", "20240601"}, {"TIME_ON", "1234"}},
+          {{"CALL", "K1XY"}, {"TIME_ON", "123456"}}}},
+        {"a header with text, a '<' in it and fields of its own",
+         "Written by <logger 2.0> for you\r\n<ADIF_VER:5>3.1.4<PROGRAMID:3>XYZ<EOH>\r\n<CALL:4>K1XY<EOR>\r\n",
+         {{{"CALL", "K1XY"}}}},
+        {"data that holds a tag is data",
+         "<NOTES:11><EOR> <EOH><CALL:4>K1XY<EOR>",
+         {{{"NOTES", "<EOR> <EOH>"}, {"CALL", "K1XY"}}}},
+        {"lengths in bytes of UTF-8",
+         "<NAME:7>J\xC3\xBCrgen<CALL:4>DL1X<EOR>", {{{"NAME", "J\xC3\xBCrgen"}, {"CALL", "DL1X"}}}},
+        {"lengths in characters of UTF-8, as some writers count them",
+         "<NAME:6>J\xC3\xBCrgen <CALL:4>DL1X<EOR><NAME:2>\xC3\xA9\xC3\xA9<EOR>",
+         {{{"NAME", "J\xC3\xBCrgen"}, {"CALL", "DL1X"}}, {{"NAME", "\xC3\xA9\xC3\xA9"}}}},
+        {"Windows-1252 data", "<NAME:6>J\xFCrgen<EOR>", {{{"NAME", "J\xC3\xBCrgen"}}}},
+        {"a byte-order mark, an empty field, application fields kept by name",
+         "\xEF\xBB\xBF<CALL:4>K1XY<NAME:0><APP_X_Y:1>z<EOR>",
+         {{{"CALL", "K1XY"}, {"NAME", ""}, {"APP_X_Y", "z"}}}},
+        {"a record without its <EOR> at the end", "<CALL:4>K1XY<EOR><CALL:4>K2XY", {{{"CALL", "K1XY"}}}, true},
+        {"data cut short at the end", "<CALL:4>K1XY<EOR><NAME:10>Hans", {{{"CALL", "K1XY"}}}, true},
+        {"a tag with a length that is no number is skipped", "<CALL:x>K1XY<CALL:4>K2XY<EOR>",
+         {{{"CALL", "K2XY"}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const AdifContent content = Read_adif(c.file);
+        EXPECT_EQ(fields_of(content), c.records);
+        EXPECT_EQ(content.unfinished, c.unfinished);
+        EXPECT_FALSE(content.ill_formed);
+    }
+}
+
+TEST(AdxReader, ReadsTheRecordsAndSkipsTheHeader)
+{
+    const std::string file = "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                             "<adx><header><adif_ver>3.1.4</adif_ver><USERDEF FIELDID=\"1\">EPC</USERDEF></header>\n"
+                             "<records>\n"
+                             "  <record><call>W1ABC</call><Name_Intl>J\xC3\xBCrgen &amp; &lt;Co&gt;</Name_Intl>\n"
+                             "    <APP PROGRAMID=\"X\" FIELDNAME=\"Y\" TYPE=\"S\">z</APP><notes><![CDATA[a <b>]]></notes>"
+                             "</record>\n"
+                             "  <RECORD/>\n"
+                             "  <RECORD><CALL>K1XY</CALL><EMPTY/></RECORD>\n"
+                             "</records></adx>\n";
+    const AdifContent content = Read_adif(file);
+    EXPECT_FALSE(content.ill_formed);
+    EXPECT_EQ(fields_of(content),
+              (std::vector<Fields>{{{"CALL", "W1ABC"}, {"NAME_INTL", "J\xC3\xBCrgen & <Co>"}, {"APP", "z"}, {"NOTES", "a <b>"}},
+                                   {{"CALL", "K1XY"}, {"EMPTY", ""}}}));
+}
+
+TEST(AdxReader, AFileThatIsNotWellFormedGivesNoRecordAndTheLineOfItsFault)
+{
+    const AdifContent content = Read_adif("<?xml version=\"1.0\"?>\n<ADX><RECORDS>\n<RECORD><CALL>K1XY</CALL></RECORD>\n"
+                                          "<RECORD><CALL>K2XY</RECORD>\n</RECORDS></ADX>\n");
+    EXPECT_TRUE(content.ill_formed);
+    EXPECT_EQ(content.fault_line, 4);
+    EXPECT_TRUE(content.records.empty());
+}
+
+TEST(AdxReader, AnEntityCannotMakeTheReaderOpenAFile)
+{
+    const AdifContent content = Read_adif("<?xml version=\"1.0\"?>\n"
+                                          "<!DOCTYPE ADX [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>\n"
+                                          "<ADX><RECORDS><RECORD><CALL>K1XY</CALL><NAME>&x;</NAME></RECORD></RECORDS></ADX>\n");
+    ASSERT_EQ(content.records.size(), 1u);
+    EXPECT_EQ(content.records[0]["NAME"].find("root"), std::string::npos);
+}
+
+class AdifReaderRoundTrip : public LogFixture {};
+
+TEST_F(AdifReaderRoundTrip, ReadsTheStandardExportsBack)
+{
+    clock.utc = std::chrono::sys_days{std::chrono::year{2026} / 12 / 24};
+    load({Make_record({"14/02/02 11:30:04", "F6ABC", "Fran\xE7ois <&>", "14085", "RTTY", "599", "579", "Y",
+                       "Saint-\xC9tienne"})});
+    ASSERT_TRUE(Export_ADIF3(s, "BACK"));
+    ASSERT_TRUE(Export_ADX(s, "BACK"));
+    const Fields common = {{"QSO_DATE", "20020214"}, {"TIME_ON", "113004"}, {"CALL", "F6ABC"},
+                           {"NAME", "Francois <&>"}};
+    for (const char* file : {"BACK.adi", "BACK.adx"}) {
+        SCOPED_TRACE(file);
+        const AdifContent content = Read_adif(read(file));
+        ASSERT_EQ(content.records.size(), 1u);
+        const AdifRecord& r = content.records[0];
+        for (const AdifField& f : common) EXPECT_EQ(r[f.name], f.data) << f.name;
+        EXPECT_EQ(r["QTH"], "Saint-Etienne");
+        EXPECT_EQ(r["NAME_INTL"], std::string(file) == "BACK.adx" ? "Fran\xC3\xA7ois <&>" : "");
+    }
+}
+
+}  // namespace
+}  // namespace kavolin::test
