@@ -18,6 +18,7 @@
 #include "logbook/log_maintenance.h"
 #include "logbook/log_view.h"
 #include "logbook/qso_entry.h"
+#include "rig/rig_frequency.h"
 #include "shell/command_line.h"
 #include "shell/command_options.h"
 #include "shell/command_station.h"
@@ -117,6 +118,11 @@ int add_record(const CommandContext& context, const CommandArgs& args)
     Station& s = command.station;
     if (!parse_log_area(args, s.log_fields)) return 2;
     choose_from_configuration(s);
+    command.use_station_settings();
+    // Without --freq the rig says where the contact is; a rig that does not answer costs the
+    // field, never the contact.
+    if (std::string why; s.rig && !fill_frequency_from_rig(s, true, &why) && s.log_fields.Freq_Edit.empty())
+        std::fprintf(stderr, "kavolin: %s; Freq left empty\n", why.c_str());
     try {
         if (!Check_log_file(s)) return 1;
     } catch (const IoFailure& f) {
