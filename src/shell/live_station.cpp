@@ -9,6 +9,8 @@
 #include "shell/command_options.h"
 #include "shell/ending_signals.h"
 #include "shell/station.h"
+#include "sound/wave_file_device.h"
+#include "sound/wave_file_output.h"
 
 namespace kavolin {
 
@@ -45,6 +47,17 @@ void attach(Station& s, LiveDevices& d)
     s.capture = d.capture.get();
     s.playback = d.playback.get();
     s.config.mixer = d.mixer.get();
+}
+
+void pace_file_playback(LiveDevices& d, Clock& clock)
+{
+    if (auto* file = dynamic_cast<WaveFileOutputDevice*>(d.playback.get())) file->pace_by_clock(clock);
+}
+
+void use_file_devices_as_sound_card(LiveDevices& d, Clock& clock)
+{
+    pace_file_playback(d, clock);
+    if (auto* file = dynamic_cast<WaveFileDevice*>(d.capture.get())) file->go_on_in_silence();
 }
 
 void print_device_hint(const LiveDevices& d)

@@ -11,6 +11,7 @@
 
 namespace kavolin {
 
+class Clock;
 struct CommandOptions;
 struct Station;
 
@@ -31,6 +32,11 @@ struct LiveDevices {
 // "default"; the mixer of the capture device's card.
 LiveDevices open_live_devices(const CommandOptions& o);
 void attach(Station& s, LiveDevices& d);
+// A recording named as the playback device takes the audio no faster than a card plays it.
+void pace_file_playback(LiveDevices& d, Clock& clock);
+// The windows' recordings stand for a sound card: the playback paced as above, and the capture
+// going on in silence once its recording has been heard, as a receiver's would.
+void use_file_devices_as_sound_card(LiveDevices& d, Clock& clock);
 // Follows a failed sound card check's message: the devices tried and how to name others.
 void print_device_hint(const LiveDevices& d);
 

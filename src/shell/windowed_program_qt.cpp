@@ -61,6 +61,7 @@ int run_windowed_program(int argc, char** argv, const std::filesystem::path& dir
     LiveDevices devices = open_live_devices(CommandOptions{});
     MessageBoxes messages;
     SystemClock clock;
+    use_file_devices_as_sound_card(devices, clock);
     Station station(messages, clock);
     station.directory = folder;
     attach(station, devices);
