@@ -12,6 +12,7 @@
 #include "shell/serial_port.h"
 #include "shell/sound_check.h"
 #include "shell/station.h"
+#include "transmit/keying.h"
 #include "transmit/mode_switch.h"
 #include "transmit/tone_synthesis.h"
 #include "transmit/transmit_queue.h"
@@ -32,9 +33,11 @@ bool begin_launch(Station& s)
 {
     s.port = nullptr;
     // A port that does not open is reported and the window stays shut: the operator would
-    // otherwise believe the transmitter keyed.
-    if (!open_port_for_launch(s, s.config.port_in_use, s.config.port_number)) return false;
-    if (s.config.port_in_use) s.port = &s.serial_port;
+    // otherwise believe the transmitter keyed. Another keying leaves the port alone: it may be
+    // the rig's own CAT line.
+    const bool keying_port = s.config.port_in_use && s.station.ptt == PttMethod::Lines;
+    if (!open_port_for_launch(s, keying_port, s.config.port_number)) return false;
+    if (keying_port) s.port = &s.serial_port;
     s.params.tuned = 0;
     if (!full_sound_check(s)) {
         close_port(s);
@@ -63,6 +66,7 @@ void A_l_activation_de_la_fiche(Station& s)
 
 void rxtx_tick(Station& s)
 {
+    check_keying(s);
     Timer(s);
     if (s.En_emission != 1 || s.Bloc_traite != 1 || output_playing(s)) return;
     // The return to reception empties the editor; the text did not go out, so it stays.

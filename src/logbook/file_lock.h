@@ -55,4 +55,9 @@ private:
 // The lock file's path for a data file name.
 std::string Lock_path(const Station& s, const std::string& name);
 
+// Our line, in the station's language, for a lock of `name` that could not be had: another
+// program holding it past the wait (EWOULDBLOCK), or the lock file's own fault. `change` tells
+// whether nothing was written or the file was not read.
+std::string Lock_failure_text(Station& s, const std::string& name, int error, bool change);
+
 }  // namespace kavolin

@@ -38,9 +38,15 @@ int run_transmit_command(const CommandContext& context, const CommandArgs& args)
 
     CommandStation command(context);
     Station& s = command.station;
+    command.use_station_settings();
+    if (s.station.ptt == PttMethod::Cat && !s.rig) {
+        print_usage_error("--ptt cat needs a rig: --rig MODEL --rig-port PORT, or one chosen in the station setup",
+                          command_usage("transmit"));
+        return 2;
+    }
     const std::optional<std::string> text = text_for_transmission(s, text_or_standard_input(o), o.expand_tags);
     if (!text) return 2;
-    LiveDevices devices = open_live_devices(o);
+    LiveDevices devices = open_live_devices(o, s.station);
     pace_file_playback(devices, command.clock);
     attach(s, devices);
     SoundCardSpeaker speaker(devices.playback_name);
@@ -56,7 +62,15 @@ int run_transmit_command(const CommandContext& context, const CommandArgs& args)
         return 1;
     }
     if (interrupted()) return interrupted_status();
-    if (o.port != 0) {
+    if (s.station.ptt == PttMethod::Cat) {
+        // As a port that does not open: no transmission to a rig that does not answer.
+        RigReading answer;
+        if (std::string error; !s.rig->read(answer, error)) {
+            std::fprintf(stderr, "kavolin: %s\n", error.c_str());
+            print_rig_hint(s.station);
+            return 1;
+        }
+    } else if (o.port != 0 && s.station.ptt == PttMethod::Lines) {
         s.config.port_in_use = true;
         s.config.port_number = o.port;
         if (!open_port_for_launch(s, true, o.port)) {
