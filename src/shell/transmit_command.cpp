@@ -32,7 +32,9 @@ int exit_status(TransmissionEnd end)
 int run_transmit_command(const CommandContext& context, const CommandArgs& args)
 {
     CommandOptions o;
-    if (!parse_command_options(args, kDeviceOptions | kPortOption | kReverseOption | kToneOptions | kTagsOption | kOperands,
+    if (!parse_command_options(args,
+                               kDeviceOptions | kPortOption | kReverseOption | kToneOptions | kTagsOption |
+                                   kTransmitShiftOptions | kOperands,
                                command_usage("transmit"), o))
         return 2;
 
@@ -82,6 +84,7 @@ int run_transmit_command(const CommandContext& context, const CommandArgs& args)
     int status = interrupted_status();
     if (!interrupted()) {
         apply_tone_options(s, o);
+        apply_transmit_shift_options(s, o);
         status = exit_status(drive_transmission(s, true));
     }
     close_port(s);
