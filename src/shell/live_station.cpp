@@ -11,6 +11,8 @@
 #include "shell/ending_signals.h"
 #include "rig/hamlib_rig.h"
 #include "shell/station.h"
+#include "sound/wave_file_device.h"
+#include "sound/wave_file_output.h"
 
 namespace kavolin {
 
@@ -61,11 +63,23 @@ void attach(Station& s, LiveDevices& d)
     s.config.mixer = d.mixer.get();
 }
 
+void pace_file_playback(LiveDevices& d, Clock& clock)
+{
+    if (auto* file = dynamic_cast<WaveFileOutputDevice*>(d.playback.get())) file->pace_by_clock(clock);
+}
+
+void use_file_devices_as_sound_card(LiveDevices& d, Clock& clock)
+{
+    pace_file_playback(d, clock);
+    if (auto* file = dynamic_cast<WaveFileDevice*>(d.capture.get())) file->go_on_in_silence();
+}
+
 void switch_live_devices(Station& s, LiveDevices& d)
 {
     const bool adjusted = s.config.software_mixer && s.config.mixer;
     if (adjusted) s.config.mixer->restore(s);
     d = open_live_devices(CommandOptions{}, s.station);
+    use_file_devices_as_sound_card(d, s.clock);
     attach(s, d);
     if (!(s.config.software_mixer && s.config.mixer)) return;
     s.config.mixer->probe(s);
