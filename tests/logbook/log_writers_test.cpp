@@ -224,8 +224,11 @@ TEST_F(LogWriters, OneStationTakesTheLockOnceAndAnotherWaitsForIt)
         other.directory = dir.path();
         other.Langue = kEnglish;
         other.files.locks.wait = std::chrono::milliseconds(50);
+        int waits = 0;
+        other.files.locks.while_waiting = [&] { ++waits; };
         other.log.Current_QSO = Split_record(record("C"));
         EXPECT_FALSE(Append_QSO(other));
+        EXPECT_GT(waits, 2) << "the windows are served while it waits";
         EXPECT_EQ(other_messages.texts(),
                   (std::vector<std::string>{"Problem to write file", "Another program has held the file LOG_RTTY.LO "
                                                                      "for more than 50 ms, so nothing was written."}));
