@@ -78,6 +78,7 @@ int run_windowed_program(int argc, char** argv, const CommandContext& context)
     MessageBoxes messages;
     SystemClock clock;
     LiveDevices devices = open_live_devices(CommandOptions{}, station_setup_in(folder, messages, clock));
+    use_file_devices_as_sound_card(devices, clock);
     Station station(messages, clock);
     station.directory = folder;
     // A log held by another program is waited for without freezing the windows; what the user
