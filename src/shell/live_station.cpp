@@ -8,6 +8,7 @@
 
 #include "shell/command_options.h"
 #include "shell/configuration.h"
+#include "shell/data_files.h"
 #include "shell/ending_signals.h"
 #include "rig/hamlib_rig.h"
 #include "shell/station.h"
@@ -88,13 +89,21 @@ void switch_live_devices(Station& s, LiveDevices& d)
     apply_speaker_out(s);
 }
 
-void print_device_hint(const LiveDevices& d)
+void print_device_hint(const LiveDevices& d, DeviceNaming naming)
 {
-    std::fprintf(stderr,
-                 "kavolin: the devices tried were '%s' for capture and '%s' for playback\n"
-                 "kavolin: name others with --capture DEVICE and --playback DEVICE: an ALSA name such as "
-                 "plughw:1,0 or pulse ('arecord -l' and 'aplay -l' list the cards), or file:PATH.wav\n",
+    std::fprintf(stderr, "kavolin: the devices tried were '%s' for capture and '%s' for playback\n",
                  d.capture_name.c_str(), d.playback_name.c_str());
+    if (naming == DeviceNaming::Options)
+        std::fprintf(stderr, "kavolin: name others with --capture DEVICE and --playback DEVICE: ");
+    else
+        std::fprintf(stderr, "kavolin: name others in the environment, KAVOLIN_CAPTURE=DEVICE KAVOLIN_PLAYBACK=DEVICE kavolin: ");
+    std::fprintf(stderr, "an ALSA name such as plughw:1,0 or pulse ('arecord -l' and 'aplay -l' list the cards), "
+                         "or file:PATH.wav\n");
+    if (naming == DeviceNaming::Environment)
+        std::fprintf(stderr,
+                     "kavolin: without a sound card, receive from a recording and send into a file, for example\n"
+                     "kavolin:   KAVOLIN_CAPTURE=file:%s KAVOLIN_PLAYBACK=file:sent.wav kavolin\n",
+                     (shipped_data_directory() / "samples/cq_45_baud.wav").c_str());
 }
 
 // Follows a rig's error: where to look, for a daemon and for a rig on a cable.
