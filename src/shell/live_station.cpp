@@ -91,15 +91,25 @@ void switch_live_devices(Station& s, LiveDevices& d)
 
 void print_device_hint(const LiveDevices& d, DeviceNaming naming)
 {
+    const bool options = naming == DeviceNaming::Options;
+    const char* capture = options ? "--capture " : "KAVOLIN_CAPTURE=";
+    const char* playback = options ? "--playback " : "KAVOLIN_PLAYBACK=";
     std::fprintf(stderr, "kavolin: the devices tried were '%s' for capture and '%s' for playback\n",
                  d.capture_name.c_str(), d.playback_name.c_str());
-    if (naming == DeviceNaming::Options)
-        std::fprintf(stderr, "kavolin: name others with --capture DEVICE and --playback DEVICE: ");
-    else
-        std::fprintf(stderr, "kavolin: name others in the environment, KAVOLIN_CAPTURE=DEVICE KAVOLIN_PLAYBACK=DEVICE kavolin: ");
-    std::fprintf(stderr, "an ALSA name such as plughw:1,0 or pulse ('arecord -l' and 'aplay -l' list the cards), "
-                         "or file:PATH.wav\n");
-    if (naming == DeviceNaming::Environment)
+    std::fprintf(stderr,
+                 "kavolin: name others with %sDEVICE and %sDEVICE%s: an ALSA name such as plughw:1,0 or pulse "
+                 "('arecord -l' and 'aplay -l' list the cards), or file:PATH.wav\n",
+                 capture, playback, options ? "" : " in the environment");
+    // The check opens both devices: a recording named for one leaves the other on the sound card.
+    const bool capture_file = d.capture_name.rfind("file:", 0) == 0;
+    const bool playback_file = d.playback_name.rfind("file:", 0) == 0;
+    if (capture_file && !playback_file)
+        std::fprintf(stderr, "kavolin: the check opens the playback too, where the speaker tone goes: with a "
+                             "recording to receive from, add %sfile:OUT.wav or name a sound device\n", playback);
+    else if (playback_file && !capture_file)
+        std::fprintf(stderr, "kavolin: the check opens the capture too: with a recording to send into, add "
+                             "%sfile:IN.wav or name a sound device\n", capture);
+    else if (!options && !capture_file)
         std::fprintf(stderr,
                      "kavolin: without a sound card, receive from a recording and send into a file, for example\n"
                      "kavolin:   KAVOLIN_CAPTURE=file:%s KAVOLIN_PLAYBACK=file:sent.wav kavolin\n",

@@ -74,6 +74,7 @@ void wait_for_tick();
 class LiveReceiveView final : public RxTxView {
 public:
     void received_character(uint8_t ch) override { text_.received_character(ch); }
+    void end_text(bool interrupted) { text_.end_text(interrupted); }
     void paint_lamp(Lamp lamp, Colour colour) override;
 
 private:

@@ -34,13 +34,17 @@ TEST_F(WindowedStartTest, WithoutASoundCardTheBoxIsFollowedByTheDevicesTriedAndH
 {
     if (!have_xvfb()) GTEST_SKIP() << "xvfb or x11-utils missing";
     ASSERT_EQ(sh("mkdir data").status, 0);
-    const Outcome r = run_until_window("KAVOLIN_CAPTURE=file:missing.wav KAVOLIN_PLAYBACK=file:out.wav", "KAVOLIN");
+    const Outcome r =
+        run_until_window("KAVOLIN_CAPTURE=kavolin_no_card KAVOLIN_PLAYBACK=kavolin_no_card ALSA_CONFIG_PATH=/dev/null",
+                         "KAVOLIN");
     EXPECT_NE(r.out.find("found=yes status=1"), std::string::npos) << r.out << r.err;
-    EXPECT_NE(r.err.find("the devices tried were 'file:missing.wav' for capture and 'file:out.wav' for playback"),
+    EXPECT_NE(r.err.find("the devices tried were 'kavolin_no_card' for capture and 'kavolin_no_card' for playback"),
               std::string::npos)
         << r.err;
-    EXPECT_NE(r.err.find("KAVOLIN_CAPTURE=DEVICE KAVOLIN_PLAYBACK=DEVICE"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("samples/cq_45_baud.wav"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("KAVOLIN_CAPTURE=DEVICE and KAVOLIN_PLAYBACK=DEVICE in the environment"), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("KAVOLIN_CAPTURE=file:"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("samples/cq_45_baud.wav KAVOLIN_PLAYBACK=file:sent.wav kavolin"), std::string::npos) << r.err;
     EXPECT_EQ(sh("ls data | wc -l").out, "0\n") << "no file touched";
 }
 
