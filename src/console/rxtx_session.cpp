@@ -6,6 +6,7 @@
 #include "console/utc_time.h"
 #include "logbook/file_helpers.h"
 #include "receive/baudot.h"
+#include "receive/decoder.h"
 #include "receive/receive_control.h"
 #include "receive/receive_driver.h"
 #include "shell/language.h"
@@ -111,12 +112,10 @@ bool backspace_while_transmitting(Station& s)
     const std::size_t target = q.size() - (line_end ? 2 : 1);
     while (q.size() > target)
         if (!Retire_dernier(s)) break;
-    // A shift entry left last announces nothing; without it the case is the one before it.
-    while (!q.empty() && shift_entry(q.back())) {
-        const uint8_t before = q.back() == static_cast<char>(kFiguresEntry) ? kLetters : kFigures;
+    // A shift entry left last announces nothing; without it the case is the one before it
+    // (figures still, for a FIGS sent again after a space).
+    while (!q.empty() && shift_entry(q.back()))
         if (!Retire_dernier(s)) break;
-        s.Lettres_chiffres = before;
-    }
     return true;
 }
 
@@ -171,7 +170,7 @@ void date_et_heureClick(Station& s)
 
 void Bascule_lettres_chiffresClick(Station& s)
 {
-    if (s.En_reception == 1) s.Lettres_chiffres = s.Lettres_chiffres == kLetters ? kFigures : kLetters;
+    if (s.En_reception == 1) invert_receive_shift(s);
     s.view->focus(Control::Editor);
 }
 

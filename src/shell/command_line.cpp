@@ -12,13 +12,16 @@ namespace {
 // In the order a newcomer meets them.
 const Command kCommands[] = {
     {"decode", run_decode_command, "decode [--speed 45|50|75|100] [--reverse] [--mark HZ --space HZ] [--tune HZ] [--decoder classic|deep] "
-     "[--afc|--no-afc] [--unshift-on-space|--no-unshift-on-space] FILE|-"},
-    {"encode", run_encode_command, "encode [--reverse] [--mark HZ --space HZ] [--tags] [-o OUT.wav] [TEXT ...]"},
+     "[--afc|--no-afc] [--unshift-on-space [auto|on|off]|--no-unshift-on-space] FILE|-"},
+    {"encode", run_encode_command,
+     "encode [--reverse] [--mark HZ --space HZ] [--tags] [--tx-unshift-on-space|--no-tx-unshift-on-space] "
+     "[-o OUT.wav] [TEXT ...]"},
     {"receive", run_receive_command,
      "receive [--capture DEVICE] [--playback DEVICE] [--speed 45|50|75|100] [--reverse] [--mark HZ --space HZ] "
-     "[--decoder classic|deep] [--afc|--no-afc] [--unshift-on-space|--no-unshift-on-space]"},
+     "[--decoder classic|deep] [--afc|--no-afc] [--unshift-on-space [auto|on|off]|--no-unshift-on-space]"},
     {"transmit", run_transmit_command,
-     "transmit [--playback DEVICE] [--capture DEVICE] [--port 1..8] [--reverse] [--mark HZ --space HZ] [--tags] [TEXT ...]"},
+     "transmit [--playback DEVICE] [--capture DEVICE] [--port 1..8] [--reverse] [--mark HZ --space HZ] [--tags] "
+     "[--tx-unshift-on-space|--no-tx-unshift-on-space] [TEXT ...]"},
     {"log", run_log_command, "log check\nlog compress\nlog archive\nlog export-text NAME\nlog export-adif NAME"
                              "\nlog export-adif3 NAME\nlog export-adx NAME"
                              "\nlog add --call CALL [--name NAME] [--freq FREQ] [--mode MODE] [--ur-rst RST] "
@@ -26,7 +29,7 @@ const Command kCommands[] = {
                              "\nlog list [--call CALL] [--from DD/MM/YY] [--to DD/MM/YY]"},
     {"check", run_check_command, "check"},
     {"rig", run_rig_command, "rig"},
-    {"help", run_help_command, "help [en|fr]"},
+    {"help", run_help_command, "help [--markdown] [en|fr]"},
 };
 
 constexpr const char* kGlobalUsage =

@@ -45,9 +45,18 @@ constexpr OwnSettingKey kOwnSettingKeys[] = {
     {"afc", [](Station& s) { s.decoding.afc = kOwnDefaults.afc; },
      [](Station& s, std::string_view v) { return take_switch(s.decoding.afc, v); },
      [](const Station& s) { return switch_text(s.decoding.afc); }},
-    {"unshift_on_space", [](Station& s) { s.decoding.unshift_on_space = kOwnDefaults.unshift_on_space; },
-     [](Station& s, std::string_view v) { return take_switch(s.decoding.unshift_on_space, v); },
-     [](const Station& s) { return switch_text(s.decoding.unshift_on_space); }},
+    // "auto" came later: files that say on or off keep their meaning.
+    {"unshift_on_space", [](Station& s) { s.decoding.unshift = kOwnDefaults.unshift; },
+     [](Station& s, std::string_view v) {
+         const auto mode = unshift_from_name(v);
+         if (mode) s.decoding.unshift = *mode;
+         return mode.has_value();
+     },
+     [](const Station& s) { return std::string(unshift_name(s.decoding.unshift)); }},
+    // Off keeps the transmitter's shifts as they have always been.
+    {"transmit_unshift_on_space", [](Station& s) { s.tx_queue.transmit_unshift_on_space = false; },
+     [](Station& s, std::string_view v) { return take_switch(s.tx_queue.transmit_unshift_on_space, v); },
+     [](const Station& s) { return switch_text(s.tx_queue.transmit_unshift_on_space); }},
     // The station setup's: sound devices, keying, rig, the devices the COM numbers name.
     {"capture", StationTextKey<&StationSettings::capture>::set_default, StationTextKey<&StationSettings::capture>::take,
      StationTextKey<&StationSettings::capture>::value},
