@@ -19,7 +19,8 @@ const Command kCommands[] = {
      "[--decoder classic|deep] [--afc|--no-afc] [--unshift-on-space|--no-unshift-on-space]"},
     {"transmit", run_transmit_command,
      "transmit [--playback DEVICE] [--capture DEVICE] [--port 1..8] [--reverse] [--mark HZ --space HZ] [--tags] [TEXT ...]"},
-    {"log", run_log_command, "log check\nlog export-text NAME\nlog export-adif NAME\nlog export-adif3 NAME\nlog export-adx NAME"
+    {"log", run_log_command, "log check\nlog export-text NAME\nlog export-adif NAME\nlog export-adif3 NAME"
+                             "\nlog export-adx NAME\nlog import FILE.adi|FILE.adx"
                              "\nlog add --call CALL [--name NAME] [--freq FREQ] [--mode MODE] [--ur-rst RST] "
                              "[--my-rst RST] [--qsl QSL] [--note TEXT]"
                              "\nlog list [--call CALL] [--from DD/MM/YY] [--to DD/MM/YY]"},

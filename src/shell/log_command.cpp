@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "logbook/adif3_export.h"
+#include "logbook/adif_import.h"
 #include "logbook/adx_export.h"
 #include "logbook/file_helpers.h"
 #include "logbook/log_export.h"
@@ -86,19 +87,26 @@ bool parse_log_area(const CommandArgs& args, LogAreaFields& fields)
     return false;
 }
 
-// The window's save of the log area, the log book first checked as a start checks it.
+// The log the configuration names, checked as a start checks it, so that a missing log is
+// made and an altered one set aside before anything is added to it. False after its message.
+bool check_configured_log(Station& s)
+{
+    choose_from_configuration(s);
+    try {
+        return Check_log_file(s);
+    } catch (const IoFailure& f) {
+        Report_io_failure(s, f);
+        return false;
+    }
+}
+
+// The window's save of the log area.
 int add_record(const CommandContext& context, const CommandArgs& args)
 {
     CommandStation command(context);
     Station& s = command.station;
     if (!parse_log_area(args, s.log_fields)) return 2;
-    choose_from_configuration(s);
-    try {
-        if (!Check_log_file(s)) return 1;
-    } catch (const IoFailure& f) {
-        Report_io_failure(s, f);
-        return 1;
-    }
+    if (!check_configured_log(s)) return 1;
     if (!Record_QSO(s)) return 1;
     s.messages.information(choose(s.Langue, "Recorded!", "Enregistré!"));
     return 0;
@@ -162,6 +170,18 @@ int list_records(const CommandContext& context, const CommandArgs& args)
     return 1;
 }
 
+// Another logger's contacts into the log book.
+int import_file(const CommandContext& context, const std::string& path)
+{
+    CommandStation command(context);
+    Station& s = command.station;
+    if (!check_configured_log(s)) return 1;
+    ImportSummary summary;
+    if (!Import_ADIF(s, path, summary)) return 1;
+    Report_import_summary(s, summary);
+    return 0;
+}
+
 // The exports by their subcommands, each running the code of the window's button.
 using ExportCommand = bool (*)(Station& s, const std::string& name, AdifExportSummary& summary);
 const struct {
@@ -186,6 +206,7 @@ int run_log_command(const CommandContext& context, const CommandArgs& args)
         const CommandArgs rest(args.begin() + 1, args.end());
         return args[0] == "add" ? add_record(context, rest) : list_records(context, rest);
     }
+    if (args.size() == 2 && args[0] == "import") return import_file(context, args[1]);
     const bool check = args.size() == 1 && args[0] == "check";
     ExportCommand export_command = nullptr;
     for (const auto& e : kExports)
