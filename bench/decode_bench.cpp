@@ -118,7 +118,7 @@ void BM_DecodeBesideMinimodem(benchmark::State& state)
         state.SkipWithError("minimodem is not installed");
         return;
     }
-    const Recording r{22050, SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 10};
+    const Recording r{static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), 10};
     const auto& file = recording(r);
     const std::filesystem::path text = std::filesystem::temp_directory_path() / "kavolin-decode-bench-minimodem.txt";
     const std::string minimodem = "minimodem --rx --quiet --file '" + file.string() + "' --mark 1275 --space 1445 rtty >'" +
@@ -128,7 +128,7 @@ void BM_DecodeBesideMinimodem(benchmark::State& state)
         auto start = std::chrono::steady_clock::now();
         {
             QuietStdout quiet;
-            benchmark::DoNotOptimize(decode(file, 0));
+            benchmark::DoNotOptimize(decode(file, state.range(2)));
         }
         ours = std::min(ours, seconds_since(start));
         start = std::chrono::steady_clock::now();
@@ -144,7 +144,13 @@ void BM_DecodeBesideMinimodem(benchmark::State& state)
     state.counters["minimodem_x_real_time"] = audio / theirs;
     state.counters["ratio"] = theirs / ours;
 }
-BENCHMARK(BM_DecodeBesideMinimodem)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DecodeBesideMinimodem)
+    ->ArgsProduct({{22050}, {SF_FORMAT_WAV | SF_FORMAT_PCM_U8}, {0, 1}})
+    ->ArgsProduct({{48000}, {SF_FORMAT_WAV | SF_FORMAT_PCM_16}, {0, 1}})
+    ->ArgNames({"rate", "format", "deep"})
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The decode runs in a child so that its peak resident set is its own.
 void BM_PeakMemorySixtyMinutes(benchmark::State& state)

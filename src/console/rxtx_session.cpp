@@ -6,12 +6,14 @@
 #include "console/utc_time.h"
 #include "logbook/file_helpers.h"
 #include "receive/baudot.h"
+#include "receive/decoder.h"
 #include "receive/receive_control.h"
 #include "receive/receive_driver.h"
 #include "shell/language.h"
 #include "shell/serial_port.h"
 #include "shell/sound_check.h"
 #include "shell/station.h"
+#include "transmit/keying.h"
 #include "transmit/mode_switch.h"
 #include "transmit/tone_synthesis.h"
 #include "transmit/transmit_queue.h"
@@ -32,9 +34,11 @@ bool begin_launch(Station& s)
 {
     s.port = nullptr;
     // A port that does not open is reported and the window stays shut: the operator would
-    // otherwise believe the transmitter keyed.
-    if (!open_port_for_launch(s, s.config.port_in_use, s.config.port_number)) return false;
-    if (s.config.port_in_use) s.port = &s.serial_port;
+    // otherwise believe the transmitter keyed. Another keying leaves the port alone: it may be
+    // the rig's own CAT line.
+    const bool keying_port = s.config.port_in_use && s.station.ptt == PttMethod::Lines;
+    if (!open_port_for_launch(s, keying_port, s.config.port_number)) return false;
+    if (keying_port) s.port = &s.serial_port;
     s.params.tuned = 0;
     if (!full_sound_check(s)) {
         close_port(s);
@@ -63,6 +67,7 @@ void A_l_activation_de_la_fiche(Station& s)
 
 void rxtx_tick(Station& s)
 {
+    check_keying(s);
     Timer(s);
     if (s.En_emission != 1 || s.Bloc_traite != 1 || output_playing(s)) return;
     // The return to reception empties the editor; the text did not go out, so it stays.
@@ -107,12 +112,10 @@ bool backspace_while_transmitting(Station& s)
     const std::size_t target = q.size() - (line_end ? 2 : 1);
     while (q.size() > target)
         if (!Retire_dernier(s)) break;
-    // A shift entry left last announces nothing; without it the case is the one before it.
-    while (!q.empty() && shift_entry(q.back())) {
-        const uint8_t before = q.back() == static_cast<char>(kFiguresEntry) ? kLetters : kFigures;
+    // A shift entry left last announces nothing; without it the case is the one before it
+    // (figures still, for a FIGS sent again after a space).
+    while (!q.empty() && shift_entry(q.back()))
         if (!Retire_dernier(s)) break;
-        s.Lettres_chiffres = before;
-    }
     return true;
 }
 
@@ -167,7 +170,7 @@ void date_et_heureClick(Station& s)
 
 void Bascule_lettres_chiffresClick(Station& s)
 {
-    if (s.En_reception == 1) s.Lettres_chiffres = s.Lettres_chiffres == kLetters ? kFigures : kLetters;
+    if (s.En_reception == 1) invert_receive_shift(s);
     s.view->focus(Control::Editor);
 }
 

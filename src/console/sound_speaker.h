@@ -27,6 +27,7 @@ public:
     {
     }
     void tone(uint16_t hz, uint16_t ms) override;
+    void use_device(std::string device) { device_ = std::move(device); }
 
 private:
     std::string device_;

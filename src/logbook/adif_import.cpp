@@ -7,6 +7,7 @@
 #include "logbook/adif_reader.h"
 #include "logbook/adif_values.h"
 #include "logbook/file_helpers.h"
+#include "logbook/log_lock.h"
 #include "shell/cp1252.h"
 #include "shell/cp1252_transliteration.h"
 #include "shell/language.h"
@@ -269,12 +270,15 @@ bool Import_ADIF(Station& s, const std::string& path, ImportSummary& summary)
     for (const AdifRecord& r : content.records) contacts.push_back(Log_fields_of(r, text));
 
     ImportSummary counted = summary;
-    NewRecords fresh = not_yet_in_the_log(s.log, contacts, counted);
-    bool appended = true;
-    for (const std::string& record : fresh.records) {
-        s.log.Current_QSO = Split_record(record);
-        if (!(appended = Append_QSO(s))) break;
-    }
+    NewRecords fresh;
+    const bool appended = Change_log(s, [&] {
+        // What is in the log is what the file holds now, another program's changes included.
+        if (!Log_matches_table(s)) Take_in_rewritten_log(s);
+        counted = summary;
+        fresh = not_yet_in_the_log(s.log, contacts, counted);
+        // All of them or none; a log that cannot be brought in step is refused there, with its message.
+        return Append_records(s, fresh.records);
+    });
     if (!appended) return false;
     summary = counted;
     summary.added = static_cast<int32_t>(fresh.records.size());

@@ -144,14 +144,18 @@ void Report_text_record_failed(Station& s)
                             "Ecriture du texte impossible. Disque dur plein? "));
 }
 
-IoFailure::IoFailure(std::string file_name, int error_number)
+IoFailure::IoFailure(std::string file_name, int error_number, bool of_lock)
     : std::runtime_error(file_name + ": " + std::strerror(error_number)),
-      file_name_(std::move(file_name)), error_number_(error_number)
+      file_name_(std::move(file_name)), error_number_(error_number), of_lock_(of_lock)
 {
 }
 
 void Report_io_failure(Station& s, const IoFailure& f)
 {
+    if (f.of_lock()) {
+        s.messages.error(Lock_failure_text(s, f.file_name(), f.error_number(), false));
+        return;
+    }
     std::string code = std::to_string(f.error_number());
     s.messages.error(s.Langue == kEnglish
                          ? "Input/output error " + code + " on the file " + shown(f.file_name()) + "."
@@ -460,15 +464,25 @@ int Write_in_place(Station& s, const std::string& name, const std::vector<InPlac
     return err;
 }
 
-FileReplacement::FileReplacement(Station& s, const std::string& name, mode_t new_file_mode)
-    : s_(s), target_(Resolved_data_path(s, name)), temp_(target_.string() + ".NEW"), new_file_mode_(new_file_mode)
+int Truncate_file(Station& s, const std::string& name, int64_t size)
+{
+    int fd = open_for_writing(Data_path(s, name), 0);
+    if (fd < 0) return errno;
+    int err = ::ftruncate(fd, static_cast<off_t>(size)) == 0 ? sync_file(s, fd) : errno;
+    if (close_code(fd) != 0 && err == 0) err = EIO;
+    return err;
+}
+
+FileReplacement::FileReplacement(Station& s, const std::string& name, mode_t new_file_mode, NewFileName new_name)
+    : s_(s), target_(Resolved_data_path(s, name)), temp_(target_.string() + ".NEW"), new_file_mode_(new_file_mode),
+      new_name_(new_name)
 {
 }
 
 FileReplacement::~FileReplacement()
 {
     if (fd_ >= 0) ::close(fd_);
-    if (!committed_) ::unlink(temp_.c_str());
+    if (!committed_ && !temp_.empty()) ::unlink(temp_.c_str());
 }
 
 bool FileReplacement::open()
@@ -484,10 +498,25 @@ bool FileReplacement::open()
         return false;
     }
     // A killed run may have left its new file behind, read-only perhaps: it is ours to drop.
-    ::unlink(temp_.c_str());
+    if (new_name_ == NewFileName::Fixed) ::unlink(temp_.c_str());
     if (s_.files.create_allowed && !s_.files.create_allowed(temp_)) {
         error_ = ENOSPC;
+        temp_.clear();
         return false;
+    }
+    if (new_name_ == NewFileName::OwnName) {
+        std::string name = target_.string() + ".NEW-XXXXXX";
+        fd_ = ::mkostemp(name.data(), O_CLOEXEC);
+        if (fd_ < 0) {
+            error_ = errno;
+            temp_.clear();
+            return false;
+        }
+        temp_ = name;
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(fd_, present ? st.st_mode & 07777 : new_file_mode_ & ~mask);
+        return true;
     }
     fd_ = open_for_writing(temp_, O_CREAT | O_EXCL, new_file_mode_);
     if (fd_ < 0) {
@@ -523,6 +552,23 @@ bool FileReplacement::commit(bool read_only)
     sync_folder(s_, target_);
     return true;
 }
+
+namespace {
+constexpr size_t kGathered = size_t{1} << 20;  // bytes gathered before each write
+}  // namespace
+
+GatheredWrite::GatheredWrite(FileReplacement& out) : out_(out) { text_.reserve(kGathered + kWriteBlock); }
+
+bool GatheredWrite::written()
+{
+    if (failed_) return false;
+    if (text_.size() < kGathered) return true;
+    failed_ = !out_.write(text_);
+    text_.clear();
+    return !failed_;
+}
+
+bool GatheredWrite::finish(bool read_only) { return !failed_ && out_.write(text_) && out_.commit(read_only); }
 
 void Remove_replacement_left_behind(Station& s, const std::string& name)
 {

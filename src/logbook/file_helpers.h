@@ -48,16 +48,20 @@ struct FileHelpersState {
 // Report_io_failure.
 class IoFailure : public std::runtime_error {
 public:
-    IoFailure(std::string file_name, int error_number);
+    // `of_lock`: the file's lock could not be had (file_lock.h), so the file was not read.
+    IoFailure(std::string file_name, int error_number, bool of_lock = false);
     const std::string& file_name() const { return file_name_; }  // Windows-1252, as given
     int error_number() const { return error_number_; }
+    bool of_lock() const { return of_lock_; }
 
 private:
     std::string file_name_;
     int error_number_;
+    bool of_lock_;
 };
 
-// "Input/output error CODE on the file NAME." in the station's language.
+// "Input/output error CODE on the file NAME." in the station's language; for a lock, the lock's
+// own line (Lock_failure_text).
 void Report_io_failure(Station& s, const IoFailure& failure);
 
 // The messages the writers of the log book and the exports share.
@@ -180,6 +184,8 @@ struct InPlacePiece {
     std::string_view bytes;
 };
 int Write_in_place(Station& s, const std::string& name, const std::vector<InPlacePiece>& pieces, size_t& written);
+// Cuts an existing writable file to `size` bytes, on disk before it returns; 0 or the errno.
+int Truncate_file(Station& s, const std::string& name, int64_t size);
 
 // Writes a whole new content for `name` beside the file it stands for (its symbolic links
 // followed, so a link stays a link) as that file's name + ".NEW", and puts it in place with one
@@ -188,9 +194,16 @@ int Write_in_place(Station& s, const std::string& name, const std::vector<InPlac
 // replaces; a file made anew gets `new_file_mode` less the umask. A name that stands for
 // something other than a regular file is refused (EINVAL). Shows nothing; error() is the errno of
 // the failure.
+//
+// The new file's name ".NEW" is for files whose writers hold a lock, which also makes a leftover
+// safe to remove. A file no lock guards (an export) takes a name of its own,
+// ".NEW-" and six random characters, so that two programs writing it at once never write into
+// each other's new file.
+enum class NewFileName : uint8_t { Fixed, OwnName };
 class FileReplacement {
 public:
-    FileReplacement(Station& s, const std::string& name, mode_t new_file_mode = 0666);
+    FileReplacement(Station& s, const std::string& name, mode_t new_file_mode = 0666,
+                    NewFileName new_name = NewFileName::Fixed);
     FileReplacement(const FileReplacement&) = delete;
     FileReplacement& operator=(const FileReplacement&) = delete;
     ~FileReplacement();  // removes the new file unless committed
@@ -207,9 +220,27 @@ private:
     std::filesystem::path target_;
     std::filesystem::path temp_;
     mode_t new_file_mode_;
+    NewFileName new_name_;
     int fd_ = -1;
     int error_ = 0;
     bool committed_ = false;
+};
+
+// Many small pieces (lines) into a replacement, gathered into writes of about 1 MiB.
+class GatheredWrite {
+public:
+    explicit GatheredWrite(FileReplacement& out);
+    // Where the next pieces go; call written() after each.
+    std::string& text() { return text_; }
+    // Writes what was gathered once it is large enough. False once a write failed.
+    bool written();
+    // Writes the rest and puts the file in place (FileReplacement::commit).
+    bool finish(bool read_only);
+
+private:
+    FileReplacement& out_;
+    std::string text_;
+    bool failed_ = false;
 };
 
 // Removes the new file a killed replacement of `name` left behind.

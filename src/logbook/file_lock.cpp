@@ -6,9 +6,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <thread>
 
 #include "logbook/file_helpers.h"
+#include "shell/cp1252.h"
+#include "shell/language.h"
 #include "shell/station.h"
 
 namespace kavolin {
@@ -33,8 +36,9 @@ int open_lock_file(const std::string& path)
 
 // flock has no timeout: it is tried again after a sleep that grows to 16 ms, so that a waiter
 // holds no core and still follows a quick holder closely.
-bool lock_within(int fd, LockKind kind, std::chrono::milliseconds wait)
+bool lock_within(int fd, LockKind kind, const FileLockState& state)
 {
+    const auto wait = state.wait;
     const int operation = (kind == LockKind::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
     const auto deadline = std::chrono::steady_clock::now() + wait;
     auto pause = std::chrono::milliseconds(1);
@@ -47,6 +51,7 @@ bool lock_within(int fd, LockKind kind, std::chrono::milliseconds wait)
             errno = EWOULDBLOCK;
             return false;
         }
+        if (state.while_waiting) state.while_waiting();
         std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
         pause = std::min(pause * 2, std::chrono::milliseconds(16));
     }
@@ -56,9 +61,41 @@ bool lock_within(int fd, LockKind kind, std::chrono::milliseconds wait)
 
 std::string Lock_path(const Station& s, const std::string& name)
 {
+    // Beside the file a link names, so that two folders linking to one log share its lock; but
+    // never beside a device or a folder a link might name.
+    std::filesystem::path file = Resolved_data_path(s, name);
+    std::error_code ec;
+    const auto kind = std::filesystem::status(file, ec).type();
+    if (kind != std::filesystem::file_type::regular && kind != std::filesystem::file_type::not_found)
+        file = Data_path(s, name);
     // Hidden, so that a listing of the folder shows the data files only.
-    const std::filesystem::path file = Resolved_data_path(s, name);
     return (file.parent_path() / ("." + file.filename().string() + ".lock")).string();
+}
+
+namespace {
+std::string wait_text(const Station& s)
+{
+    const auto ms = s.files.locks.wait.count();
+    if (ms % 1000 != 0) return std::to_string(ms) + " ms";
+    const std::string n = std::to_string(ms / 1000);
+    if (s.Langue == kEnglish) return n + (ms == 1000 ? " second" : " seconds");
+    return n + (ms == 1000 ? " seconde" : " secondes");
+}
+}  // namespace
+
+std::string Lock_failure_text(Station& s, const std::string& name, int error, bool change)
+{
+    const std::string n = cp1252_to_utf8(name);
+    const bool english = s.Langue == kEnglish;
+    const std::string outcome = change ? (english ? "so nothing was written." : "rien n'a donc été écrit.")
+                                       : (english ? "so it is not read." : "il n'est donc pas lu.");
+    if (error == EWOULDBLOCK)
+        return english ? "Another program has held the file " + n + " for more than " + wait_text(s) + ", " + outcome
+                       : "Un autre programme tient le fichier " + n + " depuis plus de " + wait_text(s) + ", " + outcome;
+    const std::string lock = Lock_path(s, name);
+    return english ? "The lock " + lock + " of the file " + n + " cannot be taken (" + std::strerror(error) + "), " + outcome
+                   : "Le verrou " + lock + " du fichier " + n + " ne peut être pris (" + std::strerror(error) + "), " +
+                         outcome;
 }
 
 FileLock::FileLock(Station& s, const std::string& name, LockKind kind) : s_(s), path_(Lock_path(s, name))
@@ -87,7 +124,7 @@ FileLock::FileLock(Station& s, const std::string& name, LockKind kind) : s_(s), 
         }
         return;
     }
-    if (!lock_within(fd, kind, s_.files.locks.wait)) {
+    if (!lock_within(fd, kind, s_.files.locks)) {
         error_ = errno;
         ::close(fd);
         return;

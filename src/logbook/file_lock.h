@@ -6,6 +6,7 @@
 // of the new.
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,8 @@ struct FileLockState {
     std::vector<HeldFileLock> held;
     // How long a lock held by another program is waited for before the operation gives up.
     std::chrono::milliseconds wait{5000};
+    // Called between two tries while waiting: the windows keep drawing and receiving meanwhile.
+    std::function<void()> while_waiting;
 };
 
 // Holds the lock of a data file from its construction to its end. A lock the station already
@@ -54,5 +57,10 @@ private:
 
 // The lock file's path for a data file name.
 std::string Lock_path(const Station& s, const std::string& name);
+
+// Our line, in the station's language, for a lock of `name` that could not be had: another
+// program holding it past the wait (EWOULDBLOCK), or the lock file's own fault. `change` tells
+// whether nothing was written or the file was not read.
+std::string Lock_failure_text(Station& s, const std::string& name, int error, bool change);
 
 }  // namespace kavolin

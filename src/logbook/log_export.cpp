@@ -15,8 +15,6 @@ const std::string_view kAdifHeader =
 
 namespace {
 
-constexpr size_t kAppendChunk = 1 << 20;  // bytes of lines gathered before each append
-
 void tagged(std::string& out, const char* tag, std::string_view data)
 {
     out += '<';
@@ -39,29 +37,31 @@ bool Export_present(Station& s, const std::string& file, std::string_view header
         s.messages.error(choose(s.Langue, "No record to export", "Aucun enregistrement à exporter"));
         return false;
     }
-    if (Write_whole_file(s, file, header) != 0) {
+    // The export is written beside the previous one and takes its place only once whole, so a
+    // full disk or a killed program leaves the previous export as it was.
+    if (File_exists(s, file)) Clear_read_only(s, file);
+    FileReplacement out(s, file, 0666, NewFileName::OwnName);
+    if (!out.open()) {
+        Report_open_for_writing_failed(s, file);
         Report_problem_to_create(s);
         return false;
     }
-    std::string chunk;
-    chunk.reserve(kAppendChunk + 2 * kRecordLength);
-    auto flush = [&] {
-        if (chunk.empty() || Append_text(s, file, chunk)) {
-            chunk.clear();
-            return true;
-        }
-        Report_problem_to_write(s);
+    if (!out.write(header)) {
+        Report_problem_to_create(s);
         return false;
-    };
+    }
+    GatheredWrite lines(out);
     for (int32_t r : s.log.Present_list) {
         const std::string& record = s.log.record(r);
         if (record[0] == Deleted_mark) continue;
-        make_line(chunk, record);
-        chunk += "\r\n";
-        if (chunk.size() >= kAppendChunk && !flush()) return false;
+        make_line(lines.text(), record);
+        lines.text() += "\r\n";
+        if (!lines.written()) break;
     }
-    if (make_footer) chunk += make_footer();
-    return flush();
+    if (make_footer) lines.text() += make_footer();
+    if (lines.finish(false)) return true;
+    Report_problem_to_write(s);
+    return false;
 }
 
 NextField Next_field(std::string_view record, size_t start)

@@ -33,9 +33,10 @@ extern const std::string_view kAdifHeader;
 using MakeExportLine = std::function<void(std::string& out, const std::string& record)>;
 // What follows the last record (an XML form's closing tags), made once every record is written.
 using MakeExportFooter = std::function<std::string()>;
-// The export shared by every format: "No record to export" on an empty list, the header as a new
-// file, then one line + CR LF per present record and the footer, appended in large pieces. False
-// after its message when nothing or not everything was written.
+// The export shared by every format: "No record to export" on an empty list, else the header, one
+// line + CR LF per present record and the footer as a new file, on disk and put in place of the
+// previous one only once complete. False after its message when it could not be written; the
+// previous file then stays as it was.
 bool Export_present(Station& s, const std::string& file, std::string_view header, const MakeExportLine& make_line,
                     const MakeExportFooter& make_footer = {});
 

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 #include <vector>
 
 #include "logbook/file_helpers.h"
+#include "logbook/file_lock.h"
+#include "logbook/log_lock.h"
 #include "shell/cp1252.h"
 #include "shell/language.h"
 #include "shell/station.h"
@@ -37,6 +40,7 @@ public:
     {
         line.clear();
         bool any = false;
+        line_start_ = base_ + static_cast<int64_t>(pos_);
         for (;;) {
             if (pos_ == end_ && !fill()) return any;
             any = true;
@@ -58,12 +62,15 @@ public:
     }
 
     int64_t size() const { return file_.size(); }
+    // Where the line last returned starts in the file.
+    int64_t line_start() const { return line_start_; }
 
 private:
     bool fill()
     {
         ssize_t r = file_.read(block_.data(), block_.size());
         if (r < 0) throw IoFailure(name_, file_.error());
+        base_ += static_cast<int64_t>(end_);
         pos_ = 0;
         end_ = static_cast<size_t>(r);
         return r > 0;
@@ -74,6 +81,8 @@ private:
     std::vector<char> block_ = std::vector<char>(size_t{1} << 16);
     size_t pos_ = 0;
     size_t end_ = 0;
+    int64_t base_ = 0;  // the file offset of block_[0]
+    int64_t line_start_ = 0;
 };
 
 bool write_header_only(Station& s) { return Write_whole_file(s, s.log.Log_name, kLogHeader) == 0; }
@@ -150,6 +159,16 @@ std::string Make_record(const QsoFields& fields)
     return record;
 }
 
+FieldFault Field_fault(std::string_view text)
+{
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c == 0x7F || c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D)
+            return FieldFault::Control;
+    }
+    return text.find('|') == std::string_view::npos ? FieldFault::None : FieldFault::Separator;
+}
+
 QsoFields Split_record(std::string_view record)
 {
     QsoFields f;
@@ -166,49 +185,68 @@ void Show_last_page(LogBook& log)
     log.Page_lines = std::min(log.Present_count(), Page_size);
 }
 
-bool Load_log(Station& s)
+LogFileRead Read_log_records(Station& s, const std::string& name, std::vector<std::string>& records)
+{
+    LogFileRead read;
+    records.clear();
+    LogLines file(s, name);
+    const int64_t expected = std::min<int64_t>(kLogCapacity, file.size() / kRecordLineLength + 1);
+    records.reserve(static_cast<size_t>(expected));
+    std::string line;
+    // The header is skipped untested; a header longer than a record is no log's.
+    if (file.next(line, kRecordLength) && line.size() > static_cast<size_t>(kRecordLength)) read.well_formed = false;
+    // One line past a full log tells all there is to tell.
+    while (read.well_formed && read.lines <= kLogCapacity && file.next(line, kRecordLength)) {
+        if (line.size() != static_cast<size_t>(kRecordLength)) {
+            read.well_formed = false;
+            // A short last line without its line end is a record whose write was cut off.
+            if (line.size() < static_cast<size_t>(kRecordLength) &&
+                file.line_start() + static_cast<int64_t>(line.size()) == file.size())
+                read.torn_at = file.line_start();
+            break;
+        }
+        if (++read.lines <= kLogCapacity) records.push_back(line);
+    }
+    return read;
+}
+
+namespace {
+// Load_log's work, with what the read found for the check.
+bool load_model(Station& s, LogFileRead& read)
 {
     LogBook& log = s.log;
-    Clear_read_only(s, log.Log_name);
     log.clear();
-    bool well_formed = true;
-    int64_t lines = 0;
+    const FileLock lock(s, log.Log_name, LockKind::Shared);
+    if (!lock.held()) throw IoFailure(log.Log_name, lock.error(), true);
     try {
-        LogLines file(s, log.Log_name);
-        const int64_t expected = std::min<int64_t>(kLogCapacity, file.size() / kRecordLineLength + 1);
-        log.Log_table.reserve(static_cast<size_t>(expected));
-        std::string line;
-        // The header is skipped untested; a header longer than a record is no log's.
-        if (file.next(line, kRecordLength) && line.size() > static_cast<size_t>(kRecordLength))
-            well_formed = false;
-        // One line past a full log tells all there is to tell.
-        while (well_formed && lines <= kLogCapacity && file.next(line, kRecordLength)) {
-            if (line.size() != static_cast<size_t>(kRecordLength)) {
-                well_formed = false;
-                break;
-            }
-            if (++lines <= kLogCapacity) {
-                log.Log_table.push_back(line);
-                if (line[0] != Deleted_mark) log.Present_list.push_back(static_cast<int32_t>(lines));
-            }
-        }
+        read = Read_log_records(s, log.Log_name, log.Log_table);
     } catch (const IoFailure&) {
         log.clear();
-        Set_read_only(s, log.Log_name);
         throw;
     }
+    // Making it writable to read it, as the system did, would race another reader; read-only
+    // again is the state between writes, and no writer can be between its two steps now.
     Set_read_only(s, log.Log_name);
-    if (!well_formed) {
+    if (!read.well_formed) {
         log.clear();
         return false;
     }
-    if (lines >= kLogCapacity) {
+    if (read.lines >= kLogCapacity) {
         no_more_room(s);
         log.clear();
         return false;
     }
+    for (int32_t r = 1; r <= log.Record_count(); ++r)
+        if (log.record(r)[0] != Deleted_mark) log.Present_list.push_back(r);
     Show_last_page(log);
     return true;
+}
+}  // namespace
+
+bool Load_log(Station& s)
+{
+    LogFileRead read;
+    return load_model(s, read);
 }
 
 bool Reload_log(Station& s)
@@ -242,28 +280,21 @@ bool Check_log_matches_table(Station& s)
     return false;
 }
 
-namespace {
-// Records the sibling program appended since the load: the log is read again so that record
-// numbers stay true. The model stays as it was when the file will not do even then.
-bool take_in_changed_log(Station& s)
+bool Take_in_rewritten_log(Station& s)
 {
     LogBook kept = s.log;
     if (Reload_log(s) && Log_matches_table(s)) return true;
     s.log = std::move(kept);
     return false;
 }
-}  // namespace
 
-bool Append_QSO(Station& s)
+namespace {
+
+bool append_under_lock(Station& s, const std::vector<std::string>& records)
 {
     LogBook& log = s.log;
-    if (log.Record_count() >= kLogCapacity) {
-        no_more_room(s);
-        return false;
-    }
-    std::string record = Make_record(log.Current_QSO);
     // A record appended to a file the table does not describe would break it or be lost to it.
-    if (!Log_matches_table(s) && !take_in_changed_log(s)) {
+    if (Take_in_log_changes(s) == LogInStep::Changed && !Take_in_rewritten_log(s)) {
         const std::string n = shown(log.Log_name);
         s.messages.error(s.Langue == kEnglish
                              ? "The file " + n + " is not the log book in memory (its size or its last line end " +
@@ -273,17 +304,54 @@ bool Append_QSO(Station& s)
                                    "laissé tel quel.");
         return false;
     }
-    Clear_read_only(s, log.Log_name);
-    bool written = Append_text(s, log.Log_name, record + "\r\n");
-    Set_read_only(s, log.Log_name);
-    if (!written) {
-        Report_problem_to_write(s);
+    if (static_cast<int64_t>(log.Record_count()) + static_cast<int64_t>(records.size()) > kLogCapacity) {
+        no_more_room(s);
         return false;
     }
-    log.Log_table.push_back(std::move(record));
-    log.Present_list.push_back(log.Record_count());
+    const std::size_t before = log.Log_table.size();
+    bool written;
+    if (records.size() == 1) {
+        // One record is one write: the kernel puts it at the end whole, before any other.
+        Clear_read_only(s, log.Log_name);
+        written = Append_text(s, log.Log_name, records.front() + "\r\n");
+        Set_read_only(s, log.Log_name);
+        if (!written) Report_problem_to_write(s);
+        if (written) log.Log_table.push_back(records.front());
+    } else {
+        // Many are a new file put in place whole: a program killed midway leaves none of them.
+        log.Log_table.insert(log.Log_table.end(), records.begin(), records.end());
+        written = Write_log_records(s, log.Log_name, true);
+        if (!written) log.Log_table.resize(before);
+    }
+    if (!written) return false;
+    for (std::size_t i = before; i < log.Log_table.size(); ++i)
+        if (log.Log_table[i][0] != Deleted_mark) log.Present_list.push_back(static_cast<int32_t>(i + 1));
     Show_last_page(log);
     return true;
+}
+}  // namespace
+
+bool Append_records(Station& s, const std::vector<std::string>& records)
+{
+    for (const std::string& r : records)
+        if (r.size() != static_cast<std::size_t>(kRecordLength) || r.find_first_of("\r\n") != std::string::npos)
+            throw std::invalid_argument("a log record is 237 characters on one line");
+    if (records.empty()) return true;
+    const LogLock lock(s, LockKind::Exclusive);
+    if (!lock.held()) {
+        lock.report();
+        return false;
+    }
+    return append_under_lock(s, records);
+}
+
+bool Append_QSO(Station& s)
+{
+    if (s.log.Record_count() >= kLogCapacity) {
+        no_more_room(s);
+        return false;
+    }
+    return Append_records(s, {Make_record(s.log.Current_QSO)});
 }
 
 bool Write_log_records(Station& s, const std::string& name, bool keep_deleted)
@@ -294,19 +362,15 @@ bool Write_log_records(Station& s, const std::string& name, bool keep_deleted)
         Report_problem_to_create(s);
         return false;
     }
-    constexpr size_t kChunk = 1 << 20;  // bytes gathered before each write
-    std::string chunk(kLogHeader);
-    chunk.reserve(kChunk + kRecordLineLength);
+    GatheredWrite file(out);
+    file.text() = kLogHeader;
     for (const std::string& record : s.log.Log_table) {
         if (record[0] == Deleted_mark && !keep_deleted) continue;
-        chunk += record;
-        chunk += "\r\n";
-        if (chunk.size() >= kChunk) {
-            if (!out.write(chunk)) break;
-            chunk.clear();
-        }
+        file.text() += record;
+        file.text() += "\r\n";
+        if (!file.written()) break;
     }
-    if (out.error() == 0 && out.write(chunk) && out.commit(true)) return true;
+    if (file.finish(true)) return true;
     Report_problem_to_write(s);
     return false;
 }
@@ -326,11 +390,29 @@ bool mend_line_ends(Station& s)
 }
 }  // namespace
 
-bool Check_log_file(Station& s)
+namespace {
+// A record whose write was cut off (the program killed in the middle of it, the power lost before
+// the disk had it) ends the log short of its line end; it was never reported as recorded. It is
+// taken off, and the whole records before it stay.
+void cut_torn_record(Station& s, int64_t at)
+{
+    const std::string& name = s.log.Log_name;
+    const int64_t size = std::filesystem::file_size(Data_path(s, name));
+    const std::string n = shown(name), cut = std::to_string(size - at);
+    s.messages.information(s.Langue == kEnglish
+                               ? "The file " + n + " ends with a record whose writing was interrupted (" + cut +
+                                     " bytes), so that piece is removed; every whole record is kept."
+                               : "Le fichier " + n + " se termine par un enregistrement dont l'écriture a été " +
+                                     "interrompue (" + cut + " octets), ce morceau est donc enlevé ; tous les " +
+                                     "enregistrements complets sont conservés.");
+    Clear_read_only(s, name);
+    if (int err = Truncate_file(s, name, at)) throw IoFailure(name, err);
+}
+
+bool check_under_lock(Station& s)
 {
     LogBook& log = s.log;
     const std::string n = shown(log.Log_name);
-    log.clear();
     // What a killed compression or archiving left behind (as large as the log) goes.
     Remove_replacement_left_behind(s, log.Log_name);
     Remove_replacement_left_behind(s, log.Archive_name);
@@ -364,7 +446,13 @@ bool Check_log_file(Station& s)
                 written = write_header_only(s);
             }
         }
-        if (written && !Load_log(s)) {
+        LogFileRead read;
+        bool loaded = written && load_model(s, read);
+        if (written && !loaded && read.torn_at >= int64_t{kLogHeader.size()}) {
+            cut_torn_record(s, read.torn_at);
+            loaded = load_model(s, read);
+        }
+        if (written && !loaded) {
             altered(s, true);
             set_aside_as_archive(s);
             written = write_header_only(s);
@@ -381,8 +469,21 @@ bool Check_log_file(Station& s)
     Set_read_only(s, log.Log_name);
     return written;
 }
+}  // namespace
 
-bool Check_sibling_log(Station& s, const std::string& name)
+bool Check_log_file(Station& s)
+{
+    s.log.clear();
+    const LogLock lock(s, LockKind::Exclusive);
+    if (!lock.held()) {
+        lock.report();
+        return false;
+    }
+    return check_under_lock(s);
+}
+
+namespace {
+bool check_sibling_under_lock(Station& s, const std::string& name)
 {
     const std::string n = shown(name);
     const bool english = s.Langue == kEnglish;
@@ -418,6 +519,18 @@ bool Check_sibling_log(Station& s, const std::string& name)
                                        " ne peut être ouvert, donc utilisation du fichier Log normal (LOG_RTTY.LO).");
     Set_read_only(s, name);
     return ok;
+}
+}  // namespace
+
+bool Check_sibling_log(Station& s, const std::string& name)
+{
+    // The check makes the file writable and read-only again: a change, for the lock.
+    const FileLock lock(s, name, LockKind::Exclusive);
+    if (!lock.held()) {
+        s.messages.error(Lock_failure_text(s, name, lock.error(), false));
+        return false;
+    }
+    return check_sibling_under_lock(s, name);
 }
 
 void Use_log_pair(Station& s, uint8_t configuration_byte)

@@ -62,6 +62,11 @@ std::string Trim_right(std::string_view text);
 // The 237-character record of the fields, each cut to its width and padded. A CR or LF (a word
 // picked across a line end) becomes a blank: it would split the record's line in the file.
 std::string Make_record(const QsoFields& fields);
+// What keeps a Windows-1252 text from being a log field as it stands: a control character (C0,
+// DEL, or a byte Windows-1252 leaves undefined, which reads as a C1 control), which would reach a
+// terminal or break the record's line; or a "|", which every reader takes for the end of the field.
+enum class FieldFault : uint8_t { None, Control, Separator };
+FieldFault Field_fault(std::string_view cp1252);
 // The nine fields of a record, by their columns, without trailing blanks.
 QsoFields Split_record(std::string_view record);
 // Byte offset of record r (1-based) in the log file.
@@ -69,8 +74,20 @@ constexpr int64_t Record_offset(int32_t r) { return int64_t{kRecordLineLength} *
 // Page_lines = min(Present_count, Page_size) and Last_displayed = Present_count.
 void Show_last_page(LogBook& log);
 
-// Reads the file named by Log_name into the memory model, line by line, stopping at the first
-// line that is not a record or one line past a full log. False (model empty) when a record line
+// What a read of a log file's records found.
+struct LogFileRead {
+    bool well_formed = true;  // every line after the header is a record
+    int64_t lines = 0;        // record lines, at most one past the capacity
+    // Where a last line starts that is shorter than a record and has no line end (a write cut
+    // off), when that line alone spoils the file; -1 otherwise.
+    int64_t torn_at = -1;
+};
+// The records of the log file `name` (at most the capacity), line by line through one block.
+// Throws IoFailure when the file cannot be read. Takes no lock: the caller holds it.
+LogFileRead Read_log_records(Station& s, const std::string& name, std::vector<std::string>& records);
+
+// Reads the file named by Log_name into the memory model under the log's shared lock, line by
+// line, stopping at the first line that is not a record or one line past a full log. False (model empty) when a record line
 // is not 237 characters long, or when the file holds the whole capacity (after the "No more room"
 // message). Throws IoFailure when the file cannot be read (not a regular file included).
 bool Load_log(Station& s);
@@ -85,10 +102,22 @@ bool Log_matches_table(const Station& s);
 // Log_matches_table, with its message when false.
 bool Check_log_matches_table(Station& s);
 
-// Makes a record of Current_QSO and appends it to the file and to the model; reports its own
-// failures ("No more room ...", "Problem to write file"). True exactly when the record was
-// written. Only a file that holds the records of Log_table and ends with CR LF takes it; one
-// that the sibling program lengthened is read again first, anything else is left as it is.
+// Appends records (each of kRecordLength characters, as Make_record makes them) to the log
+// file and to the model, under the log's exclusive lock: all of them or none, whatever happens,
+// the program being killed included. Records that other programs appended since the load join
+// the model first; a log rewritten meanwhile is read again whole. Each new present record goes to
+// the end of Present_list, and the page shows the last of them. Reports its own failures (the
+// lock, "No more room ...", "Problem to write file"); true exactly when every record is on disk.
+// One record is one append; several are a new file put in place whole.
+bool Append_records(Station& s, const std::vector<std::string>& records);
+
+// Under the exclusive lock, for a file that others changed in other ways than appending (a
+// compression, another program's own rewrite): the records are not numbered as in memory, so the
+// log is read again whole. The model stays as it was, and the answer is false, when the file will
+// not do even then.
+bool Take_in_rewritten_log(Station& s);
+
+// The save of a contact: a record of Current_QSO through Append_records.
 bool Append_QSO(Station& s);
 
 // Writes the header and the records of Log_table (the deleted ones too when asked) as the whole
@@ -96,7 +125,8 @@ bool Append_QSO(Station& s);
 // ("Problem to create", "Problem to write file"); the earlier file then stays.
 bool Write_log_records(Station& s, const std::string& name, bool keep_deleted);
 
-// Start-up check of the file named by Log_name: a missing or incomplete file is re-initialised,
+// Start-up check of the file named by Log_name, under the log's exclusive lock: a missing or
+// incomplete file is re-initialised, a record whose writing was cut off at the end is taken off,
 // an altered one set aside as the archive (an archive already there is kept under the next free
 // name Archive_name + ".1", ".2" ...) and replaced by a header-only file; a log whose line ends
 // are not all CR LF is rewritten with them; then Load_log. A replacement left behind by a killed

@@ -4,6 +4,7 @@
 
 #include "logbook/file_helpers.h"
 #include "logbook/log_file.h"
+#include "logbook/log_lock.h"
 #include "shell/language.h"
 #include "shell/station.h"
 
@@ -13,24 +14,30 @@ namespace {
 
 void report(Station& s, const std::string& name, int err) { Report_io_failure(s, IoFailure(name, err)); }
 
-// Record numbers are byte positions: they are only good for the file the table was read from.
+// Record numbers are byte positions: they are only good for the file the table was read from,
+// and for that file lengthened by other programs' records.
 bool mark_in_place(Station& s, const std::vector<InPlacePiece>& pieces, size_t& written)
 {
     written = 0;
-    if (!Check_log_matches_table(s)) return false;
-    const std::string& name = s.log.Log_name;
-    Clear_read_only(s, name);
-    int err = Write_in_place(s, name, pieces, written);
-    Set_read_only(s, name);
-    if (err != 0) report(s, name, err);
-    return err == 0;
+    return Change_log(s, [&] {
+        if (!Check_log_matches_table(s)) return false;
+        const std::string& name = s.log.Log_name;
+        Clear_read_only(s, name);
+        int err = Write_in_place(s, name, pieces, written);
+        Set_read_only(s, name);
+        if (err != 0) report(s, name, err);
+        return err == 0;
+    });
 }
 
-// The header and every present record of Log_table as a new file in place of `name`.
-bool write_present_records(Station& s, const std::string& name)
+// The header and every present record of Log_table as a new file in place of `name`; then, for
+// the log itself, the model read again from it, all under the one lock.
+bool write_present_records(Station& s, const std::string& name, bool reload)
 {
     // A table that is not the log's whole content would replace it, or the archive, with less.
-    return Check_log_matches_table(s) && Write_log_records(s, name, false);
+    return Change_log(s, [&] {
+        return Check_log_matches_table(s) && Write_log_records(s, name, false) && (!reload || Reload_log(s));
+    });
 }
 
 }  // namespace
@@ -117,11 +124,8 @@ bool Delete_all(Station& s)
     return ok;
 }
 
-bool Compress_log(Station& s)
-{
-    return write_present_records(s, s.log.Log_name) && Reload_log(s);
-}
+bool Compress_log(Station& s) { return write_present_records(s, s.log.Log_name, true); }
 
-bool Archive_log(Station& s) { return write_present_records(s, s.log.Archive_name); }
+bool Archive_log(Station& s) { return write_present_records(s, s.log.Archive_name, false); }
 
 }  // namespace kavolin

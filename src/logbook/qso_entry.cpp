@@ -4,6 +4,7 @@
 
 #include "console/utc_time.h"
 #include "logbook/log_file.h"
+#include "rig/rig_frequency.h"
 #include "shell/station.h"
 
 namespace kavolin {
@@ -49,6 +50,8 @@ std::string QSO_UTC_field(Station& s)
 
 bool Record_QSO(Station& s)
 {
+    // The rig knows the frequency better than an empty field does.
+    fill_frequency_from_rig(s, false);
     QsoFields& q = s.log.Current_QSO;
     q[UTC] = QSO_UTC_field(s);
     for (int n = 1; n <= 8; ++n) {

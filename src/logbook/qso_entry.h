@@ -28,7 +28,8 @@ int Pick_word(Station& s, std::string_view selection);
 // "dd/mm/yy hh:mm:ss", the 17 characters of a record's UTC field, from the station's clock.
 std::string QSO_UTC_field(Station& s);
 
-// The save: Current_QSO from the fields and the UTC time, then Append_QSO. The fields are
+// The save: Current_QSO from the fields and the UTC time, then Append_QSO. An empty Freq takes
+// the rig's last reading when a rig is watched. The fields are
 // cleared only when the record was written; otherwise they stay as typed, so that the operator
 // can save again once Append_QSO's message has been read.
 bool Record_QSO(Station& s);

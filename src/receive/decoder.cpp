@@ -1,5 +1,7 @@
 #include "receive/decoder.h"
 
+#include "logbook/transcript.h"
+#include "receive/baudot.h"
 #include "receive/demodulator.h"
 #include "receive/receive_driver.h"
 #include "receive/tone_detector.h"
@@ -11,7 +13,16 @@ namespace {
 
 double baud(uint16_t speed) { return speed == 45 ? 10000.0 / 220 : speed; }
 
-// Every sample waiting, through our own decoder; its lamp and codes go where the classic's go.
+void show_deep_characters(Station& s)
+{
+    uint8_t ch;
+    while (s.deep.take_character(ch)) {
+        Affiche_recu(s, ch);
+        Transcript_append(s, ch);
+    }
+}
+
+// Every sample waiting, through our own decoder; its lamp and characters go where the classic's go.
 void deep_step(Station& s)
 {
     uint8_t sample;
@@ -19,8 +30,7 @@ void deep_step(Station& s)
         // Centred on 128, so that the silence a card delivers is exactly zero and lights nothing.
         if (!s.deep.push(static_cast<float>(sample) - 128.0f)) continue;
         Note_led(s, s.deep.lamp());
-        uint8_t code;
-        while (s.deep.take_code(code)) decode_character(s, code);
+        show_deep_characters(s);
     }
 }
 
@@ -35,6 +45,14 @@ std::optional<DecoderKind> decoder_from_name(std::string_view name)
     return std::nullopt;
 }
 
+std::optional<UnshiftOnSpace> unshift_from_name(std::string_view name)
+{
+    if (name == "auto") return UnshiftOnSpace::Auto;
+    if (name == "on" || name == "yes" || name == "true" || name == "1") return UnshiftOnSpace::On;
+    if (name == "off" || name == "no" || name == "false" || name == "0") return UnshiftOnSpace::Off;
+    return std::nullopt;
+}
+
 void reset_decoder(Station& s)
 {
     if (s.decoding.kind != DecoderKind::Deep) return;
@@ -44,6 +62,7 @@ void reset_decoder(Station& s)
     setup.mark_hz = s.params.mark;
     setup.space_hz = s.params.space;
     setup.afc = s.decoding.afc;
+    setup.unshift = s.decoding.unshift;
     s.deep.set_up(setup);
 }
 
@@ -61,6 +80,19 @@ void decoder_step(Station& s)
 {
     if (s.decoding.kind == DecoderKind::Deep) deep_step(s);
     else Pas_decodage(s);
+}
+
+void finish_decoding(Station& s)
+{
+    if (s.decoding.kind != DecoderKind::Deep) return;
+    s.deep.flush();
+    show_deep_characters(s);
+}
+
+void invert_receive_shift(Station& s)
+{
+    s.Lettres_chiffres = s.Lettres_chiffres == kLetters ? kFigures : kLetters;
+    if (s.decoding.kind == DecoderKind::Deep) s.deep.invert_shift();
 }
 
 }  // namespace kavolin

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string_view>
 
+#include "receive/shift_decoder.h"
+
 namespace kavolin {
 
 struct Station;
@@ -16,11 +18,15 @@ struct DecoderChoice {
     // A bare station runs the classic chain; the program starts on its own settings' choice.
     DecoderKind kind = DecoderKind::Classic;
     bool afc = true;                // deep decoder: follow a mistuned or drifting signal
-    bool unshift_on_space = false;  // both: a space returns to letters
+    // On: a space returns to letters, in both decoders. Auto: the deep decoder learns the
+    // sender's habit; the classic keeps to the shift codes, as with Off.
+    UnshiftOnSpace unshift = UnshiftOnSpace::Off;
 };
 
 const char* decoder_name(DecoderKind kind);
 std::optional<DecoderKind> decoder_from_name(std::string_view name);
+// "auto", "on" or "off"; also the older switch words (yes/no, true/false, 1/0).
+std::optional<UnshiftOnSpace> unshift_from_name(std::string_view name);
 
 // The chosen decoder's part of a start or restart of reception, after the detector's set-up.
 void reset_decoder(Station& s);
@@ -28,5 +34,9 @@ void reset_decoder(Station& s);
 void choose_decoder(Station& s, const DecoderChoice& choice);
 // One step of the chosen decoder on the samples waiting.
 void decoder_step(Station& s);
+// The end of the audio: what the decoder still holds is shown.
+void finish_decoding(Station& s);
+// The Letters/Figures button during reception: the decoder's shift is inverted.
+void invert_receive_shift(Station& s);
 
 }  // namespace kavolin

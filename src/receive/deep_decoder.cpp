@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace kavolin {
@@ -26,6 +27,12 @@ constexpr double kPairMismatch = 0.1;
 // The weaker tone's power against the stronger's below which one tone alone explains a frame:
 // lower than selective fading mostly leaves it.
 constexpr double kWeakerTone = 1.0 / 100;
+// Readings of a frame less likely than its best by more than this (nats) cannot change its case.
+constexpr double kDoubtfulReading = 12;
+// A pause between characters after which the next may come from another sender, seconds.
+constexpr double kNewSenderSeconds = 2;
+// Bits after a frame is shown with none after it, beyond the steady rhythm: the sender has paused.
+constexpr double kPauseBits = 2 * kCharacterBits;
 
 // ln I0(x), from the polynomial approximations of I0 (Abramowitz and Stegun 9.8.1, 9.8.2).
 double log_i0(double x)
@@ -142,20 +149,19 @@ void DeepDecoder::set_up(const DeepSetup& setup)
     pending_ = false;
     before_q_ = -1;
     lamp_ = 0;
-    codes_in_ = codes_out_ = 0;
+    shift_.reset(setup.unshift);
+    last_shown_tau_ = -1e18;
+    flush_at_ = std::numeric_limits<int64_t>::max();
 }
 
-bool DeepDecoder::take_code(uint8_t& code)
+void DeepDecoder::flush()
 {
-    if (codes_out_ == codes_in_) return false;
-    code = codes_[codes_out_++ & 15];
-    return true;
-}
-
-void DeepDecoder::queue_code(uint8_t code)
-{
-    if (static_cast<uint8_t>(codes_in_ - codes_out_) >= codes_.size()) ++codes_out_;  // oldest lost, never overrun
-    codes_[codes_in_++ & 15] = code;
+    if (pending_) {
+        decide(pending_candidate_, before_q_, -1);
+        before_q_ = -1;
+        pending_ = false;
+    }
+    shift_.flush();
 }
 
 double DeepDecoder::decision(double em, double es) const
@@ -215,6 +221,11 @@ void DeepDecoder::grid_step()
         decide(pending_candidate_, before_q_, -1);
         before_q_ = -1;
         pending_ = false;
+    }
+    // Once the sender pauses, what waits for the case to settle is shown as it stands.
+    if (e >= flush_at_) {
+        shift_.flush();
+        flush_at_ = std::numeric_limits<int64_t>::max();
     }
 }
 
@@ -325,13 +336,29 @@ DeepDecoder::Frame DeepDecoder::evaluate(double tau) const
     }
     const double* ll = bitwise_ ? halves : whole;
     f.best = -1e300;
+    std::array<double, 4> kind_best;
+    kind_best.fill(-1e300);
+    std::array<uint8_t, 4> kind_code{};
     for (int code = 0; code < 32; ++code) {
         double sum = 0;
         for (int k = 0; k < code_span_count_[code]; ++k) sum += ll[code_spans_[code][k]];
+        const int kind = code == 27 ? 0 : code == 31 ? 1 : code == 4 ? 2 : 3;
+        if (sum > kind_best[kind]) {
+            kind_best[kind] = sum;
+            kind_code[kind] = static_cast<uint8_t>(code);
+        }
         if (sum > f.best) {
             f.best = sum;
             f.code = static_cast<uint8_t>(code);
         }
+    }
+    // The likeliest first, then the other kinds close enough to change the reading.
+    f.readings.choice[0] = {f.code, 0};
+    f.readings.count = 1;
+    for (int kind = 0; kind < 4; ++kind) {
+        const double cost = f.best - kind_best[kind];
+        if (kind_code[kind] == f.code || cost > kDoubtfulReading) continue;
+        f.readings.choice[f.readings.count++] = {kind_code[kind], static_cast<float>(cost)};
     }
     for (int k = 0; k < code_span_count_[f.code]; ++k)
         f.run_gain += whole[code_spans_[f.code][k]] - bits[code_spans_[f.code][k]];
@@ -586,7 +613,7 @@ void DeepDecoder::accept(const Frame& f)
     // bits explain the frames better, and the decisions go bit by bit until the channel steadies.
     run_gain_ += 0.1 * (f.run_gain - run_gain_);
     bitwise_ = run_gain_ < 0;
-    const Candidate c{f.tau, f.code, f.q, f.two_tones};
+    const Candidate c{f.tau, f.readings, f.q, f.two_tones};
     if (pending_) {
         const bool near = c.tau - pending_candidate_.tau <= 1.5 * kCharacterBits * T_;
         decide(pending_candidate_, before_q_, near ? c.q : -1);
@@ -605,7 +632,12 @@ void DeepDecoder::decide(const Candidate& c, double before, double after)
     const bool open = (max_pow_.value - min_pow_.value) / floor > kOpenRatio;
     const bool alone = before < 0 && after < 0;
     const bool credible = median3(before, c.q, after) > kFrameShown || (alone && c.q > kLoneFrameShown);
-    if (open && c.two_tones && credible) queue_code(c.code);
+    if (!(open && c.two_tones && credible)) return;
+    // After a long silence another station may be sending, with its own habit.
+    if (c.tau - last_shown_tau_ > kNewSenderSeconds * setup_.rate) shift_.new_sender();
+    last_shown_tau_ = c.tau;
+    flush_at_ = n_ + std::llround(kPauseBits * T_);
+    shift_.add(c.readings.choice.data(), c.readings.count);
 }
 
 }  // namespace kavolin

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "receive/shift_decoder.h"
+
 namespace kavolin {
 
 struct DeepSetup {
@@ -14,6 +16,7 @@ struct DeepSetup {
     double mark_hz = 1275;    // tone of bit value 1
     double space_hz = 1445;   // tone of bit value 0
     bool afc = true;          // follow a mistuned or drifting signal
+    UnshiftOnSpace unshift = UnshiftOnSpace::Auto;
 };
 
 class DeepDecoder {
@@ -42,8 +45,12 @@ public:
     }
     // 0 no credible signal, 1 space, 2 mark.
     uint8_t lamp() const { return lamp_; }
-    // The next code shown, least significant bit first as received.
-    bool take_code(uint8_t& code);
+    // The next character shown (Windows-1252, CR for a new line), in the case its reading settled on.
+    bool take_character(uint8_t& ch) { return shift_.take(ch); }
+    // The Letters/Figures button: what follows goes in the other case.
+    void invert_shift() { shift_.invert(); }
+    // The end of the audio: every character still held is shown.
+    void flush();
     // Hz the AFC has moved both tones by.
     double tuning_offset() const { return offset_hz_; }
 
@@ -73,10 +80,17 @@ private:
             value += w * (x - value);
         }
     };
+    // A frame's likeliest code of each kind that acts differently on the case: FIGS, LTRS,
+    // space and the rest.
+    struct Readings {
+        std::array<CodeChoice, 4> choice{};
+        uint8_t count = 0;
+    };
     struct Frame {
         double tau = 0;        // sample position of the start element
         uint8_t code = 0;
         double best = 0;       // log-likelihood of the best code
+        Readings readings;
         double L[8] = {};      // bitwise decision values, windows -1..6
         double q = 0;          // squelch measure
         double floor = 0;      // mean power of the weaker filter over the frame
@@ -86,7 +100,7 @@ private:
     };
     struct Candidate {
         double tau = 0;
-        uint8_t code = 0;
+        Readings readings;
         double q = 0;
         bool two_tones = false;
     };
@@ -123,7 +137,6 @@ private:
     // A frame found: to the squelch, which shows it one character later if it is credible.
     void accept(const Frame& f);
     void decide(const Candidate& c, double before, double after);
-    void queue_code(uint8_t code);
     Sums at(int64_t position) const { return sums_[static_cast<std::size_t>(position) & ring_mask_]; }
 
     DeepSetup setup_;
@@ -178,8 +191,9 @@ private:
     Candidate pending_candidate_;
     double before_q_ = -1;
     uint8_t lamp_ = 0;
-    std::array<uint8_t, 16> codes_{};
-    uint8_t codes_in_ = 0, codes_out_ = 0;
+    ShiftDecoder shift_;
+    double last_shown_tau_ = -1e18;  // the start of the last frame shown, samples
+    int64_t flush_at_ = 0;           // when the held characters are shown if no frame comes, samples
 };
 
 }  // namespace kavolin

@@ -102,7 +102,7 @@ void decode_character(Station& s, uint8_t code)
     if (!ch) return;  // code 0 and line feed show nothing in either shift
     Affiche_recu(s, *ch);
     Transcript_append(s, *ch);
-    if (code == kCodeSpace && s.decoding.unshift_on_space) s.Lettres_chiffres = kLetters;
+    if (code == kCodeSpace && s.decoding.unshift == UnshiftOnSpace::On) s.Lettres_chiffres = kLetters;
 }
 
 void Pas_decodage(Station& s)

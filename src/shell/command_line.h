@@ -5,11 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "rig/station_settings.h"
+
 namespace kavolin {
 
 struct CommandContext {
     std::filesystem::path directory = ".";  // --dir
     bool directory_given = false;
+    StationOverrides station;  // --rig, --rig-port, --rig-speed, --ptt over kavolin.conf
 };
 
 using CommandArgs = std::vector<std::string>;
@@ -30,6 +33,7 @@ int run_transmit_command(const CommandContext&, const CommandArgs&);
 int run_log_command(const CommandContext&, const CommandArgs&);
 int run_check_command(const CommandContext&, const CommandArgs&);
 int run_help_command(const CommandContext&, const CommandArgs&);
+int run_rig_command(const CommandContext&, const CommandArgs&);
 
 // The usage the command table gives the command `name`, shown by --help and by its errors.
 const char* command_usage(const std::string& name);

@@ -101,8 +101,16 @@ bool take_shared_option(const std::vector<std::string>& args, std::size_t& i, un
         if (!o.decoder) problem = "unknown decoder '" + value + "' (classic or deep)";
     } else if ((accepted & kDecoderOptions) && (a == "--afc" || a == "--no-afc")) {
         o.afc = a == "--afc";
-    } else if ((accepted & kDecoderOptions) && (a == "--unshift-on-space" || a == "--no-unshift-on-space")) {
-        o.unshift_on_space = a == "--unshift-on-space";
+    } else if ((accepted & kDecoderOptions) && a == "--no-unshift-on-space") {
+        o.unshift = UnshiftOnSpace::Off;
+    } else if ((accepted & kDecoderOptions) && a == "--unshift-on-space") {
+        // Alone it means on, as it always has; a mode may follow.
+        const bool named = i + 1 < args.size() && (args[i + 1] == "auto" || args[i + 1] == "on" || args[i + 1] == "off");
+        const auto mode = named ? unshift_from_name(args[i + 1]) : std::nullopt;
+        o.unshift = mode ? *mode : UnshiftOnSpace::On;
+        if (mode) ++i;
+    } else if ((accepted & kTransmitShiftOptions) && (a == "--tx-unshift-on-space" || a == "--no-tx-unshift-on-space")) {
+        o.tx_unshift = a == "--tx-unshift-on-space";
     } else {
         return false;
     }
@@ -192,7 +200,13 @@ void apply_decoder_options(Station& s, const CommandOptions& o)
     if (const std::string notice = read_own_settings(s); !notice.empty()) s.messages.warning(notice);
     if (o.decoder) s.decoding.kind = *o.decoder;
     if (o.afc) s.decoding.afc = *o.afc;
-    if (o.unshift_on_space) s.decoding.unshift_on_space = *o.unshift_on_space;
+    if (o.unshift) s.decoding.unshift = *o.unshift;
+}
+
+void apply_transmit_shift_options(Station& s, const CommandOptions& o)
+{
+    if (const std::string notice = read_own_settings(s); !notice.empty()) s.messages.warning(notice);
+    if (o.tx_unshift) s.tx_queue.transmit_unshift_on_space = *o.tx_unshift;
 }
 
 }  // namespace kavolin

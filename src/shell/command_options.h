@@ -28,7 +28,8 @@ enum CommandOption : unsigned {
     kPortOption = 1u << 4,     // --port 1..8
     kOperands = 1u << 5,       // words that are not options (TEXT, FILE); "--" ends the options
     kTagsOption = 1u << 6,     // --tags
-    kDecoderOptions = 1u << 7, // --decoder classic|deep, --afc, --no-afc, --unshift-on-space, --no-unshift-on-space
+    kDecoderOptions = 1u << 7, // --decoder classic|deep, --afc, --no-afc, --unshift-on-space [auto|on|off], --no-unshift-on-space
+    kTransmitShiftOptions = 1u << 8,  // --tx-unshift-on-space, --no-tx-unshift-on-space
 };
 
 struct CommandOptions {
@@ -41,7 +42,9 @@ struct CommandOptions {
     std::vector<std::string> operands;
     // Not given: as the settings file says.
     std::optional<DecoderKind> decoder;
-    std::optional<bool> afc, unshift_on_space;
+    std::optional<bool> afc;
+    std::optional<UnshiftOnSpace> unshift;
+    std::optional<bool> tx_unshift;
 };
 
 // Takes a command's own option at args[i], advancing i past its value. Returns false when
@@ -64,6 +67,8 @@ bool parse_command_options(const std::vector<std::string>& args, unsigned accept
 
 // The decoder choice of the settings file, then the options over it.
 void apply_decoder_options(Station& s, const CommandOptions& o);
+// The transmitter's shift habit of the settings file, then the option over it.
+void apply_transmit_shift_options(Station& s, const CommandOptions& o);
 
 // The TEXT operands joined by single spaces or, without any, all of standard input.
 std::string text_or_standard_input(const CommandOptions& o);

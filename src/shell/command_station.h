@@ -1,11 +1,13 @@
 #pragma once
 // The station a command runs on: boxes on standard error, the system clock, the --dir folder.
 #include <cstdint>
+#include <string>
 
 #include "shell/clock.h"
 #include "shell/command_line.h"
 #include "shell/language.h"
 #include "shell/messages.h"
+#include "shell/own_settings.h"
 #include "shell/station.h"
 
 namespace kavolin {
@@ -16,6 +18,13 @@ struct CommandStation {
     {
         station.directory = context.directory;
         station.Langue = langue;
+        station.station_overrides = context.station;
+    }
+    // kavolin.conf's station setup with the command line's options over it: keying, rig, ports.
+    void use_station_settings()
+    {
+        if (const std::string notice = read_own_settings(station); !notice.empty()) messages.warning(notice);
+        apply_station_settings(station);
     }
     CommandStation(const CommandStation&) = delete;
     CommandStation& operator=(const CommandStation&) = delete;

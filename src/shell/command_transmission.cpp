@@ -80,10 +80,12 @@ TransmissionEnd drive_transmission(Station& s, bool real_time, const std::functi
     s.running = 1;
     Debut_emission(s);
     TransmissionEnd end = TransmissionEnd::KeyingFailed;
-    // A transmitter that did not key would let the text go out to no one.
-    if (s.keying.failed) Arret_total(s);
+    // A transmitter that did not key would let the text go out to no one. The rig's answer is
+    // awaited here, while the output plays its leading mark.
+    if (!settle_keying(s) || s.keying.failed) Arret_total(s);
     else end = run_to_end(s, real_time, output_failed);
     // A release that failed leaves the transmitter perhaps on the air: not a transmission sent.
+    if (!settle_keying(s) && end == TransmissionEnd::Sent) end = TransmissionEnd::KeyingFailed;
     if (end == TransmissionEnd::Sent && s.keying.failed) end = TransmissionEnd::KeyingFailed;
     s.running = 0;
     s.En_reception = 0;

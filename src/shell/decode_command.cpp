@@ -6,6 +6,7 @@
 #include <string>
 
 #include "receive/block_pacing.h"
+#include "receive/decoder.h"
 #include "receive/receive_control.h"
 #include "receive/receive_driver.h"
 #include "receive/spectrum.h"
@@ -117,6 +118,8 @@ DecodePass decode_once(const CommandContext& context, const CommandOptions& o, s
         // Fed on demand, every tick takes a block or decodes: a tick that does neither is the end.
         if (r.read_position == position && r.sample_count == count && r.blocks_taken == blocks) break;
     }
+    // What the decoder still weighs is shown: the recording will say no more.
+    finish_decoding(s);
     pass.read_to_end = device.finished();
     pass.shown = view.shown;
     pass.params = s.params;

@@ -1,6 +1,7 @@
 #pragma once
 // The main window's menu of our own decoder choices: the classic or the deep decoder, the AFC
-// and unshift on space. A choice takes effect at once and is remembered in kavolin.conf.
+// and what a space does to the shift, and whether the transmitter sends FIGS again after a
+// space. A choice takes effect at once and is remembered in kavolin.conf.
 #include <QMenu>
 
 namespace kavolin {
@@ -21,7 +22,11 @@ private:
     QAction* classic_;
     QAction* deep_;
     QAction* afc_;
-    QAction* unshift_;
+    QMenu* unshift_menu_;
+    QAction* unshift_auto_;
+    QAction* unshift_on_;
+    QAction* unshift_off_;
+    QAction* transmit_unshift_;
 };
 
 }  // namespace kavolin

@@ -46,7 +46,9 @@ int run_encode_command(const CommandContext& context, const CommandArgs& args)
         option_value(a, i, "a file name", output, problem);
         return true;
     };
-    if (!parse_command_options(args, kReverseOption | kToneOptions | kTagsOption | kOperands, usage, o, take_output)) return 2;
+    if (!parse_command_options(args, kReverseOption | kToneOptions | kTagsOption | kTransmitShiftOptions | kOperands, usage, o,
+                               take_output))
+        return 2;
     if (output == "-" && isatty(STDOUT_FILENO)) {
         print_usage_error("will not write a recording to a terminal; use -o OUT.wav or a redirection", usage);
         return 2;
@@ -66,6 +68,7 @@ int run_encode_command(const CommandContext& context, const CommandArgs& args)
     s.capture = &no_capture;
     s.view = &view;
     apply_tone_options(s, o);
+    apply_transmit_shift_options(s, o);
     const TransmissionEnd end = drive_transmission(s, false, [&device] { return device.error() != 0; });
 
     const int code = device.error();

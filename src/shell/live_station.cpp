@@ -7,7 +7,9 @@
 #include <thread>
 
 #include "shell/command_options.h"
+#include "shell/configuration.h"
 #include "shell/ending_signals.h"
+#include "rig/hamlib_rig.h"
 #include "shell/station.h"
 
 namespace kavolin {
@@ -21,19 +23,31 @@ void on_interrupt(int signal)
     if (interrupt_flag == 0) interrupt_flag = signal;
 }
 
-std::string from_environment(const char* variable)
+DeviceInForce device_in_force(const std::string& option, const char* variable, const std::string& setup)
 {
-    const char* v = std::getenv(variable);
-    return v && *v ? v : "default";
+    if (!option.empty()) return {option, DeviceSource::Option};
+    if (const char* v = std::getenv(variable); v && *v) return {v, DeviceSource::Environment};
+    if (!setup.empty()) return {setup, DeviceSource::Setup};
+    return {"default", DeviceSource::Standard};
 }
 
 }  // namespace
 
-LiveDevices open_live_devices(const CommandOptions& o)
+DeviceInForce capture_in_force(const std::string& option, const StationSettings& setup)
+{
+    return device_in_force(option, "KAVOLIN_CAPTURE", setup.capture);
+}
+
+DeviceInForce playback_in_force(const std::string& option, const StationSettings& setup)
+{
+    return device_in_force(option, "KAVOLIN_PLAYBACK", setup.playback);
+}
+
+LiveDevices open_live_devices(const CommandOptions& o, const StationSettings& setup)
 {
     LiveDevices d;
-    d.capture_name = o.capture_name.empty() ? from_environment("KAVOLIN_CAPTURE") : o.capture_name;
-    d.playback_name = o.playback_name.empty() ? from_environment("KAVOLIN_PLAYBACK") : o.playback_name;
+    d.capture_name = capture_in_force(o.capture_name, setup).name;
+    d.playback_name = playback_in_force(o.playback_name, setup).name;
     d.capture = make_capture_device(d.capture_name);
     d.playback = make_playback_device(d.playback_name);
     d.mixer = make_card_mixer(d.capture_name);
@@ -47,6 +61,19 @@ void attach(Station& s, LiveDevices& d)
     s.config.mixer = d.mixer.get();
 }
 
+void switch_live_devices(Station& s, LiveDevices& d)
+{
+    const bool adjusted = s.config.software_mixer && s.config.mixer;
+    if (adjusted) s.config.mixer->restore(s);
+    d = open_live_devices(CommandOptions{}, s.station);
+    attach(s, d);
+    if (!(s.config.software_mixer && s.config.mixer)) return;
+    s.config.mixer->probe(s);
+    apply_sound_input(s);
+    apply_input_level(s);
+    apply_speaker_out(s);
+}
+
 void print_device_hint(const LiveDevices& d)
 {
     std::fprintf(stderr,
@@ -54,6 +81,18 @@ void print_device_hint(const LiveDevices& d)
                  "kavolin: name others with --capture DEVICE and --playback DEVICE: an ALSA name such as "
                  "plughw:1,0 or pulse ('arecord -l' and 'aplay -l' list the cards), or file:PATH.wav\n",
                  d.capture_name.c_str(), d.playback_name.c_str());
+}
+
+// Follows a rig's error: where to look, for a daemon and for a rig on a cable.
+void print_rig_hint(const StationSettings& rig)
+{
+    if (rig.rig_model == kRigctldModel)
+        std::fprintf(stderr, "kavolin: is rigctld running there? e.g. rigctld -m MODEL -r DEVICE -t %s\n",
+                     rig.rig_port.empty() ? "4532" : rig.rig_port.substr(rig.rig_port.rfind(':') + 1).c_str());
+    else if (rig.rig_model != kDummyRigModel)
+        std::fprintf(stderr,
+                     "kavolin: is the rig on and its CAT cable in? Its CAT speed must be the one given "
+                     "(--rig-speed, or the station setup)\n");
 }
 
 void catch_interrupt(bool pipe_ends)

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console/rxtx_view.h"
+#include "rig/station_settings.h"
 #include "shell/terminal_view.h"
 #include "sound/mixer.h"
 #include "sound/wave_device.h"
@@ -28,11 +29,25 @@ struct LiveDevices {
 };
 
 // The devices the options name; the others from KAVOLIN_CAPTURE and KAVOLIN_PLAYBACK, else
-// "default"; the mixer of the capture device's card.
-LiveDevices open_live_devices(const CommandOptions& o);
+// those of the station setup, else "default"; the mixer of the capture device's card.
+LiveDevices open_live_devices(const CommandOptions& o, const StationSettings& setup = {});
+
+// Which device is in force for one direction, and what put it there.
+enum class DeviceSource { Option, Environment, Setup, Standard };
+struct DeviceInForce {
+    std::string name;
+    DeviceSource source;
+};
+DeviceInForce capture_in_force(const std::string& option, const StationSettings& setup);
+DeviceInForce playback_in_force(const std::string& option, const StationSettings& setup);
 void attach(Station& s, LiveDevices& d);
+// The devices now in force in place of `d`: the old card's mixer put back first, the new one
+// probed and set as at start-up under software adjustment.
+void switch_live_devices(Station& s, LiveDevices& d);
 // Follows a failed sound card check's message: the devices tried and how to name others.
 void print_device_hint(const LiveDevices& d);
+// Follows a rig's error: where to look, for a rigctld and for a rig on a cable.
+void print_rig_hint(const StationSettings& rig);
 
 // Ctrl-C, and every other signal that would end the process, sets a flag the command's loop
 // reads, so that it can close devices and release keying. `pipe_ends`: a closed standard

@@ -7,14 +7,19 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "logbook/adif3_export.h"
 #include "logbook/adif_import.h"
 #include "logbook/adx_export.h"
 #include "logbook/file_helpers.h"
 #include "logbook/log_export.h"
 #include "logbook/log_file.h"
+#include "logbook/log_lock.h"
+#include "logbook/log_maintenance.h"
 #include "logbook/log_view.h"
 #include "logbook/qso_entry.h"
+#include "rig/rig_frequency.h"
 #include "shell/command_line.h"
 #include "shell/command_options.h"
 #include "shell/command_station.h"
@@ -57,6 +62,21 @@ bool load_for_export(Station& s)
     return false;
 }
 
+// A field's text from its option's UTF-8 value. Nothing is dropped or cut on the way: what the log
+// cannot hold as it was typed is refused, and the option named.
+void field_from_option(const std::string& option, const std::string& value, int32_t width, std::string& field,
+                       std::string& problem)
+{
+    std::size_t left_out = 0;
+    field = utf8_to_cp1252(value, &left_out);
+    if (left_out > 0) problem = option + " is not UTF-8 text, or holds characters that Windows-1252 cannot write";
+    else if (Field_fault(field) == FieldFault::Control) problem = option + " holds a control character";
+    else if (Field_fault(field) == FieldFault::Separator)
+        problem = option + " holds a '|', which separates the fields of the log";
+    else if (static_cast<int32_t>(field.size()) > width)
+        problem = option + " is longer than the " + std::to_string(width) + " characters the log keeps of it";
+}
+
 // The log area's fields from the options of `log add`; false after a wrong command line.
 bool parse_log_area(const CommandArgs& args, LogAreaFields& fields)
 {
@@ -71,10 +91,12 @@ bool parse_log_area(const CommandArgs& args, LogAreaFields& fields)
     };
     bool call_given = false;
     const auto take_field = [&](const CommandArgs& a, std::size_t& i, std::string& problem) {
-        for (const auto& f : kFieldOptions) {
+        for (std::size_t n = 0; n < std::size(kFieldOptions); ++n) {
+            const auto& f = kFieldOptions[n];
             if (a[i] != f.option) continue;
             std::string value;
-            if (option_value(a, i, "a value", value, problem)) fields.*f.field = utf8_to_cp1252(value);
+            if (option_value(a, i, "a value", value, problem))
+                field_from_option(f.option, value, kLogAreaWidth[n], fields.*f.field, problem);
             call_given |= f.field == &LogAreaFields::Call_edit;
             return true;
         }
@@ -82,16 +104,18 @@ bool parse_log_area(const CommandArgs& args, LogAreaFields& fields)
     };
     CommandOptions unused;
     if (!parse_command_options(args, 0, command_usage("log"), unused, take_field)) return false;
-    if (call_given) return true;
-    print_usage_error("log add needs --call", command_usage("log"));
+    const char* problem = !call_given                                ? "log add needs --call"
+                          : Trim_right(fields.Call_edit).empty() ? "--call is empty: a contact needs the call of the other station"
+                                                                     : nullptr;
+    if (!problem) return true;
+    print_usage_error(problem, command_usage("log"));
     return false;
 }
 
-// The log the configuration names, checked as a start checks it, so that a missing log is
-// made and an altered one set aside before anything is added to it. False after its message.
-bool check_configured_log(Station& s)
+// The log checked as a start checks it, so that a missing log is made and an altered one set
+// aside before anything is added to it. False after its message.
+bool check_log(Station& s)
 {
-    choose_from_configuration(s);
     try {
         return Check_log_file(s);
     } catch (const IoFailure& f) {
@@ -106,10 +130,34 @@ int add_record(const CommandContext& context, const CommandArgs& args)
     CommandStation command(context);
     Station& s = command.station;
     if (!parse_log_area(args, s.log_fields)) return 2;
-    if (!check_configured_log(s)) return 1;
+    choose_from_configuration(s);
+    command.use_station_settings();
+    // Without --freq the rig says where the contact is; a rig that does not answer costs the
+    // field, never the contact.
+    if (std::string why; s.rig && !fill_frequency_from_rig(s, true, &why) && s.log_fields.Freq_Edit.empty())
+        std::fprintf(stderr, "kavolin: %s; Freq left empty\n", why.c_str());
+    if (!check_log(s)) return 1;
     if (!Record_QSO(s)) return 1;
     s.messages.information(choose(s.Langue, "Recorded!", "Enregistré!"));
     return 0;
+}
+
+// UTF-8 text with every C0 and C1 control character and DEL shown as "?".
+std::string without_controls(const std::string& utf8)
+{
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        const bool c1 = c == 0xC2 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) < 0xA0;
+        if (c < 0x20 || c == 0x7F || c1) {
+            out += '?';
+            i += c1 ? 1 : 0;
+        } else {
+            out += utf8[i];
+        }
+    }
+    return out;
 }
 
 // A DD/MM/YY date as the filter's three edits take it.
@@ -159,12 +207,22 @@ int list_records(const CommandContext& context, const CommandArgs& args)
     CommandStation command(context);
     Station& s = command.station;
     choose_from_configuration(s);
+    const LogLock lock(s, LockKind::Shared);
+    if (!lock.held()) {
+        lock.report();
+        return 1;
+    }
     if (!load_for_export(s)) return 1;
     LogBook& log = s.log;
     if (call) Call_filter(log, *call);
     if (from) Date_filter(log, DateTest::Superieur, from->day, from->month, from->year);
     if (to) Date_filter(log, DateTest::Inferieur, to->day, to->month, to->year);
-    for (const int32_t r : log.Present_list) std::printf("%s\n", cp1252_to_utf8(Trim_right(log.record(r))).c_str());
+    // A record written by another program may hold anything; a terminal must not take it as orders.
+    const bool terminal = ::isatty(STDOUT_FILENO) == 1;
+    for (const int32_t r : log.Present_list) {
+        const std::string line = cp1252_to_utf8(Trim_right(log.record(r)));
+        std::printf("%s\n", (terminal ? without_controls(line) : line).c_str());
+    }
     if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
     std::fprintf(stderr, "kavolin: standard output: %s\n", std::strerror(errno));
     return 1;
@@ -175,10 +233,21 @@ int import_file(const CommandContext& context, const std::string& path)
 {
     CommandStation command(context);
     Station& s = command.station;
-    if (!check_configured_log(s)) return 1;
+    choose_from_configuration(s);
+    if (!check_log(s)) return 1;
     ImportSummary summary;
     if (!Import_ADIF(s, path, summary)) return 1;
     Report_import_summary(s, summary);
+    return 0;
+}
+
+// The log book window's Compression and Archivage buttons, after the check a start makes.
+int maintain(Station& s, bool compress)
+{
+    if (!Check_log_file(s)) return 1;
+    s.messages.information(Progress_text(s.Langue, compress ? LogProgress::Compressing : LogProgress::Archiving));
+    if (!(compress ? Compress_log(s) : Archive_log(s))) return 1;
+    s.messages.information(Progress_text(s.Langue, compress ? LogProgress::Compressed : LogProgress::Archived));
     return 0;
 }
 
@@ -208,10 +277,12 @@ int run_log_command(const CommandContext& context, const CommandArgs& args)
     }
     if (args.size() == 2 && args[0] == "import") return import_file(context, args[1]);
     const bool check = args.size() == 1 && args[0] == "check";
+    const bool compress = args.size() == 1 && args[0] == "compress";
+    const bool archive = args.size() == 1 && args[0] == "archive";
     ExportCommand export_command = nullptr;
     for (const auto& e : kExports)
         if (args.size() == 2 && args[0] == e.subcommand) export_command = e.run;
-    if (!check && !export_command) {
+    if (!check && !compress && !archive && !export_command) {
         print_usage_error(args.empty() ? "log needs a subcommand" : "bad log arguments", command_usage("log"));
         return 2;
     }
@@ -219,6 +290,7 @@ int run_log_command(const CommandContext& context, const CommandArgs& args)
     Station& s = command.station;
     choose_from_configuration(s);
     if (check) return Check_log_file(s) ? 0 : 1;
+    if (compress || archive) return maintain(s, compress);
 
     std::size_t left_out = 0;
     const std::string name = utf8_to_cp1252(args[1], &left_out);
@@ -227,6 +299,12 @@ int run_log_command(const CommandContext& context, const CommandArgs& args)
         std::fprintf(stderr, "kavolin: the export name '%s' holds characters that Windows-1252 cannot write\n",
                      args[1].c_str());
         return 2;
+    }
+    // What is exported is the log as one moment had it, whatever is being added.
+    const LogLock lock(s, LockKind::Shared);
+    if (!lock.held()) {
+        lock.report();
+        return 1;
     }
     if (!load_for_export(s)) return 1;
     AdifExportSummary summary;

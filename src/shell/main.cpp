@@ -11,8 +11,7 @@ int main(int argc, char** argv)
     const int status = kavolin::run_command_line(argc, argv, &context);
     if (status >= 0) return status;
 #if KAVOLIN_HAS_UI
-    return kavolin::run_windowed_program(argc, argv, context.directory_given ? context.directory
-                                                                            : std::filesystem::path());
+    return kavolin::run_windowed_program(argc, argv, context);
 #else
     std::fprintf(stderr, "kavolin: built without the windows; try 'kavolin --help'\n");
     return 1;

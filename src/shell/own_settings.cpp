@@ -10,6 +10,7 @@
 
 #include "logbook/file_helpers.h"
 #include "logbook/file_lock.h"
+#include "rig/station_settings.h"
 #include "shell/language.h"
 #include "shell/station.h"
 
@@ -44,9 +45,36 @@ constexpr OwnSettingKey kOwnSettingKeys[] = {
     {"afc", [](Station& s) { s.decoding.afc = kOwnDefaults.afc; },
      [](Station& s, std::string_view v) { return take_switch(s.decoding.afc, v); },
      [](const Station& s) { return switch_text(s.decoding.afc); }},
-    {"unshift_on_space", [](Station& s) { s.decoding.unshift_on_space = kOwnDefaults.unshift_on_space; },
-     [](Station& s, std::string_view v) { return take_switch(s.decoding.unshift_on_space, v); },
-     [](const Station& s) { return switch_text(s.decoding.unshift_on_space); }},
+    // "auto" came later: files that say on or off keep their meaning.
+    {"unshift_on_space", [](Station& s) { s.decoding.unshift = kOwnDefaults.unshift; },
+     [](Station& s, std::string_view v) {
+         const auto mode = unshift_from_name(v);
+         if (mode) s.decoding.unshift = *mode;
+         return mode.has_value();
+     },
+     [](const Station& s) { return std::string(unshift_name(s.decoding.unshift)); }},
+    // Off keeps the transmitter's shifts as they have always been.
+    {"transmit_unshift_on_space", [](Station& s) { s.tx_queue.transmit_unshift_on_space = false; },
+     [](Station& s, std::string_view v) { return take_switch(s.tx_queue.transmit_unshift_on_space, v); },
+     [](const Station& s) { return switch_text(s.tx_queue.transmit_unshift_on_space); }},
+    // The station setup's: sound devices, keying, rig, the devices the COM numbers name.
+    {"capture", StationTextKey<&StationSettings::capture>::set_default, StationTextKey<&StationSettings::capture>::take,
+     StationTextKey<&StationSettings::capture>::value},
+    {"playback", StationTextKey<&StationSettings::playback>::set_default,
+     StationTextKey<&StationSettings::playback>::take, StationTextKey<&StationSettings::playback>::value},
+    {"ptt", default_ptt, take_ptt, ptt_value},
+    {"rig_model", default_rig_model, take_rig_model, rig_model_value},
+    {"rig_port", StationTextKey<&StationSettings::rig_port>::set_default,
+     StationTextKey<&StationSettings::rig_port>::take, StationTextKey<&StationSettings::rig_port>::value},
+    {"rig_speed", default_rig_speed, take_rig_speed, rig_speed_value},
+    {"com1", ComKey<1>::set_default, ComKey<1>::take, ComKey<1>::value},
+    {"com2", ComKey<2>::set_default, ComKey<2>::take, ComKey<2>::value},
+    {"com3", ComKey<3>::set_default, ComKey<3>::take, ComKey<3>::value},
+    {"com4", ComKey<4>::set_default, ComKey<4>::take, ComKey<4>::value},
+    {"com5", ComKey<5>::set_default, ComKey<5>::take, ComKey<5>::value},
+    {"com6", ComKey<6>::set_default, ComKey<6>::take, ComKey<6>::value},
+    {"com7", ComKey<7>::set_default, ComKey<7>::take, ComKey<7>::value},
+    {"com8", ComKey<8>::set_default, ComKey<8>::take, ComKey<8>::value},
 };
 
 // Larger than any settings file written by hand; a bigger one is not read, and so never written.

@@ -23,7 +23,7 @@ constexpr const char* kOwnSettingsFile = "kavolin.conf";
 
 // What the program decodes with when the file says nothing: our own decoder, which copies
 // deeper than the classic in every benchmark.
-constexpr DecoderChoice kOwnDefaults{DecoderKind::Deep, true, false};
+constexpr DecoderChoice kOwnDefaults{DecoderKind::Deep, true, UnshiftOnSpace::Auto};
 
 struct OwnSettingKey {
     std::string_view name;

@@ -29,15 +29,15 @@ int run_receive_command(const CommandContext& context, const CommandArgs& args)
     if (!parse_command_options(args, kDeviceOptions | kSpeedOption | kReverseOption | kToneOptions | kDecoderOptions,
                                command_usage("receive"), o))
         return 2;
-    LiveDevices devices = open_live_devices(o);
+    CommandStation command(context);
+    Station& s = command.station;
+    command.use_station_settings();
+    LiveDevices devices = open_live_devices(o, s.station);
     auto* file = dynamic_cast<WaveFileDevice*>(devices.capture.get());
     if (file && !file->error().empty()) {
         std::fprintf(stderr, "kavolin: %s\n", file->error().c_str());
         return 1;
     }
-
-    CommandStation command(context);
-    Station& s = command.station;
     attach(s, devices);
     SoundCardSpeaker speaker(devices.playback_name);
     s.speaker = &speaker;

@@ -79,14 +79,16 @@ SerialSystem& posix_serial_system()
     return system;
 }
 
-std::string serial_device_path(int n)
+std::string serial_device_path(int n, const std::string& named)
 {
     const std::string variable = "KAVOLIN_COM" + std::to_string(n);
-    if (const char* named = std::getenv(variable.c_str()); named && *named) return named;
+    if (const char* from_environment = std::getenv(variable.c_str()); from_environment && *from_environment)
+        return from_environment;
+    if (!named.empty()) return named;
     return "/dev/ttyS" + std::to_string(n - 1);
 }
 
-bool SerialPort::open(int n) { return open_device(serial_device_path(n)); }
+bool SerialPort::open(int n) { return open_device(device_of(n)); }
 
 bool SerialPort::open_device(const std::string& path)
 {

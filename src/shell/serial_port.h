@@ -5,6 +5,7 @@
 // hang-up on close is set while it is held, so that the lines fall however the program ends.
 #include <sys/types.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -13,6 +14,9 @@
 namespace kavolin {
 
 struct Station;
+
+// The device behind COMn (1 to 8): KAVOLIN_COMn, else `named`, else /dev/ttyS(n-1).
+std::string serial_device_path(int n, const std::string& named = {});
 
 // Who holds a port that could not be claimed: a process seen with it open, or the one a lock
 // file names. pid 0 when none was found.
@@ -64,6 +68,12 @@ public:
 
     // Closes the port held, then opens COMn. True when it is held and its settings were read.
     bool open(int n);
+    // The devices COM1..COM8 name (the station setup's); an empty one is the standard one.
+    void name_devices(const std::array<std::string, 8>& devices) { named_ = devices; }
+    std::string device_of(int n) const
+    {
+        return serial_device_path(n, n >= 1 && n <= 8 ? named_[static_cast<std::size_t>(n - 1)] : std::string());
+    }
     // The same on a device named by its path.
     bool open_device(const std::string& path);
     void close();
@@ -82,15 +92,13 @@ private:
 
     SerialSystem* system_;
     int fd_ = -1;
+    std::array<std::string, 8> named_;
     std::string device_;   // the device open, or the one last tried
     bool claimed_ = false;  // this port holds the device's lock
     bool hung_up_before_ = true;  // HUPCL as found, put back at the close
     PortFailure open_failure_;
     std::string line_failure_;
 };
-
-// The device behind COMn (1 to 8).
-std::string serial_device_path(int n);
 
 // "Open port" and "Close port" on the station's port.
 bool open_port(Station& s, int n);

@@ -44,6 +44,7 @@ int start_up_files(Station& s)
         s.config.status_line = s.config.status_line.empty() ? notice : s.config.status_line + " " + notice;
         status = 1;
     }
+    apply_station_settings(s);
     s.params.reversed = 0;
     s.running = 0;
     return status;

@@ -3,6 +3,8 @@
 // Windows and the command line each create one; a test creates a fresh one.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
 
 #include "console/delay.h"
 #include "console/macro_library.h"
@@ -24,6 +26,8 @@
 #include "receive/demodulator.h"
 #include "receive/receive_driver.h"
 #include "receive/tone_detector.h"
+#include "rig/rig_control.h"
+#include "rig/station_settings.h"
 #include "shell/clock.h"
 #include "shell/configuration.h"
 #include "shell/launcher.h"
@@ -55,6 +59,9 @@ struct Station {
     RxTxView* view = &null_view;
     Launcher* launcher = &null_launcher;
     ScreenSaver* screen_saver = &null_screen_saver;
+    // Set where the sound devices can change while the program runs (the windows): opens the
+    // devices now in force in place of the old ones.
+    std::function<void()> reopen_sound_devices;
 
     // The working directory of the data files, which keep their bare names inside it.
     std::filesystem::path directory = ".";
@@ -79,6 +86,10 @@ struct Station {
     SequenceState sequences;
     SerialPort serial_port;  // held from the launch to the window's close, or during a check
     KeyingState keying;
+    StationSettings station_file;        // as kavolin.conf holds them
+    StationOverrides station_overrides;  // what the command line says over the file
+    StationSettings station;             // in force: apply_station_settings makes it
+    std::unique_ptr<RigControl> rig;     // none without rig control
     FourierState fourier;
     SpectrumState spectrum;
     FileHelpersState files;

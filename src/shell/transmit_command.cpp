@@ -33,15 +33,23 @@ int exit_status(TransmissionEnd end)
 int run_transmit_command(const CommandContext& context, const CommandArgs& args)
 {
     CommandOptions o;
-    if (!parse_command_options(args, kDeviceOptions | kPortOption | kReverseOption | kToneOptions | kTagsOption | kOperands,
+    if (!parse_command_options(args,
+                               kDeviceOptions | kPortOption | kReverseOption | kToneOptions | kTagsOption |
+                                   kTransmitShiftOptions | kOperands,
                                command_usage("transmit"), o))
         return 2;
 
     CommandStation command(context);
     Station& s = command.station;
+    command.use_station_settings();
+    if (s.station.ptt == PttMethod::Cat && !s.rig) {
+        print_usage_error("--ptt cat needs a rig: --rig MODEL --rig-port PORT, or one chosen in the station setup",
+                          command_usage("transmit"));
+        return 2;
+    }
     const std::optional<std::string> text = text_for_transmission(s, text_or_standard_input(o), o.expand_tags);
     if (!text) return 2;
-    LiveDevices devices = open_live_devices(o);
+    LiveDevices devices = open_live_devices(o, s.station);
     // A recording stands in for a sound card here, and takes the audio as fast as one plays it.
     if (auto* file = dynamic_cast<WaveFileOutputDevice*>(devices.playback.get())) file->pace_by_clock(command.clock);
     attach(s, devices);
@@ -58,7 +66,15 @@ int run_transmit_command(const CommandContext& context, const CommandArgs& args)
         return 1;
     }
     if (interrupted()) return interrupted_status();
-    if (o.port != 0) {
+    if (s.station.ptt == PttMethod::Cat) {
+        // As a port that does not open: no transmission to a rig that does not answer.
+        RigReading answer;
+        if (std::string error; !s.rig->read(answer, error)) {
+            std::fprintf(stderr, "kavolin: %s\n", error.c_str());
+            print_rig_hint(s.station);
+            return 1;
+        }
+    } else if (o.port != 0 && s.station.ptt == PttMethod::Lines) {
         s.config.port_in_use = true;
         s.config.port_number = o.port;
         if (!open_port_for_launch(s, true, o.port)) {
@@ -70,6 +86,7 @@ int run_transmit_command(const CommandContext& context, const CommandArgs& args)
     int status = interrupted_status();
     if (!interrupted()) {
         apply_tone_options(s, o);
+        apply_transmit_shift_options(s, o);
         status = exit_status(drive_transmission(s, true));
     }
     close_port(s);

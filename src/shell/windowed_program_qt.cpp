@@ -7,11 +7,13 @@
 #include <memory>
 
 #include "console/sound_speaker.h"
+#include "shell/command_line.h"
 #include "shell/command_options.h"
 #include "shell/data_files.h"
 #include "shell/live_station.h"
 #include "shell/main_window.h"
 #include "shell/message_boxes_dialog.h"
+#include "shell/own_settings.h"
 #include "shell/screen_saver_qt.h"
 #include "shell/shutdown_signals_qt.h"
 #include "shell/startup.h"
@@ -35,8 +37,23 @@ void close_program(TForm1& main_window)
     main_window.close();
 }
 
-int run_windowed_program(int argc, char** argv, const std::filesystem::path& directory)
+namespace {
+
+// The station setup of the folder's kavolin.conf, read on a station of its own: the real one
+// reads the file again at start-up, which gives its notice.
+StationSettings station_setup_in(const std::filesystem::path& folder, Messages& messages, Clock& clock)
 {
+    Station scratch(messages, clock);
+    scratch.directory = folder;
+    read_own_settings(scratch);
+    return settings_in_force(scratch.station_file, {});
+}
+
+}  // namespace
+
+int run_windowed_program(int argc, char** argv, const CommandContext& context)
+{
+    const std::filesystem::path directory = context.directory_given ? context.directory : std::filesystem::path();
     // Without a display Qt aborts with a text about plugins that tells a newcomer nothing.
     const auto unset = [](const char* name) { return !std::getenv(name) || !*std::getenv(name); };
     if (unset("DISPLAY") && unset("WAYLAND_DISPLAY") && unset("QT_QPA_PLATFORM")) {
@@ -58,14 +75,22 @@ int run_windowed_program(int argc, char** argv, const std::filesystem::path& dir
         return 1;
     }
 
-    LiveDevices devices = open_live_devices(CommandOptions{});
     MessageBoxes messages;
     SystemClock clock;
+    LiveDevices devices = open_live_devices(CommandOptions{}, station_setup_in(folder, messages, clock));
     Station station(messages, clock);
     station.directory = folder;
+    // A log held by another program is waited for without freezing the windows; what the user
+    // types meanwhile waits too, so that no second change starts inside the first.
+    station.files.locks.while_waiting = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+    station.station_overrides = context.station;
     attach(station, devices);
     SoundCardSpeaker speaker(devices.playback_name);
     station.speaker = &speaker;
+    station.reopen_sound_devices = [&] {
+        switch_live_devices(station, devices);
+        speaker.use_device(devices.playback_name);
+    };
     SystemLauncher launcher;
     station.launcher = &launcher;
     DesktopScreenSaver screen_saver;

@@ -4,9 +4,11 @@
 
 namespace kavolin {
 
-// `directory` is the --dir folder, or empty for the per-user data folder (created when
-// missing). Returns the process exit status.
-int run_windowed_program(int argc, char** argv, const std::filesystem::path& directory);
+struct CommandContext;
+
+// The context's folder is --dir's, or the per-user data folder (created when missing) when none
+// was given; its station options stand over kavolin.conf. Returns the process exit status.
+int run_windowed_program(int argc, char** argv, const CommandContext& context);
 
 // Closes every modal window still open, then the main window, which runs the shutdown.
 class TForm1;

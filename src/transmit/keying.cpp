@@ -1,5 +1,7 @@
 #include "transmit/keying.h"
 
+#include <string>
+
 #include "shell/language.h"
 #include "shell/station.h"
 
@@ -7,7 +9,12 @@ namespace kavolin {
 
 namespace {
 
-bool keying_enabled(const Station& s) { return s.config.port_in_use && s.port != nullptr; }
+bool lines_in_use(const Station& s)
+{
+    return s.station.ptt == PttMethod::Lines && s.config.port_in_use && s.port != nullptr;
+}
+
+bool rig_in_use(const Station& s) { return s.station.ptt == PttMethod::Cat && s.rig != nullptr; }
 
 // Both lines are set whatever the first gives, DTR first; `why` tells of the first that failed.
 bool set_lines(Station& s, bool raised, std::string& why)
@@ -19,25 +26,49 @@ bool set_lines(Station& s, bool raised, std::string& why)
     return dtr && rts;
 }
 
+void tell_keying_failed(Station& s, const std::string& why)
+{
+    s.messages.error(std::string(choose(s.Langue, "The transmitter could not be keyed: ",
+                                        "L'émetteur n'a pas pu passer en émission : ")) +
+                     why + ".");
+}
+
+void tell_release_failed(Station& s, const std::string& why)
+{
+    s.messages.error(std::string(choose(s.Langue, "The transmitter could not be released: ",
+                                        "L'émetteur n'a pas pu repasser en réception : ")) +
+                     why +
+                     choose(s.Langue, ". It may still be transmitting.", ". Il est peut-être encore en émission."));
+}
+
 }  // namespace
 
 bool PTT_marche(Station& s)
 {
     s.keying.failed = false;
-    if (!keying_enabled(s)) return true;
+    if (rig_in_use(s)) {
+        s.keying.keyed = true;
+        s.rig->post_ptt(true);
+        return true;
+    }
+    if (!lines_in_use(s)) return true;
     s.keying.keyed = true;
     std::string why;
     if (set_lines(s, true, why)) return true;
     s.keying.failed = true;
-    s.messages.error(std::string(choose(s.Langue, "The transmitter could not be keyed: ",
-                                        "L'émetteur n'a pas pu passer en émission : ")) +
-                     why + ".");
+    tell_keying_failed(s, why);
     return false;
 }
 
 bool PTT_arret(Station& s)
 {
-    if (!keying_enabled(s)) return true;
+    if (rig_in_use(s)) {
+        // Only what this program keyed: a rigctld may serve another program that is on the air.
+        if (s.keying.keyed) s.rig->post_ptt(false);
+        s.keying.keyed = false;
+        return true;
+    }
+    if (!lines_in_use(s)) return true;
     std::string why;
     if (set_lines(s, false, why)) {
         s.keying.keyed = false;
@@ -46,12 +77,33 @@ bool PTT_arret(Station& s)
     // Told once a transmission: reception restarts often, and the operator knows by then.
     const bool tell = s.keying.keyed && !s.keying.failed;
     s.keying.failed = true;
-    if (tell)
-        s.messages.error(std::string(choose(s.Langue, "The transmitter could not be released: ",
-                                            "L'émetteur n'a pas pu repasser en réception : ")) +
-                         why +
-                         choose(s.Langue, ". It may still be transmitting.", ". Il est peut-être encore en émission."));
+    if (tell) tell_release_failed(s, why);
     return false;
+}
+
+bool check_keying(Station& s)
+{
+    RigControl::PttFailure f;
+    if (!s.rig || !s.rig->take_failure(f)) return true;
+    const bool tell = !s.keying.failed;
+    s.keying.failed = true;
+    if (tell) f.on ? tell_keying_failed(s, f.error) : tell_release_failed(s, f.error);
+    if (!f.on) s.keying.keyed = true;
+    return false;
+}
+
+bool settle_keying(Station& s)
+{
+    if (rig_in_use(s) && !s.rig->wait_idle()) {
+        const std::string why = s.rig->where() + ": no answer within " + std::to_string(kRigAnswerMs / 1000) + " s";
+        const bool tell = !s.keying.failed;
+        s.keying.failed = true;
+        // The last thing asked is what did not come: keying while keyed, else the release.
+        if (tell) s.keying.keyed ? tell_keying_failed(s, why) : tell_release_failed(s, why);
+        s.keying.keyed = true;
+        return false;
+    }
+    return check_keying(s);
 }
 
 }  // namespace kavolin

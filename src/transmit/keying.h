@@ -1,6 +1,7 @@
 #pragma once
-// Keying the transmitter through DTR and RTS (DTR first both ways), only when a serial port
-// is in use (Station::port_in_use). A call that fails is reported once, in a message box.
+// The one place that keys the transmitter, by the method in force: the serial port's DTR and
+// RTS (DTR first both ways, only when a port is in use), the rig's own PTT command, or nothing
+// (VOX). A call that fails is reported once, in a message box.
 namespace kavolin {
 
 struct Station;
@@ -10,9 +11,14 @@ struct KeyingState {
     bool failed = false;  // a call failed since the last keying: the transmission is not whole
 };
 
-// False when the transmitter could not be keyed (the message shown).
+// False when the transmitter could not be keyed (the message shown). The rig's command is
+// sent without waiting for its answer, which check_keying reports.
 bool PTT_marche(Station& s);
 // False when it could not be released (the message shown).
 bool PTT_arret(Station& s);
+// Reports a failure the rig has answered since; false when there was one.
+bool check_keying(Station& s);
+// Waits (bounded) until the rig has answered every keying sent, then reports as check_keying.
+bool settle_keying(Station& s);
 
 }  // namespace kavolin

@@ -24,6 +24,19 @@ uint8_t queued_shift(const TransmitQueue& t)
     return static_cast<uint8_t>(t.Texte_a_emettre[last]) == kFiguresEntry ? kFigures : kLetters;
 }
 
+// A space sent in figures is the last thing queued (line ends aside), or taken when the queue
+// holds nothing else: a receiver that returns to letters after a space is in letters now.
+bool after_figures_space(const TransmitQueue& t)
+{
+    const std::string& q = t.Texte_a_emettre;
+    for (auto it = q.rbegin(); it != q.rend(); ++it) {
+        const auto e = static_cast<uint8_t>(*it);
+        if (e == kCR || e == kLF) continue;
+        return e == ' ' && queued_shift(t) == kFigures;
+    }
+    return t.taken_figures_space;
+}
+
 }  // namespace
 
 FilteredCharacter Filtre_emission(uint8_t c)
@@ -48,9 +61,11 @@ uint8_t Ajoute_caractere(Station& s, uint8_t c)
     uint8_t needed = s.Lettres_chiffres;
     if (c >= 'A' && c <= 'Z') needed = kLetters;
     else if (c != ' ' && c != kCR) needed = kFigures;
+    const bool figures_again = s.tx_queue.transmit_unshift_on_space && needed == kFigures &&
+                               s.Lettres_chiffres == kFigures && c != ' ' && c != kCR && after_figures_space(s.tx_queue);
 
     uint8_t key = 0;
-    if (needed == s.Lettres_chiffres) {
+    if (needed == s.Lettres_chiffres && !figures_again) {
         if (q.size() < kQueueRoom) {
             q += static_cast<char>(c);
             key = c;
@@ -105,6 +120,7 @@ uint8_t Prochaine_entree(Station& s)
     q.erase(0, 1);
     if (e == kFiguresEntry) s.tx_queue.taken_shift = kFigures;
     if (e == kLettersEntry) s.tx_queue.taken_shift = kLetters;
+    if (e != kCR && e != kLF) s.tx_queue.taken_figures_space = e == ' ' && s.tx_queue.taken_shift == kFigures;
     return e;
 }
 
@@ -120,6 +136,7 @@ void start_transmit_shift(Station& s)
 {
     s.Lettres_chiffres = kLetters;
     s.tx_queue.taken_shift = kLetters;
+    s.tx_queue.taken_figures_space = false;
 }
 
 std::size_t queue_length(const Station& s) { return s.tx_queue.Texte_a_emettre.size(); }

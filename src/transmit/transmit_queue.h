@@ -31,6 +31,11 @@ struct TransmitQueue {
     // The shift the receiver is left in by the entries already taken (1 letters, 0 figures):
     // the shift state once the queue holds nothing that changes it.
     uint8_t taken_shift = 1;
+    // The last entry taken, line ends aside, was a space sent in figures.
+    bool taken_figures_space = false;
+    // FIGS again before figures that follow a space, for receivers that return to letters
+    // after a space; LTRS still goes before letters, for those that do not.
+    bool transmit_unshift_on_space = false;
 };
 
 struct FilteredCharacter {

@@ -86,6 +86,51 @@ TEST_F(LogCommand, TheStandardExportCountsTheContactsItCouldNotWriteWhole)
     for (const char* call : {"<CALL:1>A", "<CALL:1>B", "<CALL:1>C"}) EXPECT_NE(adi.find(call), std::string::npos) << call;
 }
 
+TEST_F(LogCommand, CompressAndArchiveAreTheWindowsButtons)
+{
+    std::string deleted = record("GONE");
+    deleted[0] = Deleted_mark;
+    load({record("A"), deleted, record("B")});
+    Run r = run("compress");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.output, "kavolin: Compression in progress...\nkavolin: Finished! Whole log presented\n");
+    EXPECT_EQ(read(kOwnLogName), log_bytes({record("A"), record("B")}));
+    EXPECT_TRUE(read_only(kOwnLogName));
+    r = run("archive");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.output, "kavolin: File archiving in progress...\nkavolin: File archiving finished!\n");
+    EXPECT_EQ(read(kOwnArchiveName), read(kOwnLogName));
+
+    // A failure is told as the window tells it, with a failing status.
+    std::filesystem::create_directory(dir / (std::string(kOwnLogName) + ".NEW"));
+    std::filesystem::create_directory(dir / (std::string(kOwnLogName) + ".NEW") / "x");
+    r = run("compress");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.output.find("Problem to create"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("Finished!"), std::string::npos) << r.output;
+}
+
+// The disk fills up in the middle of an export (a file size limit stands in for it): the export
+// fails, and the one written before it is still there, whole.
+TEST_F(LogCommand, AnExportThatRunsOutOfRoomLeavesThePreviousOneWhole)
+{
+    std::vector<std::string> records;
+    for (int i = 0; i < 1000; ++i) records.push_back(record("C" + std::to_string(i)));
+    load(records);
+    ASSERT_EQ(run("export-adif3 X").status, 0);
+    const std::string previous = read("X.adi");
+    ASSERT_GT(previous.size(), 120000u);
+    records.push_back(record("NEW"));
+    write(kOwnLogName, log_bytes(records));
+    const Run r = run("export-adif3 X", "", "trap '' XFSZ; ulimit -f 100; ");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.output.find("Problem to write file"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("finished"), std::string::npos) << r.output;
+    EXPECT_EQ(read("X.adi"), previous);
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_FALSE(e.path().filename().string().starts_with("X.adi.")) << e.path() << " left behind";
+}
+
 TEST_F(LogCommand, BadInputEndsWithAMessageAndAFailingStatus)
 {
     struct Case {

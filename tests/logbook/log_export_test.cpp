@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "log_fixture.h"
 #include "logbook/log_view.h"
 
@@ -98,12 +100,12 @@ TEST_F(LogExport, NothingToExportOrNowhereToWriteIsReported)
     s.files.write_allowed = [&](const std::filesystem::path&) { return ++blocks == 1; };  // the header only
     EXPECT_FALSE(Export_text(s, "HALF"));
     EXPECT_EQ(messages.texts(), std::vector<std::string>{"Problème d'écriture du fichier"});
-    EXPECT_EQ(read("HALF.TXT").size(), 113u);
+    EXPECT_FALSE(exists("HALF.TXT"));
 }
 
-// A write that fails in the middle of an export takes back only the line it broke: every line
-// before it stays in the file, as when each record is appended on its own.
-TEST_F(LogExport, AFailureInTheMiddleKeepsEveryLineWrittenBeforeIt)
+// An export that fails on the way (a full disk) leaves the previous export of that name whole,
+// and nothing of its own beside it.
+TEST_F(LogExport, AFailureOnTheWayLeavesThePreviousExportAsItWas)
 {
     std::vector<std::string> records;
     for (int i = 0; i < 5000; ++i) records.push_back(record("C" + std::to_string(i), "14/02/02 11:30:04", "Hans",
@@ -118,18 +120,28 @@ TEST_F(LogExport, AFailureInTheMiddleKeepsEveryLineWrittenBeforeIt)
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(c.exporter(s, "X"));
         const std::string whole = read(c.file);
-        const size_t header = c.file == "X.ADI" ? kAdifHeader.size() : whole.find('\n') + 1;
-        ASSERT_GT(whole.size(), header + 3 * 65536);
+        ASSERT_GT(whole.size(), 3u * 65536);
 
+        Clear_read_only(s, kOwnLogName);
+        load(std::vector<std::string>(records.begin(), records.begin() + 4000));  // what the next one would hold
         messages.shown.clear();
-        const auto path = dir / c.file;
+        const std::string beside = (dir / c.file).string() + ".NEW";
         int blocks = 0;
-        s.files.write_allowed = [&](const std::filesystem::path& p) { return p != path || ++blocks <= 2; };
+        s.files.write_allowed = [&](const std::filesystem::path& p) {
+            return !p.string().starts_with(beside) || ++blocks <= 2;
+        };
         EXPECT_FALSE(c.exporter(s, "X"));
         s.files.write_allowed = nullptr;
         EXPECT_EQ(messages.texts(), std::vector<std::string>{"Problem to write file"});
-        const size_t kept = header + whole.substr(header, 2 * 65536).rfind('\n') + 1;
-        EXPECT_EQ(read(c.file), whole.substr(0, kept));
+        EXPECT_EQ(read(c.file), whole);
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+            if (!e.path().filename().string().starts_with(".")) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{kOwnLogName, c.file}));
+        std::filesystem::remove(dir / c.file);
+        Clear_read_only(s, kOwnLogName);
+        load(records);
     }
 }
 

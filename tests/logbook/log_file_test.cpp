@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "log_fixture.h"
+#include "logbook/log_view.h"
 #include "logbook/file_helpers.h"
 
 namespace kavolin::test {
@@ -114,12 +115,74 @@ TEST_F(LogFile, AFailedAppendChangesNeitherFileNorModel)
     EXPECT_EQ(s.log.Record_count(), 1);
 }
 
+// Many records at once (an import) go in whole or not at all: a failure on the way, like a
+// program killed on the way, leaves the log as it was.
+TEST_F(LogFile, ManyRecordsAreAppendedAllOrNone)
+{
+    load({record("A"), record("B")});
+    Call_filter(s.log, "B");
+    const std::string before = read(kOwnLogName);
+    int blocks = 0;
+    s.files.write_allowed = [&](const std::filesystem::path&) { return ++blocks < 2; };
+    std::vector<std::string> many(6000, record("N"));  // more than one block of the new file
+    EXPECT_FALSE(Append_records(s, many));
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{"Problem to write file"});
+    EXPECT_EQ(read(kOwnLogName), before);
+    EXPECT_EQ(s.log.Record_count(), 2);
+    EXPECT_EQ(present_calls(), std::vector<std::string>{"B"});
+
+    s.files.write_allowed = nullptr;
+    std::string deleted = record("GONE");
+    deleted[0] = Deleted_mark;
+    ASSERT_TRUE(Append_records(s, {record("C"), deleted, record("D")}));
+    EXPECT_EQ(read(kOwnLogName), log_bytes({record("A"), record("B"), record("C"), deleted, record("D")}));
+    EXPECT_TRUE(read_only(kOwnLogName));
+    EXPECT_EQ(present_calls(), (std::vector<std::string>{"B", "C", "D"})) << "at the end of the filtered list";
+    EXPECT_EQ(s.log.Last_displayed, 3);
+    EXPECT_THROW(Append_records(s, {"short"}), std::invalid_argument);
+}
+
+// A record whose writing was cut off (a program killed, the power lost) ends the log without its
+// line end. It was never reported as recorded; the check takes it off and keeps the log.
+TEST_F(LogFile, TheCheckTakesOffARecordWhoseWritingWasCutOff)
+{
+    const std::string whole = log_bytes({record("A"), record("B")});
+    for (const size_t cut : {1u, 100u, 236u}) {
+        SCOPED_TRACE(cut);
+        messages.shown.clear();
+        Clear_read_only(s, kOwnLogName);
+        write(kOwnLogName, whole + record("C").substr(0, cut));
+        EXPECT_TRUE(Check_log_file(s));
+        EXPECT_EQ(messages.texts(),
+                  std::vector<std::string>{"The file LOG_RTTY.LO ends with a record whose writing was interrupted (" +
+                                           std::to_string(cut) + " bytes), so that piece is removed; every whole "
+                                                                 "record is kept."});
+        EXPECT_EQ(read(kOwnLogName), whole);
+        EXPECT_TRUE(read_only(kOwnLogName));
+        EXPECT_FALSE(exists(kOwnArchiveName));
+        EXPECT_EQ(present_calls(), (std::vector<std::string>{"A", "B"}));
+    }
+    // A short line with a line end, or before another record, is no cut-off write: altered.
+    for (const std::string& tail : {record("C").substr(0, 100) + "\r\n", record("C").substr(0, 100) + "\r\n" + record("D")}) {
+        messages.shown.clear();
+        std::filesystem::remove(dir / kOwnArchiveName);
+        Clear_read_only(s, kOwnLogName);
+        write(kOwnLogName, whole + tail);
+        EXPECT_TRUE(Check_log_file(s));
+        EXPECT_EQ(read(kOwnArchiveName), whole + tail);
+        EXPECT_EQ(read(kOwnLogName), kLogHeader);
+    }
+}
+
 TEST_F(LogFile, TheTableTakesNinetyNineThousandNineHundredNinetyNineRecordsAtLoadAndOneMoreBySaving)
 {
     const std::string r = record("A");
     std::vector<std::string> records(kLogCapacity - 1, r);
     load(records);
     EXPECT_EQ(s.log.Record_count(), kLogCapacity - 1);
+    EXPECT_FALSE(Append_records(s, {record("B"), record("C")})) << "all of them or none";
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{kNoMoreRoom});
+    messages.shown.clear();
     ASSERT_TRUE(Append_QSO(s));
     EXPECT_EQ(s.log.Record_count(), kLogCapacity);
     EXPECT_FALSE(Append_QSO(s));

@@ -132,8 +132,11 @@ TEST_F(LogImport, AnImportKilledMidWayLeavesTheLogWhole)
     write("big.adi", adi);
     const std::string before = log_bytes({record("A"), record("B"), record("C")});
     const size_t whole = before.size() + size_t{kContacts} * kRecordLineLength;
-    int cut_short = 0, complete = 0;
-    for (const char* delay : {"0", "0.01", "0.03", "0.06", "0.1", "0.15", "0.2", "0.3", "0.5", "0.8", "1.2"}) {
+    int cut_short = 0;
+    // The import takes some 0.15 s here: the kills fall on its reading, its parsing, the writing of
+    // the new log and its rename.
+    for (const char* delay : {"0", "0.02", "0.04", "0.06", "0.08", "0.1", "0.12", "0.14", "0.16", "0.18", "0.2",
+                              "0.25", "0.3", "0.5"}) {
         SCOPED_TRACE(delay);
         std::filesystem::remove(dir / kOwnLogName);
         write(kOwnLogName, before);
@@ -143,7 +146,7 @@ TEST_F(LogImport, AnImportKilledMidWayLeavesTheLogWhole)
         const std::string after = read(kOwnLogName);
         ASSERT_TRUE(after == before || (after.size() == whole && after.starts_with(before)))
             << "size " << after.size() << ", exit " << killed.output;
-        (after == before ? cut_short : complete) += 1;
+        cut_short += after == before ? 1 : 0;
         const ShellRun check = kavolin("log check");
         EXPECT_EQ(check.status, 0) << check.output;
         EXPECT_EQ(check.output, "");
@@ -155,7 +158,6 @@ TEST_F(LogImport, AnImportKilledMidWayLeavesTheLogWhole)
     write(kOwnLogName, before);
     EXPECT_EQ(import(dir / "big.adi").output, "kavolin: 20000 contacts added\n");
     EXPECT_EQ(read(kOwnLogName).size(), whole);
-    (void)complete;
 }
 
 }  // namespace

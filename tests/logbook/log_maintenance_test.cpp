@@ -241,13 +241,13 @@ TEST_F(LogMaintenance, ATableThatIsNotTheWholeFileNeverOverwritesIt)
     const std::string changed =
         "The file LOG_RTTY.LO does not match the log book shown, so it is left as it is. Display all the records "
         "again first.";
-    enum Stale { BrokenLine, SiblingAppended, Unreadable };
+    enum Stale { BrokenLine, Compressed, Unreadable };
     const struct Case {
         const char* what;
         Stale stale;
     } cases[] = {
         {"a reload that met a broken line", BrokenLine},
-        {"records the sibling appended", SiblingAppended},
+        {"a log another program compressed", Compressed},
         {"a log that cannot be read, kept by the check", Unreadable},
     };
     for (const Case& c : cases) {
@@ -261,9 +261,9 @@ TEST_F(LogMaintenance, ATableThatIsNotTheWholeFileNeverOverwritesIt)
             write(kOwnLogName, log_bytes({record("C1"), record("C2"), "broken"}));
             EXPECT_FALSE(Tout(s));
             break;
-        case SiblingAppended:
+        case Compressed:
             Clear_read_only(s, kOwnLogName);
-            std::ofstream(dir / kOwnLogName, std::ios::binary | std::ios::app) << record("ZEP") << "\r\n";
+            write(kOwnLogName, log_bytes({record("C2"), record("C3"), record("C4"), record("C5")}));
             break;
         case Unreadable:
             std::filesystem::remove(dir / kOwnLogName);

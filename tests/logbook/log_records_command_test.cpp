@@ -1,11 +1,16 @@
 // `kavolin log add` and `kavolin log list`: contacts into and out of the log book from a shell.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "logbook/log_file.h"
+#include "shell/cp1252.h"
 #include "shell/program_run.h"
 #include "support/file_bytes.h"
 
@@ -83,6 +88,39 @@ TEST_F(LogRecordsCommand, ListGoesThroughTheLogBooksFilters)
     }
 }
 
+// A record another program wrote may hold control characters: on a terminal they are shown as
+// "?" rather than obeyed; a pipe gets the record as the log holds it.
+TEST_F(LogRecordsCommand, ListNeverSendsControlCharactersToATerminal)
+{
+    std::string r = record("01/01/26 00:00:00", "F6ABC");
+    r.replace(34, 5, "\x1B[2J\x81");  // an escape sequence and a byte that reads as a C1 control
+    write_log({r});
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    const std::string slave = ::ptsname(master);
+    const std::string command = kavolin_binary() + " --dir " + dir.path().string() + " log list";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int fd = ::open(slave.c_str(), O_RDWR);
+        ::dup2(fd, 1);
+        ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    std::string shown;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;) shown.append(buffer, static_cast<size_t>(n));
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(master);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(shown.find('\x1B'), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("\xC2\x81"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("|F6ABC          |?[2J?             |14085"), std::string::npos) << shown;
+    EXPECT_EQ(sh("$K --dir . log list").out, cp1252_to_utf8(Trim_right(r)) + "\n");
+}
+
 TEST_F(LogRecordsCommand, WrongCommandLinesAndUnusableLogsFail)
 {
     struct Case {
@@ -93,6 +131,16 @@ TEST_F(LogRecordsCommand, WrongCommandLinesAndUnusableLogsFail)
     };
     const Case cases[] = {
         {"no call", "add --name X", 2, "log add needs --call"},
+        {"an empty call", "add --call ''", 2, "--call is empty: a contact needs the call of the other station"},
+        {"a blank call", "add --call '   '", 2, "--call is empty"},
+        {"not UTF-8", "add --call \"$(printf 'F6\\377ABC')\"", 2,
+         "--call is not UTF-8 text, or holds characters that Windows-1252 cannot write"},
+        {"beyond Windows-1252", "add --call F6ABC --name '日本'", 2, "--name is not UTF-8 text, or holds characters"},
+        {"an escape sequence", "add --call F6ABC --note \"$(printf 'a\\033[2Jb')\"", 2,
+         "--note holds a control character"},
+        {"a line end", "add --call F6ABC --freq \"$(printf '14\\r\\n085')\"", 2, "--freq holds a control character"},
+        {"a separator", "add --call F6ABC --name 'Jo|Ann'", 2, "--name holds a '|', which separates the fields of the log"},
+        {"too long", "add --call F6ABCDEFGHIJKLMN", 2, "--call is longer than the 15 characters the log keeps of it"},
         {"a value missing", "add --call", 2, "--call needs a value"},
         {"an unknown option", "add --call X --power 100", 2, "unknown option '--power'"},
         {"an operand", "add --call X now", 2, "unexpected argument 'now'"},
@@ -111,6 +159,8 @@ TEST_F(LogRecordsCommand, WrongCommandLinesAndUnusableLogsFail)
         }
     }
     EXPECT_FALSE(std::filesystem::exists(dir / kOwnLogName)) << "a wrong command line touches no file";
+    EXPECT_EQ(sh("$K --dir . log add --call F6ABCDEFGHIJKLM --note \"$(printf '%140s' x)\"").status, 0)
+        << "a field as long as the log keeps it";
 
     // An altered log is listed by nobody and set aside before anything is added to it.
     put_file(dir / kOwnLogName, "LOG\r\nnot a record\r\n");

@@ -363,27 +363,65 @@ TEST_F(LogBookWindow, ImportADIFTakesTheFileChosenInTheDialogAndSaysWhatItAdded)
     EXPECT_EQ(read(kOwnLogName), log);
 }
 
-TEST_F(LogBookWindow, AFileChangedUnderTheWindowIsLeftAloneAndShownAsItIs)
+// What another program (a second window, `kavolin log add`, the sibling) did to the log while
+// the window was open: records it appended join the window's log and the command goes ahead on
+// the contact under the caret; a log it rewrote is left alone and shown as it is.
+TEST_F(LogBookWindow, CommandsSeeWhatAnotherProgramDidToTheLog)
 {
-    // Each command that writes by record number is refused once the sibling program appended.
-    for (const char* command : {"Suppression_QSO", "Suppression", "Compression", "Modification"}) {
+    std::string deleted_c1 = record("C1");
+    deleted_c1.replace(0, 10, 10, Deleted_mark);
+    const std::string marked_c1 = Deleted_mark + record("C1").substr(1);
+    const struct Case {
+        const char* command;
+        std::vector<std::string> file;  // the log afterwards
+        std::vector<std::string> page;
+    } cases[] = {
+        {"Suppression_QSO", {deleted_c1, record("C2"), record("C3"), record("OTHER")}, {"C2", "C3", "OTHER"}},
+        {"Suppression", {marked_c1, Deleted_mark + record("C2").substr(1), Deleted_mark + record("C3").substr(1),
+                         record("OTHER")}, {"OTHER"}},
+        {"Compression", {record("C1"), record("C2"), record("C3"), record("OTHER")}, {"C1", "C2", "C3", "OTHER"}},
+        {"Modification", {record("CHANGED"), record("C2"), record("C3"), record("OTHER")},
+         {"CHANGED", "C2", "C3", "OTHER"}},
+    };
+    const auto modify = [] {
+        return [](TForm6& d) {
+            d.findChild<QLineEdit*>("Call_edit")->setText("CHANGED");
+            QTest::mouseClick(d.findChild<QPushButton*>("Sauve"), Qt::LeftButton);
+        };
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        const bool modification = std::string(c.command) == "Modification";
         messages.shown.clear();
         open(numbered(3));
-        sibling_appends(record("SIBLING"));
+        sibling_appends(record("OTHER"));
+        caret_to_line(1);
+        if (modification) when_dialog_opens(modify());
+        click(c.command);
+        if (modification) QTRY_VERIFY_WITH_TIMEOUT(!window->modification_dialog().isVisible(), 2000);
+        EXPECT_EQ(read(kOwnLogName), log_bytes(c.file));
+        EXPECT_EQ(page_calls(), c.page);
+        for (const auto& m : messages.shown) EXPECT_EQ(m.kind, "confirm") << m.text;
+    }
+
+    // Each command that writes by record number is refused once another program rewrote the log.
+    for (const char* command : {"Suppression_QSO", "Suppression", "Compression", "Modification"}) {
+        SCOPED_TRACE(command);
+        messages.shown.clear();
+        open(numbered(3));
+        Clear_read_only(s, kOwnLogName);
+        write(kOwnLogName, log_bytes({record("C2"), record("C3")}));  // compressed by another program
         const std::string on_disk = read(kOwnLogName);
         caret_to_line(1);
-        if (std::string(command) == "Modification")
-            when_dialog_opens([](TForm6& d) {
-                d.findChild<QLineEdit*>("Call_edit")->setText("CHANGED");
-                QTest::mouseClick(d.findChild<QPushButton*>("Sauve"), Qt::LeftButton);
-            });
+        const bool modification = std::string(command) == "Modification";
+        if (modification) when_dialog_opens(modify());
         click(command);
-        if (std::string(command) == "Modification") QTRY_VERIFY_WITH_TIMEOUT(!window->modification_dialog().isVisible(), 2000);
-        EXPECT_EQ(read(kOwnLogName), on_disk) << command;
-        ASSERT_FALSE(messages.shown.empty()) << command;
-        EXPECT_NE(messages.shown.back().text.find("does not match the log book shown"), std::string::npos) << command;
-        EXPECT_EQ(page_calls(), (std::vector<std::string>{"C1", "C2", "C3", "SIBLING"})) << command;
-        EXPECT_EQ(label("Nombre_enr"), "4 records of QSO") << command;
+        if (modification) QTRY_VERIFY_WITH_TIMEOUT(!window->modification_dialog().isVisible(), 2000);
+        EXPECT_EQ(read(kOwnLogName), on_disk);
+        ASSERT_FALSE(messages.shown.empty());
+        EXPECT_NE(messages.shown.back().text.find("does not match the log book shown"), std::string::npos);
+        EXPECT_EQ(page_calls(), (std::vector<std::string>{"C2", "C3"}));
+        EXPECT_EQ(label("Nombre_enr"), "2 records of QSO");
     }
 }
 

@@ -106,7 +106,9 @@ TEST_F(DeepDecoding, CopiesWhatTheTransmitterRecordsAndTheShippedSample)
 // Bounds on the edit distance: a decoder that got worse breaks the upper one, a test that no
 // longer decodes anything breaks it too (every character counts as an error).
 // Figures, a space, then a letter sent without a letters shift, as senders that unshift on
-// space key it: the option reads it as a letter, in both decoders; without it, as a figure.
+// space key it: read as a letter where a space returns to letters, as a figure where only LTRS
+// does. Nothing in so short a stream shows the sender's habit, so the deep decoder's automatic
+// mode keeps to the commoner one; the classic's keeps to the shift codes.
 TEST_F(DeepDecoding, UnshiftOnSpaceInBothDecoders)
 {
     {
@@ -116,10 +118,21 @@ TEST_F(DeepDecoding, UnshiftOnSpaceInBothDecoders)
         w.mark(0.3);
         ASSERT_TRUE(w.close());
     }
-    for (const char* decoder : {"classic", "deep"}) {
-        EXPECT_EQ(sh(std::string("$K decode --unshift-on-space --decoder ") + decoder + " in.wav").out, "1 AA") << decoder;
-        EXPECT_EQ(sh(std::string("$K decode --decoder ") + decoder + " in.wav").out, "1 --") << decoder;
-    }
+    struct Case {
+        const char* decoder;
+        const char* option;
+        const char* expected;
+    } const cases[] = {
+        {"classic", "--unshift-on-space", "1 AA"},      {"deep", "--unshift-on-space", "1 AA"},
+        {"classic", "--unshift-on-space on", "1 AA"},   {"deep", "--unshift-on-space on", "1 AA"},
+        {"classic", "--no-unshift-on-space", "1 --"},   {"deep", "--no-unshift-on-space", "1 --"},
+        {"classic", "--unshift-on-space off", "1 --"},  {"deep", "--unshift-on-space=off", "1 --"},
+        {"classic", "--unshift-on-space auto", "1 --"}, {"deep", "--unshift-on-space auto", "1 AA"},
+        {"classic", "", "1 --"},                        {"deep", "", "1 AA"},  // as the settings' defaults say
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(sh(std::string("$K decode ") + c.option + " --decoder " + c.decoder + " in.wav").out, c.expected)
+            << c.decoder << " " << c.option;
 }
 
 TEST_F(DeepDecoding, StaysWithinBoundedErrorsInNoiseAndOffTune)

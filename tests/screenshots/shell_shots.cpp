@@ -8,6 +8,7 @@
 #include "screenshots/screenshot.h"
 #include "shell/about_dialog.h"
 #include "shell/configuration.h"
+#include "shell/decoder_menu_widget.h"
 #include "shell/help_window.h"
 #include "shell/main_window.h"
 
@@ -24,6 +25,22 @@ void use_language(Station& s)
 KAVOLIN_SHOT("main_window", [](ShotContext& c) -> std::unique_ptr<QWidget> {
     use_language(c.station);
     return std::make_unique<TForm1>(c.station);
+});
+
+// The Decoder menu as it drops down, and its submenu for letters after a space.
+KAVOLIN_SHOT("decoder_menu", [](ShotContext& c) -> std::unique_ptr<QWidget> {
+    c.station.decoding.kind = DecoderKind::Deep;
+    c.station.decoding.unshift = UnshiftOnSpace::Auto;
+    return std::make_unique<DecoderMenu>(c.station, nullptr);
+});
+
+KAVOLIN_SHOT("decoder_menu_letters_after_space", [](ShotContext& c) -> std::unique_ptr<QWidget> {
+    c.station.decoding.unshift = UnshiftOnSpace::Auto;
+    auto menu = std::make_unique<DecoderMenu>(c.station, nullptr);
+    QMenu* modes = menu->actions().at(4)->menu();
+    modes->setParent(nullptr);
+    // Taken out of the menu, which the picture does not need; its captions are set.
+    return std::unique_ptr<QWidget>(modes);
 });
 
 KAVOLIN_SHOT("about_box", [](ShotContext& c) -> std::unique_ptr<QWidget> {

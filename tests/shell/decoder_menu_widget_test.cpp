@@ -33,10 +33,14 @@ TEST_F(DecoderMenuTest, CaptionsFollowTheLanguage)
     DecoderMenu menu(s, nullptr);
     EXPECT_EQ(menu.title(), "&Decoder");
     EXPECT_EQ(entry(menu, 0)->text(), "Classic decoder");
+    EXPECT_EQ(entry(menu, 4)->menu()->actions().at(1)->text(), "Always");
     s.Langue = 2;
     menu.retranslate();
     EXPECT_EQ(menu.title(), "&Décodeur");
     EXPECT_EQ(entry(menu, 0)->text(), "Décodeur classique");
+    EXPECT_EQ(entry(menu, 4)->text(), "Retour aux lettres après un espace");
+    EXPECT_EQ(entry(menu, 4)->menu()->actions().at(1)->text(), "Toujours");
+    EXPECT_EQ(entry(menu, 6)->text(), "Renvoyer CHIFFRES après un espace (pour les deux habitudes)");
 }
 
 TEST_F(DecoderMenuTest, AChoiceTakesEffectAndIsWritten)
@@ -47,12 +51,22 @@ TEST_F(DecoderMenuTest, AChoiceTakesEffectAndIsWritten)
     entry(menu, 1)->trigger();  // deep
     EXPECT_EQ(s.decoding.kind, DecoderKind::Deep);
     EXPECT_FALSE(entry(menu, 0)->isChecked());
-    entry(menu, 4)->trigger();  // unshift on space
-    EXPECT_TRUE(s.decoding.unshift_on_space);
+    // The three modes for letters after a space are one choice among three.
+    const QList<QAction*> modes = entry(menu, 4)->menu()->actions();
+    ASSERT_EQ(modes.size(), 3);
+    modes.at(1)->trigger();  // always
+    EXPECT_EQ(s.decoding.unshift, UnshiftOnSpace::On);
+    EXPECT_FALSE(modes.at(0)->isChecked());
+    modes.at(0)->trigger();  // as the sender keys it
+    EXPECT_EQ(s.decoding.unshift, UnshiftOnSpace::Auto);
+    EXPECT_FALSE(modes.at(1)->isChecked());
+    entry(menu, 6)->trigger();  // the transmitter sends FIGS again after a space
+    EXPECT_TRUE(s.tx_queue.transmit_unshift_on_space);
     const std::string written = slurp(dir / kOwnSettingsFile);
     EXPECT_NE(written.find("colour = blue\n"), std::string::npos);
     EXPECT_NE(written.find("decoder = deep\n"), std::string::npos);
-    EXPECT_NE(written.find("unshift_on_space = on\n"), std::string::npos);
+    EXPECT_NE(written.find("unshift_on_space = auto\n"), std::string::npos);
+    EXPECT_NE(written.find("transmit_unshift_on_space = on\n"), std::string::npos);
     EXPECT_TRUE(messages.shown.empty());
 }
 

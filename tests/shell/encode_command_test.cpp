@@ -3,6 +3,7 @@
 #include <sndfile.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "program_run.h"
@@ -106,6 +107,36 @@ TEST_F(EncodeCommand, DecodeGivesBackEveryCharacter)
 }  // namespace
 // Text that is not valid UTF-8 loses only what cannot be sent: never the characters after a
 // broken byte, and nothing goes out as "?" in its place.
+// Sent with FIGS again after each space, figures read the same whatever the receiver does at a
+// space; sent as the transmitter always has, a receiver that unshifts on space reads letters.
+TEST_F(EncodeCommand, FiguresSentAgainAfterASpaceReadTheSameInEitherReceiveMode)
+{
+    const std::string text = "UR RST 599 599 NR 1 2 DE F6ABC 73";
+    const std::string unshifted = "UR RST 599 TOO NR 1 W DE F6ABC 73";
+    struct Case {
+        const char* settings;  // kavolin.conf
+        const char* encode;
+        const char* decode;
+        const std::string& expected;
+    } cases[] = {
+        {"", "", "--unshift-on-space on", unshifted},
+        {"", "", "--unshift-on-space off", text},
+        {"", "--tx-unshift-on-space", "--unshift-on-space on", text},
+        {"", "--tx-unshift-on-space", "--unshift-on-space off", text},
+        {"", "--tx-unshift-on-space", "--decoder classic --unshift-on-space", text},
+        {"", "--tx-unshift-on-space", "--decoder classic", text},
+        {"transmit_unshift_on_space = on\n", "", "--unshift-on-space on", text},
+        {"transmit_unshift_on_space = on\n", "--no-tx-unshift-on-space", "--unshift-on-space on", unshifted},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(dir / "kavolin.conf") << c.settings;
+        const Outcome r = sh("$K encode " + std::string(c.encode) + " -o rt.wav " + quoted(text) + " && $K decode " +
+                             c.decode + " rt.wav");
+        ASSERT_EQ(r.status, 0) << c.encode << ": " << r.err;
+        EXPECT_EQ(r.out, c.expected) << c.settings << c.encode << " / " << c.decode;
+    }
+}
+
 TEST_F(EncodeCommand, InvalidUtf8LosesOnlyItsOwnBytes)
 {
     struct Case {

@@ -45,25 +45,30 @@ TEST_F(OwnSettingsFile, ReadsEachKeyAndKeepsTheDefaultForWhatItCannotRead)
     struct Case {
         std::string text;
         DecoderKind kind;
-        bool afc, unshift;
+        bool afc;
+        UnshiftOnSpace unshift;
     } const cases[] = {
-        {"", d.kind, d.afc, d.unshift_on_space},
-        {"decoder = " + other_name + "\n", other, d.afc, d.unshift_on_space},
-        {"  decoder=" + other_name + "  \r\nafc = off\nunshift_on_space = on", other, false, true},  // spacing, CR LF, no end
-        {"decoder = fast\nafc = maybe\n", d.kind, d.afc, d.unshift_on_space},                      // bad values
-        {"# afc = off\ncolour = blue\nafc\n= off\n", d.kind, d.afc, d.unshift_on_space},           // comment, unknown, malformed
-        {"afc = off\nafc = maybe\n", d.kind, false, d.unshift_on_space},                            // the last value taken wins
-        {"afc = on\nafc = off\n", d.kind, false, d.unshift_on_space},
+        {"", d.kind, d.afc, d.unshift},
+        {"decoder = " + other_name + "\n", other, d.afc, d.unshift},
+        {"  decoder=" + other_name + "  \r\nafc = off\nunshift_on_space = on", other, false, UnshiftOnSpace::On},  // spacing, CR LF, no end
+        {"decoder = fast\nafc = maybe\nunshift_on_space = sometimes\n", d.kind, d.afc, d.unshift},  // bad values
+        {"# afc = off\ncolour = blue\nafc\n= off\n", d.kind, d.afc, d.unshift},           // comment, unknown, malformed
+        {"afc = off\nafc = maybe\n", d.kind, false, d.unshift},                            // the last value taken wins
+        {"afc = on\nafc = off\n", d.kind, false, d.unshift},
+        // The three modes, and the switch words of files written before there were three.
+        {"unshift_on_space = off\n", d.kind, d.afc, UnshiftOnSpace::Off},
+        {"unshift_on_space = auto\n", d.kind, d.afc, UnshiftOnSpace::Auto},
+        {"unshift_on_space = yes\n", d.kind, d.afc, UnshiftOnSpace::On},
         // Lines in another encoding or with a NUL are not read, and spoil nothing else.
-        {"# \xE9t\xE9 \xE0 Li\xE8ge\nafc = off\nunshift_on_space = on \xE9\n", d.kind, false, d.unshift_on_space},
-        {std::string("decoder = x") + '\0' + "\nafc = off\n", d.kind, false, d.unshift_on_space},
+        {"# \xE9t\xE9 \xE0 Li\xE8ge\nafc = off\nunshift_on_space = on \xE9\n", d.kind, false, d.unshift},
+        {std::string("decoder = x") + '\0' + "\nafc = off\n", d.kind, false, d.unshift},
     };
     for (const Case& c : cases) {
-        s.decoding = DecoderChoice{other, !d.afc, !d.unshift_on_space};
+        s.decoding = DecoderChoice{other, !d.afc, UnshiftOnSpace::On};
         apply_own_settings(s, c.text);
         EXPECT_EQ(s.decoding.kind, c.kind) << c.text;
         EXPECT_EQ(s.decoding.afc, c.afc) << c.text;
-        EXPECT_EQ(s.decoding.unshift_on_space, c.unshift) << c.text;
+        EXPECT_EQ(s.decoding.unshift, c.unshift) << c.text;
     }
 }
 
@@ -107,7 +112,7 @@ TEST_F(OwnSettingsFile, WritingReadsTheFileAgainSoThatAnotherProgramsLinesStay)
     // Meanwhile another program chose a decoder.
     put(mine + "decoder = classic\n");
     s.decoding.afc = false;
-    s.decoding.unshift_on_space = true;
+    s.decoding.unshift = UnshiftOnSpace::On;
     const std::string_view keys[] = {"afc", "unshift_on_space"};
     ASSERT_TRUE(write_own_settings(s, keys));
     EXPECT_EQ(conf(), mine + "decoder = classic\nafc = off\nunshift_on_space = on\n");

@@ -41,7 +41,7 @@ protected:
     }
     static std::set<std::string> first_start_files()
     {
-        std::set<std::string> names = {"CONFTYER.SER", "LOG_RTTY.LO", "PERSO_RT.TXT"};
+        std::set<std::string> names = {"CONFTYER.SER", "LOG_RTTY.LO", ".LOG_RTTY.LO.lock", "PERSO_RT.TXT"};
         for (int m = 9; m <= 16; ++m) {
             names.insert("F" + std::to_string(m) + ".SER");
             names.insert("N" + std::to_string(m) + ".SER");

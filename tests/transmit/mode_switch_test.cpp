@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "rig/memory_rig.h"
+#include "shell/station.h"
 #include "support/fakes.h"
 #include "transmit/keying.h"
 #include "transmit/tone_synthesis.h"
@@ -102,6 +104,36 @@ TEST_F(ModeSwitchTest, AFailedKeyingOrReleaseIsToldOnce)
         lines.works = true;
         PTT_arret(s);
     }
+}
+
+// Keyed by the rig's command, at the moments the lines would rise and fall; the receptions that
+// start without a transmission send nothing, for the rig may be another program's too.
+TEST_F(ModeSwitchTest, TheRigsCommandKeysAtTheSameMomentsAndItsFailureIsTold)
+{
+    MemoryRig rig;
+    s.rig = rig.control();
+    s.station.ptt = PttMethod::Cat;
+    s.config.port_in_use = true;  // the port is not the keying now
+    view.editor = "E";
+    receiving();
+    Demande_emission(s);
+    ASSERT_TRUE(s.rig->wait_idle());
+    EXPECT_TRUE(rig.state().ptt);
+    ASSERT_GE(run_until_drained(), 0);
+    Demande_reception(s);
+    Arret_sans_retour_au_menu(s);
+    Demande_reception(s);
+    ASSERT_TRUE(settle_keying(s));
+    EXPECT_EQ(rig.state().history, (std::vector<std::string>{"PTT+", "PTT-"}));
+    EXPECT_TRUE(lines.history.empty());
+    EXPECT_TRUE(messages.shown.empty());
+
+    rig.change([](MemoryRig::State& st) { st.failure = "Communication timed out"; });
+    Demande_emission(s);
+    EXPECT_FALSE(settle_keying(s));
+    EXPECT_EQ(messages.texts(),
+              std::vector<std::string>{"The transmitter could not be keyed: rig 1: Communication timed out."});
+    Arret_total(s);
 }
 
 TEST_F(ModeSwitchTest, TransmissionRunsAt45BaudWithTunedFrequenciesOnlyFrom45)

@@ -75,6 +75,48 @@ TEST_F(QueueTest, ShiftEntriesGoInFrontOfACaseChangeOnly)
     }
 }
 
+// With the setting, figures after a space get their FIGS again, for receivers that went back
+// to letters at the space; letters after it still get their LTRS, for those that did not.
+TEST_F(QueueTest, FiguresAgainAfterASpaceWhenAsked)
+{
+    s.En_emission = 1;
+    s.tx_queue.transmit_unshift_on_space = true;
+    struct Case {
+        const char* typed;  // in letters
+        int sent;           // entries the transmit step takes before the rest is typed
+        const char* rest;
+        const char* queued;
+    } cases[] = {
+        {"599 599", 0, "", "%599 %599"},
+        {"73 DE", 0, "", "%73 {DE"},
+        {"1 \r2", 0, "", "%1 \r\n%2"},     // a line end after the space changes nothing
+        {"1  2", 0, "", "%1  %2"},
+        {"1 2", 0, "", "%1 %2"},
+        {"12", 0, "", "%12"},                  // no space, no FIGS again
+        {"A 1", 0, "", "A %1"},                // a space in letters needs nothing
+        {"1 ", 3, "2", "%2"},                  // the space already sent: FIGS all the same
+        {"1 A", 5, "2", "%2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed + std::string(" sent ") + std::to_string(c.sent) + " then " + c.rest);
+        start_transmit_shift(s);
+        empty_transmit_queue(s);
+        Ajoute_texte(s, c.typed);
+        for (int i = 0; i < c.sent; ++i) Prochaine_entree(s);
+        Ajoute_texte(s, c.rest);
+        EXPECT_EQ(queue(), c.queued);
+    }
+    // Backspace over the FIGS sent again leaves figures: the next digit needs it again.
+    start_transmit_shift(s);
+    empty_transmit_queue(s);
+    Ajoute_texte(s, "1 2");
+    ASSERT_TRUE(Retire_dernier(s));
+    ASSERT_TRUE(Retire_dernier(s));
+    EXPECT_EQ(s.Lettres_chiffres, kFigures);
+    Ajoute_caractere(s, '3');
+    EXPECT_EQ(queue(), "%1 %3");
+}
+
 TEST_F(QueueTest, KeysGivenToTheEditor)
 {
     EXPECT_EQ(Ajoute_caractere(s, 'a'), 'A');

@@ -1,0 +1,133 @@
+#include "rig/hamlib_rig.h"
+
+#include <hamlib/rig.h>
+
+#include <algorithm>
+#include <mutex>
+
+namespace kavolin {
+
+namespace {
+
+// Per call, in milliseconds; RigControl bounds the whole call besides, for the library's own
+// retries and a network connection that does not answer.
+constexpr const char* kCallTimeoutMs = "1000";
+
+void load_library()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // The library's debugging goes to standard error, which is ours.
+        rig_set_debug(RIG_DEBUG_NONE);
+        rig_load_all_backends();
+    });
+}
+
+std::string error_text(int code)
+{
+    // rigerror() appends the library's last debugging lines; rigerror2 gives the words alone.
+    std::string text = rigerror2(code);
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    return text;
+}
+
+bool set_conf(s_rig* rig, const char* name, const std::string& value)
+{
+    const token_t token = rig_token_lookup(rig, name);
+    return token != RIG_CONF_END && rig_set_conf(rig, token, value.c_str()) == RIG_OK;
+}
+
+int add_model(const rig_caps* caps, rig_ptr_t data)
+{
+    static_cast<std::vector<RigModel>*>(data)->push_back(
+        {static_cast<int>(caps->rig_model), caps->mfg_name ? caps->mfg_name : "",
+         caps->model_name ? caps->model_name : ""});
+    return 1;
+}
+
+}  // namespace
+
+std::vector<RigModel> rig_models()
+{
+    load_library();
+    std::vector<RigModel> models;
+    rig_list_foreach(add_model, &models);
+    std::sort(models.begin(), models.end(), [](const RigModel& a, const RigModel& b) { return a.number < b.number; });
+    return models;
+}
+
+std::string rig_model_name(int number)
+{
+    load_library();
+    const rig_caps* caps = rig_get_caps(static_cast<rig_model_t>(number));
+    if (!caps) return {};
+    return std::string(caps->mfg_name ? caps->mfg_name : "") + " " + (caps->model_name ? caps->model_name : "");
+}
+
+HamlibRig::HamlibRig(int model, std::string port, int speed) : model_(model), port_(std::move(port)), speed_(speed) {}
+
+HamlibRig::~HamlibRig()
+{
+    if (!rig_) return;
+    if (open_) rig_close(rig_);
+    rig_cleanup(rig_);
+}
+
+bool HamlibRig::open(std::string& error)
+{
+    if (open_) return true;
+    load_library();
+    if (!rig_) rig_ = rig_init(static_cast<rig_model_t>(model_));
+    if (!rig_) {
+        error = "the rig library knows no model " + std::to_string(model_);
+        return false;
+    }
+    if (!port_.empty()) set_conf(rig_, "rig_pathname", port_);
+    if (speed_ > 0) set_conf(rig_, "serial_speed", std::to_string(speed_));
+    set_conf(rig_, "timeout", kCallTimeoutMs);
+    set_conf(rig_, "retry", "1");
+    // Keying through the rig's own command is what this rig is for.
+    set_conf(rig_, "ptt_type", "RIG");
+    const int code = rig_open(rig_);
+    if (code != RIG_OK) {
+        error = error_text(code);
+        return false;
+    }
+    open_ = true;
+    return true;
+}
+
+bool HamlibRig::read(RigReading& out, std::string& error)
+{
+    if (!open(error)) return false;
+    freq_t hz = 0;
+    rmode_t mode = RIG_MODE_NONE;
+    pbwidth_t width = 0;
+    int code = rig_get_freq(rig_, RIG_VFO_CURR, &hz);
+    if (code == RIG_OK) code = rig_get_mode(rig_, RIG_VFO_CURR, &mode, &width);
+    if (code != RIG_OK) return fail(code, error);
+    out.dial_hz = hz;
+    out.mode = rig_strrmode(mode);
+    return true;
+}
+
+bool HamlibRig::set_ptt(bool on, std::string& error)
+{
+    if (!open(error)) return false;
+    const int code = rig_set_ptt(rig_, RIG_VFO_CURR, on ? RIG_PTT_ON : RIG_PTT_OFF);
+    if (code == RIG_OK) return true;
+    return fail(code, error);
+}
+
+bool HamlibRig::fail(int code, std::string& error)
+{
+    error = error_text(code);
+    // A connection that broke (a rigctld restarted, a cable pulled) is made afresh next time.
+    if (code == -RIG_EIO) {
+        rig_close(rig_);
+        open_ = false;
+    }
+    return false;
+}
+
+}  // namespace kavolin

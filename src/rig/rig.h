@@ -1,0 +1,24 @@
+#pragma once
+// A radio under control, the way the sound card is a device: frequency, mode and PTT. Its calls
+// may block for as long as the radio takes to answer (hundreds of milliseconds on a serial CAT
+// line, seconds when it does not answer): RigControl makes them off the windows' thread, each
+// bounded by a timeout.
+#include <string>
+
+namespace kavolin {
+
+struct RigReading {
+    double dial_hz = 0;  // the frequency the rig shows
+    std::string mode;    // as the rig library names it: "USB", "PKTLSB", "RTTY" ...
+};
+
+class Rig {
+public:
+    virtual ~Rig() = default;
+    // Each returns false with the reason in `error` (the rig library's words).
+    virtual bool open(std::string& error) = 0;
+    virtual bool read(RigReading& out, std::string& error) = 0;
+    virtual bool set_ptt(bool on, std::string& error) = 0;
+};
+
+}  // namespace kavolin

@@ -1,0 +1,65 @@
+#pragma once
+// The one thread that talks to the rig. Every call is made there, in the order asked, and the
+// caller waits for its answer at most a bounded time or not at all; while watched, frequency
+// and mode are read about once a second and the last answer is kept for the windows to show.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "rig/rig.h"
+
+namespace kavolin {
+
+constexpr int kRigAnswerMs = 3000;   // the longest a caller waits for one answer
+constexpr int kRigWatchMs = 1000;    // between two readings while watched
+
+class RigControl {
+public:
+    // `make` builds the rig on the control's own thread, at the first call; `where` names it in
+    // every error ("rig 2 (Hamlib NET rigctl) on localhost:4532").
+    RigControl(std::function<std::unique_ptr<Rig>()> make, std::string where);
+    // Calls still waiting (a PTT release) are made first, for at most kRigAnswerMs.
+    ~RigControl();
+    RigControl(const RigControl&) = delete;
+    RigControl& operator=(const RigControl&) = delete;
+
+    const std::string& where() const { return where_; }
+
+    // Each false with the reason in `error`, also when no answer came within `timeout_ms`.
+    bool read(RigReading& out, std::string& error, int timeout_ms = kRigAnswerMs);
+    bool set_ptt(bool on, std::string& error, int timeout_ms = kRigAnswerMs);
+
+    // PTT without waiting, in order with every other call. A failure is kept for take_failure.
+    void post_ptt(bool on);
+    struct PttFailure {
+        bool on = false;  // what was asked
+        std::string error;
+    };
+    // The first posted PTT call that failed since the last look, if any.
+    bool take_failure(PttFailure& out);
+    // True once every call asked so far has been made; false after `timeout_ms`.
+    bool wait_idle(int timeout_ms = kRigAnswerMs);
+
+    void watch(bool on);
+    struct Snapshot {
+        uint32_t readings = 0;  // answers and failures so far: a change means news
+        bool valid = false;     // the last reading succeeded
+        RigReading reading;
+        std::string error;
+    };
+    Snapshot latest() const;
+
+    struct Shared;
+
+private:
+    std::string where_;
+    std::shared_ptr<Shared> shared_;
+};
+
+// The rig the settings name, or nothing when they name none (model 0).
+std::unique_ptr<RigControl> make_rig_control(int model, const std::string& port, int speed);
+// "rig 3073 (Icom IC-7300) on /dev/ttyUSB1 at 19200 baud"
+std::string rig_description(int model, const std::string& port, int speed);
+
+}  // namespace kavolin

@@ -1,0 +1,90 @@
+#pragma once
+// The station's devices as kavolin.conf holds them (the station setup window edits them) and
+// as they are in force once the command line and the environment have had their say: the
+// sound devices, how the transmitter is keyed, the rig, and which device each COM number names.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kavolin {
+
+struct Station;
+
+enum class PttMethod : uint8_t { Lines, Cat, None };  // DTR+RTS of a serial port, the rig's command, VOX
+
+std::optional<PttMethod> ptt_from_name(std::string_view name);  // "lines", "cat", "none"
+const char* ptt_name(PttMethod m);
+
+constexpr int kComPorts = 8;
+
+struct StationSettings {
+    std::string capture, playback;  // ALSA names; empty for "default"
+    PttMethod ptt = PttMethod::Lines;
+    int rig_model = 0;              // the rig library's model number; 0 for no rig control
+    std::string rig_port;           // a serial device, or host:port for rigctld (model 2)
+    int rig_speed = 0;              // baud; 0 for the model's own
+    std::array<std::string, kComPorts> com;  // the device COMn names; empty for /dev/ttyS(n-1)
+};
+
+// What the command line says over kavolin.conf; each unset option leaves the file's value,
+// except that another rig model than the file's does not take the file's port and speed.
+struct StationOverrides {
+    std::optional<PttMethod> ptt;
+    std::optional<int> rig_model;
+    std::optional<std::string> rig_port;
+    std::optional<int> rig_speed;
+};
+
+// The settings in force: the file's, with the overrides over them.
+StationSettings settings_in_force(const StationSettings& file, const StationOverrides& o);
+// Puts them in force in the station: the devices the COM numbers name, and the rig control for
+// the rig they name (made afresh only when the rig changed).
+void apply_station_settings(Station& s);
+
+// A rig model given on the command line: a number, or "none" (0).
+std::optional<int> rig_model_from_text(std::string_view text);
+// A line speed in baud from 50 to 1000000.
+std::optional<int> rig_speed_from_text(std::string_view text);
+
+// The kavolin.conf keys, one function per job as the table of own settings takes them.
+StationSettings& settings_of(Station& s);
+const StationSettings& settings_of(const Station& s);
+
+template <std::string StationSettings::*Field>
+struct StationTextKey {
+    static void set_default(Station& s) { (settings_of(s).*Field).clear(); }
+    static bool take(Station& s, std::string_view v)
+    {
+        settings_of(s).*Field = std::string(v);
+        return true;
+    }
+    static std::string value(const Station& s) { return settings_of(s).*Field; }
+};
+
+template <int N>
+struct ComKey {
+    static void set_default(Station& s) { settings_of(s).com[N - 1].clear(); }
+    static bool take(Station& s, std::string_view v)
+    {
+        settings_of(s).com[N - 1] = std::string(v);
+        return true;
+    }
+    static std::string value(const Station& s) { return settings_of(s).com[N - 1]; }
+};
+
+void default_ptt(Station& s);
+bool take_ptt(Station& s, std::string_view v);
+std::string ptt_value(const Station& s);
+void default_rig_model(Station& s);
+bool take_rig_model(Station& s, std::string_view v);
+std::string rig_model_value(const Station& s);
+void default_rig_speed(Station& s);
+bool take_rig_speed(Station& s, std::string_view v);
+std::string rig_speed_value(const Station& s);
+
+// The names of every key above, for writing them all at once.
+extern const std::string_view kStationSettingKeys[14];
+
+}  // namespace kavolin
