@@ -142,6 +142,7 @@ FileLock::~FileLock()
     // Closing the only descriptor of the lock file lets go of the lock.
     if (it->fd >= 0) ::close(it->fd);
     held.erase(it);
+    if (held.empty() && s_.files.locks.all_released) s_.files.locks.all_released();
 }
 
 }  // namespace kavolin

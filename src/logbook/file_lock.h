@@ -30,6 +30,9 @@ struct FileLockState {
     std::chrono::milliseconds wait{5000};
     // Called between two tries while waiting: the windows keep drawing and receiving meanwhile.
     std::function<void()> while_waiting;
+    // Called when the station lets go of its last lock: the windows show the boxes they held back
+    // meanwhile, since a box waiting for its OK would keep every other program out.
+    std::function<void()> all_released;
 };
 
 // Holds the lock of a data file from its construction to its end. A lock the station already

@@ -29,7 +29,7 @@ const Command kCommands[] = {
                              "\nlog list [--call CALL] [--from DD/MM/YY] [--to DD/MM/YY]"},
     {"check", run_check_command, "check"},
     {"rig", run_rig_command, "rig"},
-    {"help", run_help_command, "help [en|fr]"},
+    {"help", run_help_command, "help [--markdown] [en|fr]"},
 };
 
 constexpr const char* kGlobalUsage =

@@ -1,4 +1,6 @@
 // `kavolin decode`: a recording through the window's receiver, as fast as it takes the blocks.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -79,9 +81,14 @@ DecodePass decode_once(const CommandContext& context, const CommandOptions& o, s
                        const std::string& file, bool survey, bool quiet)
 {
     DecodePass pass;
+    // Asked before the open, which may close standard input when it fails.
+    const bool from_terminal = file == "-" && ::isatty(STDIN_FILENO);
     WaveFileDevice device(file);
     if (!device.error().empty()) {
         std::fprintf(stderr, "kavolin: %s\n", device.error().c_str());
+        if (from_terminal)
+            std::fprintf(stderr, "kavolin: standard input is the terminal: '-' reads a recording piped in, as "
+                                 "in 'kavolin encode CQ | kavolin decode -'; or name the FILE\n");
         return pass;
     }
     pass.opened = true;
@@ -120,6 +127,7 @@ DecodePass decode_once(const CommandContext& context, const CommandOptions& o, s
     }
     // What the decoder still weighs is shown: the recording will say no more.
     finish_decoding(s);
+    if (!quiet) view.end_text();
     pass.read_to_end = device.finished();
     pass.shown = view.shown;
     pass.params = s.params;

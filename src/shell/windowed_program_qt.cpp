@@ -78,11 +78,14 @@ int run_windowed_program(int argc, char** argv, const CommandContext& context)
     MessageBoxes messages;
     SystemClock clock;
     LiveDevices devices = open_live_devices(CommandOptions{}, station_setup_in(folder, messages, clock));
+    use_file_devices_as_sound_card(devices, clock);
     Station station(messages, clock);
     station.directory = folder;
     // A log held by another program is waited for without freezing the windows; what the user
     // types meanwhile waits too, so that no second change starts inside the first.
     station.files.locks.while_waiting = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+    messages.hold_while([&station] { return !station.files.locks.held.empty(); });
+    station.files.locks.all_released = [&messages] { messages.show_held(); };
     station.station_overrides = context.station;
     attach(station, devices);
     SoundCardSpeaker speaker(devices.playback_name);
