@@ -50,8 +50,10 @@ void use_file_devices_as_sound_card(LiveDevices& d, Clock& clock);
 // The windows' devices now in force in place of `d`: the old card's mixer put back first, the
 // new one probed and set as at start-up under software adjustment.
 void switch_live_devices(Station& s, LiveDevices& d);
-// Follows a failed sound card check's message: the devices tried and how to name others.
-void print_device_hint(const LiveDevices& d);
+// Follows a failed sound card check's message: the devices tried and how to name others, by
+// the command's options or, for the windows, by the environment.
+enum class DeviceNaming { Options, Environment };
+void print_device_hint(const LiveDevices& d, DeviceNaming naming = DeviceNaming::Options);
 // Follows a rig's error: where to look, for a rigctld and for a rig on a cable.
 void print_rig_hint(const StationSettings& rig);
 

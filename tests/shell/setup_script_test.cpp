@@ -74,7 +74,7 @@ TEST_F(SetupScript, SaysWhatItNeedsAndWillInstallBeforeTrying)
             << r.err;
         EXPECT_NE(r.err.find("qt6-base-dev"), std::string::npos) << r.err;
         EXPECT_NE(r.err.find(m.lists ? "with what they depend on, about 199 MB to download.\n"
-                                           : "with what they depend on, up to about 270 MB to download on a fresh Debian 12.\n"),
+                                           : "with what they depend on, up to about 300 MB to download on a fresh Debian 12.\n"),
                   std::string::npos)
             << r.err;
         const bool can_install = m.root || m.sudo;
