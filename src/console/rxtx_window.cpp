@@ -34,6 +34,7 @@
 #include "receive/receive_control.h"
 #include "receive/spectrum.h"
 #include "receive/spectrum_widget.h"
+#include "rig/rig_frequency_widget.h"
 #include "shell/configuration.h"
 #include "shell/cp1252.h"
 #include "shell/language.h"
@@ -279,6 +280,7 @@ void TForm3::build_right_column(QWidget* column)
     freq->setContentsMargins(2, 0, 2, 0);
     f_reception_ = named(new QLabel, "F_reception");
     freq->addWidget(f_reception_);
+    freq->addWidget(new RigFrequencyLabel(s_));
     titles->addWidget(group9_);
     receive->addWidget(group1_);
     receive->addWidget(group3_);

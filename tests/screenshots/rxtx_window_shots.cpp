@@ -5,6 +5,7 @@
 #include "console/rxtx_window.h"
 #include "logbook/qso_entry.h"
 #include "receive/block_pacing.h"
+#include "rig/memory_rig.h"
 #include "screenshots/screenshot.h"
 #include "sound/wave_file_device.h"
 #include "sound/wave_file_output.h"
@@ -31,11 +32,17 @@ KAVOLIN_SHOT("rxtx_window", [](ShotContext& c) -> std::unique_ptr<QWidget> {
     s.log_fields.Call_edit = "F6ABC";
     s.log_fields.name_edit = "JEAN";
     s.log_fields.Ur_rst_edit = "599";
+    // A rig under control shows where the signal is on the air.
+    static MemoryRig rig;
+    s.rig = rig.control();
     auto window = std::make_unique<TForm3>(s);
     if (!window->open_window(nullptr, QSize(1024, 768))) return nullptr;
     QElapsedTimer waited;
     waited.start();
     while (!devices.capture->finished() && waited.elapsed() < 30000) QTest::qWait(10);
+    // The rig's label looks at its answer four times a second.
+    while (s.rig->latest().readings == 0 && waited.elapsed() < 30000) QTest::qWait(10);
+    QTest::qWait(300);
     return window;
 });
 

@@ -82,21 +82,23 @@ TEST_F(InstalledProgramTest, WithoutADisplayItSaysSoAndFails)
 }
 
 // The real program on a virtual display: its main window comes up with its title, and SIGTERM
-// ends it cleanly.
+// ends it cleanly; also with the station's options, which give it a rig keyed by its command.
 TEST_F(InstalledProgramTest, MainWindowAppearsUnderXvfbAndSigtermEndsIt)
 {
     if (sh("command -v xvfb-run && command -v xwininfo").status != 0) GTEST_SKIP() << "xvfb or x11-utils missing";
     // The data files exist already, so that no first-start message waits for a click.
     ASSERT_EQ(sh("mkdir data && $K --dir data check >/dev/null").status, 0);
     const std::string sample = (source_directory() / "data/samples/cq_45_baud.wav").string();
-    const Outcome run = sh(
-        "export KAVOLIN_CAPTURE=file:" + quoted(sample) + " KAVOLIN_PLAYBACK=file:out.wav; "
-        "xvfb-run -a sh -c '\"$0\" --dir data & pid=$!; found=no; "
-        "for i in $(seq 200); do "
-        "  if xwininfo -root -tree | grep -q \"KAVOLIN - VERSION 2.12 of 15/06/2002\"; then found=yes; break; fi; "
-        "  sleep 0.05; "
-        "done; kill -TERM $pid; wait $pid; echo \"found=$found status=$?\"' \"$K\"");
-    EXPECT_NE(run.out.find("found=yes status=0"), std::string::npos) << run.out << run.err;
+    for (const char* options : {"", " --rig 1 --ptt cat"}) {
+        const Outcome run = sh(
+            "export KAVOLIN_CAPTURE=file:" + quoted(sample) + " KAVOLIN_PLAYBACK=file:out.wav; "
+            "xvfb-run -a sh -c '\"$0\" --dir data" + options + " & pid=$!; found=no; "
+            "for i in $(seq 200); do "
+            "  if xwininfo -root -tree | grep -q \"KAVOLIN - VERSION 2.12 of 15/06/2002\"; then found=yes; break; fi; "
+            "  sleep 0.05; "
+            "done; kill -TERM $pid; wait $pid; echo \"found=$found status=$?\"' \"$K\"");
+        EXPECT_NE(run.out.find("found=yes status=0"), std::string::npos) << options << run.out << run.err;
+    }
 }
 
 // A first start without --dir works in $XDG_DATA_HOME/kavolin, and a signal while its first
