@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "logbook/adif3_export.h"
+#include "logbook/adif_import.h"
 #include "logbook/adx_export.h"
 #include "logbook/file_helpers.h"
 #include "logbook/log_export.h"
@@ -135,7 +136,19 @@ bool parse_log_area(const CommandArgs& args, LogAreaFields& fields)
     return false;
 }
 
-// The window's save of the log area, the log book first checked as a start checks it.
+// The log checked as a start checks it, so that a missing log is made and an altered one set
+// aside before anything is added to it. False after its message.
+bool check_log(Station& s)
+{
+    try {
+        return Check_log_file(s);
+    } catch (const IoFailure& f) {
+        Report_io_failure(s, f);
+        return false;
+    }
+}
+
+// The window's save of the log area.
 int add_record(const CommandContext& context, const CommandArgs& args)
 {
     CommandStation command(context);
@@ -147,12 +160,7 @@ int add_record(const CommandContext& context, const CommandArgs& args)
     // field, never the contact.
     if (std::string why; s.rig && !fill_frequency_from_rig(s, true, &why) && s.log_fields.Freq_Edit.empty())
         std::fprintf(stderr, "kavolin: %s; Freq left empty\n", why.c_str());
-    try {
-        if (!Check_log_file(s)) return 1;
-    } catch (const IoFailure& f) {
-        Report_io_failure(s, f);
-        return 1;
-    }
+    if (!check_log(s)) return 1;
     if (!Record_QSO(s)) return 1;
     s.messages.information(choose(s.Langue, "Recorded!", "Enregistré!"));
     return 0;
@@ -244,6 +252,19 @@ int list_records(const CommandContext& context, const CommandArgs& args)
     return 1;
 }
 
+// Another logger's contacts into the log book.
+int import_file(const CommandContext& context, const std::string& path)
+{
+    CommandStation command(context);
+    Station& s = command.station;
+    choose_from_configuration(s);
+    if (!check_log(s)) return 1;
+    ImportSummary summary;
+    if (!Import_ADIF(s, path, summary)) return 1;
+    Report_import_summary(s, summary);
+    return 0;
+}
+
 // The log book window's Compression and Archivage buttons, after the check a start makes.
 int maintain(Station& s, bool compress)
 {
@@ -309,6 +330,7 @@ int run_log_command(const CommandContext& context, const CommandArgs& args)
         const CommandArgs rest(args.begin() + 1, args.end());
         return args[0] == "add" ? add_record(context, rest) : list_records(context, rest);
     }
+    if (args.size() == 2 && args[0] == "import") return import_file(context, args[1]);
     const bool check = args.size() == 1 && args[0] == "check";
     const bool compress = args.size() == 1 && args[0] == "compress";
     const bool archive = args.size() == 1 && args[0] == "archive";
