@@ -12,7 +12,8 @@ namespace {
 // In the order a newcomer meets them.
 const Command kCommands[] = {
     {"decode", run_decode_command, "decode [--speed 45|50|75|100] [--reverse] [--mark HZ --space HZ] [--tune HZ] [--decoder classic|deep] "
-     "[--afc|--no-afc] [--unshift-on-space [auto|on|off]|--no-unshift-on-space] FILE|-"},
+     "[--afc|--no-afc] [--unshift-on-space [auto|on|off]|--no-unshift-on-space] FILE|-\n"
+     "decode --all [--afc|--no-afc] [--unshift-on-space [auto|on|off]|--no-unshift-on-space] FILE|-"},
     {"encode", run_encode_command,
      "encode [--reverse] [--mark HZ --space HZ] [--tags] [--tx-unshift-on-space|--no-tx-unshift-on-space] "
      "[-o OUT.wav] [TEXT ...]"},
