@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
@@ -97,6 +98,31 @@ QGroupBox* lamp_group(const char* name, std::initializer_list<QLabel*> lamps)
     for (QLabel* l : lamps) h->addWidget(l);
     return g;
 }
+
+// Puts a window shown again back where it was once it is on the screen: a window manager may
+// map it in a corner, after anything the window asked for before.
+class PutBack final : public QObject {
+public:
+    PutBack(QWidget* window, QRect place) : QObject(window), window_(window), place_(place)
+    {
+        if (QWindow* handle = window->windowHandle()) handle->installEventFilter(this);
+        else deleteLater();
+    }
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
+            // Its place, at the width it has now: its menu bar may have asked for more.
+            window_->setGeometry(place_.x(), place_.y(), std::max(place_.width(), window_->minimumWidth()),
+                                 place_.height());
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget* window_;
+    QRect place_;
+};
 
 }  // namespace
 
@@ -390,7 +416,7 @@ bool TForm3::open_window(QWidget* main_window, QSize client)
     const bool maximized = client.isEmpty();
     if (maximized) client = room_on_screen();
     if (main_window_) {
-        main_window_geometry_ = main_window_->saveGeometry();
+        main_window_place_ = main_window_->geometry();
         main_window_->hide();
     }
     if (s_.view != this) previous_view_ = s_.view;
@@ -450,9 +476,8 @@ void TForm3::closeEvent(QCloseEvent* e)
     if (s_.view == this) s_.view = previous_view_;
     if (auto* boxes = dynamic_cast<MessageBoxes*>(&s_.messages)) boxes->set_parent(main_window_);
     if (main_window_) {
-        // Where it was: a window shown again may otherwise land in a corner.
-        main_window_->restoreGeometry(main_window_geometry_);
         main_window_->show();
+        new PutBack(main_window_, main_window_place_);
     }
     main_window_ = nullptr;
     e->accept();
