@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
@@ -42,6 +41,7 @@
 #include "shell/message_boxes_dialog.h"
 #include "shell/pane_text_qt.h"
 #include "shell/station.h"
+#include "shell/window_placement_qt.h"
 #include "shell/window_text_qt.h"
 #include "transmit/mode_switch.h"
 
@@ -98,31 +98,6 @@ QGroupBox* lamp_group(const char* name, std::initializer_list<QLabel*> lamps)
     for (QLabel* l : lamps) h->addWidget(l);
     return g;
 }
-
-// Puts a window shown again back where it was once it is on the screen: a window manager may
-// map it in a corner, after anything the window asked for before.
-class PutBack final : public QObject {
-public:
-    PutBack(QWidget* window, QRect place) : QObject(window), window_(window), place_(place)
-    {
-        if (QWindow* handle = window->windowHandle()) handle->installEventFilter(this);
-        else deleteLater();
-    }
-    bool eventFilter(QObject* watched, QEvent* e) override
-    {
-        if (e->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
-            // Its place, at the width it has now: its menu bar may have asked for more.
-            window_->setGeometry(place_.x(), place_.y(), std::max(place_.width(), window_->minimumWidth()),
-                                 place_.height());
-            deleteLater();
-        }
-        return false;
-    }
-
-private:
-    QWidget* window_;
-    QRect place_;
-};
 
 }  // namespace
 
@@ -477,7 +452,7 @@ void TForm3::closeEvent(QCloseEvent* e)
     if (auto* boxes = dynamic_cast<MessageBoxes*>(&s_.messages)) boxes->set_parent(main_window_);
     if (main_window_) {
         main_window_->show();
-        new PutBack(main_window_, main_window_place_);
+        put_back_once_shown(main_window_, main_window_place_);
     }
     main_window_ = nullptr;
     e->accept();
