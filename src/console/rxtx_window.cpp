@@ -42,6 +42,7 @@
 #include "shell/message_boxes_dialog.h"
 #include "shell/pane_text_qt.h"
 #include "shell/station.h"
+#include "shell/window_placement_qt.h"
 #include "shell/window_text_qt.h"
 #include "transmit/mode_switch.h"
 
@@ -406,7 +407,7 @@ bool TForm3::open_window(QWidget* main_window, QSize client)
     const bool maximized = client.isEmpty();
     if (maximized) client = room_on_screen();
     if (main_window_) {
-        main_window_geometry_ = main_window_->saveGeometry();
+        main_window_place_ = main_window_->geometry();
         main_window_->hide();
     }
     if (s_.view != this) previous_view_ = s_.view;
@@ -467,9 +468,8 @@ void TForm3::closeEvent(QCloseEvent* e)
     if (s_.view == this) s_.view = previous_view_;
     if (auto* boxes = dynamic_cast<MessageBoxes*>(&s_.messages)) boxes->set_parent(main_window_);
     if (main_window_) {
-        // Where it was: a window shown again may otherwise land in a corner.
-        main_window_->restoreGeometry(main_window_geometry_);
         main_window_->show();
+        put_back_once_shown(main_window_, main_window_place_);
     }
     main_window_ = nullptr;
     e->accept();

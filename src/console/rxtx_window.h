@@ -2,7 +2,7 @@
 // TForm3, the reception/transmission window: the panes, the editor, the spectrum, the receive
 // and mode controls, the sequences and the log area, over the station's engine. The 1 ms timer
 // drives the receive and transmit steps.
-#include <QByteArray>
+#include <QRect>
 #include <QSize>
 #include <QWidget>
 #include <array>
@@ -110,7 +110,7 @@ private:
     bool picking_ = false;
     QEventLoop* modal_loop_ = nullptr;
     int pane_width_ = 0;  // pixels, as fitted at the opening
-    QByteArray main_window_geometry_;
+    QRect main_window_place_;  // its client area before it was hidden
 
     QWidget *left_column_ = nullptr, *right_column_ = nullptr;
 

@@ -24,6 +24,7 @@
 #include "logbook/adif3_export.h"
 #include "logbook/adif_import.h"
 #include "logbook/adx_export.h"
+#include "logbook/export_path.h"
 #include "logbook/log_export.h"
 #include "logbook/log_file.h"
 #include "logbook/log_maintenance.h"
@@ -594,14 +595,19 @@ void TForm8::export_present(ExportKind kind)
     if (station_.log.Present_count() > 0) show_progress(LogProgress::Exporting);
     bool ok = false;
     AdifExportSummary summary;
+    const std::string text_name = cp1252_of(Editeur_nom_de_fichier_texte);
+    const std::string adif_name = cp1252_of(Editeur_nom_de_fichier_ADIF);
+    std::string written;  // the file's bare name
     switch (kind) {
-    case ExportKind::Text: ok = Export_text(station_, cp1252_of(Editeur_nom_de_fichier_texte)); break;
-    case ExportKind::Adif: ok = Export_ADIF(station_, cp1252_of(Editeur_nom_de_fichier_ADIF)); break;
-    case ExportKind::Adif3: ok = Export_ADIF3(station_, cp1252_of(Editeur_nom_de_fichier_ADIF), &summary); break;
-    case ExportKind::Adx: ok = Export_ADX(station_, cp1252_of(Editeur_nom_de_fichier_ADIF), &summary); break;
+    case ExportKind::Text: ok = Export_text(station_, text_name), written = text_name + ".TXT"; break;
+    case ExportKind::Adif: ok = Export_ADIF(station_, adif_name), written = adif_name + ".ADI"; break;
+    case ExportKind::Adif3: ok = Export_ADIF3(station_, adif_name, &summary), written = adif_name + ".adi"; break;
+    case ExportKind::Adx: ok = Export_ADX(station_, adif_name, &summary), written = adif_name + ".adx"; break;
     }
     if (ok) {
         show_progress(LogProgress::Exported, kFinishedMs);
+        // Where it went, in the status line, until the next hint.
+        Label1->setText(QString::fromStdString(Export_written_line(station_, written)));
         Report_export_summary(station_, summary);
     } else {
         hide_progress();

@@ -281,8 +281,10 @@ TEST_F(LogBookWindow, TheExportsWriteThePresentListUnderTheTypedNames)
     click("Export_TXT");
     click("EXPORT_ADI");
     click("EXPORT_ADIF3");
+    EXPECT_EQ(label("Label1").toStdString(), "Written: " + (std::filesystem::absolute(dir.path()) / "logger.adi").string());
     click("EXPORT_ADX");
     EXPECT_EQ(label("Label6"), "File export finished!");
+    EXPECT_EQ(label("Label1").toStdString(), "Written: " + (std::filesystem::absolute(dir.path()) / "logger.adx").string());
     EXPECT_TRUE(messages.shown.empty()) << messages.texts().front();
 
     ASSERT_TRUE(Export_text(s, "same"));

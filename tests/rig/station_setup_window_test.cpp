@@ -119,6 +119,8 @@ TEST_F(StationSetupWindowTest, OkWritesTheChoiceAndPutsItInForce)
 {
     write_file("kavolin.conf", "# my station\ndecoder = classic\nmine = 42\n");
     start_up_files(s);
+    int reopened = 0;
+    s.reopen_sound_devices = [&reopened] { ++reopened; };
     open();
     find<QComboBox>("Capture")->setCurrentIndex(2);
     QTest::mouseClick(find<QRadioButton>("Ptt_lines"), Qt::LeftButton);
@@ -138,6 +140,7 @@ TEST_F(StationSetupWindowTest, OkWritesTheChoiceAndPutsItInForce)
     EXPECT_EQ(s.serial_port.device_of(3), "/dev/serial/by-id/usb-Silicon_Labs_CP2102_USB_to_UART_Bridge-if00-port0");
     ASSERT_NE(s.rig, nullptr);
     EXPECT_EQ(s.rig->where(), "rig 2 (Hamlib NET rigctl) on 127.0.0.1:4533");
+    EXPECT_EQ(reopened, 1);  // the new capture device is used at once
     // The port check of the COM number chosen reached the status line.
     EXPECT_NE(s.config.status_line.find("COM 3"), std::string::npos) << s.config.status_line;
 }
