@@ -40,7 +40,8 @@ double gauss(double d, double sigma)
     return std::exp(-0.5 * z * z) / (sigma * std::sqrt(2 * std::numbers::pi));
 }
 
-// Log-likelihood of the runs at bit length T (samples), and the density of no rhythm.
+// Log-likelihood of the runs (samples) at bit length T; `uniform` is the density of a run
+// with no rhythm at all, which the outliers keep.
 double runs_likelihood(const std::vector<double>& runs, double T, double sigma, double uniform)
 {
     double weights = 0;
