@@ -14,7 +14,7 @@ constexpr double kShifts[] = {170, 200, 425, 850};  // Hz
 constexpr double kShiftTolerance = 12;              // Hz either way, the two peaks measured
 constexpr double kLowestHz = 200, kHighestHz = 2500;
 
-constexpr double kPeakOverFloor = 8;     // a tone's power over the band's floor
+constexpr double kPeakOverFloor = 6;     // a tone's power over the band's floor
 constexpr double kToneImbalance = 100;   // the two tones' powers at most 20 dB apart
 constexpr double kPresentOverFloor = 4;  // a followed signal's tone is still there
 constexpr double kFloorQuantile = 0.25;  // the band's floor: most of it is noise
@@ -317,7 +317,7 @@ void BandScan::start_following(double low_hz, double high_hz, const KeyingVerdic
     // characters are copied too; when it was there all through the stretch, further back.
     const int64_t lead = std::llround(kLeadSeconds * options_.rate);
     int64_t from = first_seen - lead;
-    if (first_seen - lead < pushed_ - static_cast<int64_t>(kAnalysisSeconds * options_.rate))
+    if (from < pushed_ - static_cast<int64_t>(kAnalysisSeconds * options_.rate))
         from = pushed_ - std::llround(kBackfillSeconds * options_.rate);
     const auto back = static_cast<std::size_t>(std::clamp<int64_t>(pushed_ - from, 0, std::min<int64_t>(pushed_, kHistory - 1)));
     const float* x = recent(back);

@@ -15,7 +15,8 @@ constexpr std::size_t kStep = 8;  // samples between envelope values
 // 1.5 bits; shorter runs are likelier, as in random text. Anything else is noise.
 constexpr double kHalfRunShare = 0.5;   // of the whole runs' weight
 constexpr double kOutlierShare = 0.1;
-constexpr double kEdgeJitter = 0.001;   // seconds, the spread of a measured edge
+// Seconds, the spread of a measured edge: a clean signal's, and a weak one's in noise.
+constexpr double kEdgeJitters[] = {0.001, 0.0016};
 constexpr double kLongestRun = 10;      // bits: longer runs are idle and tell nothing of the speed
 constexpr double kAbsent = 0.35;        // of its level: the pair is not there
 
@@ -176,10 +177,11 @@ KeyingVerdict KeyingAnalysis::measure(const float* x, std::size_t n, double rate
     v.runs = static_cast<int>(timed.size());
     if (v.runs < kFewestRuns) return v;
 
-    const double sigma = kEdgeJitter * rate;
     const double uniform = 1 / (kLongestRun * slowest);
     const double none = static_cast<double>(timed.size()) * std::log(uniform);
-    v.fit = (runs_likelihood(timed, T, sigma, uniform) - none) / static_cast<double>(timed.size());
+    double best = -1e300;
+    for (double jitter : kEdgeJitters) best = std::max(best, runs_likelihood(timed, T, jitter * rate, uniform));
+    v.fit = (best - none) / static_cast<double>(timed.size());
     return v;
 }
 
