@@ -169,7 +169,7 @@ std::vector<double> pick_up(const std::vector<BandSource>& sources, const std::v
         const double now = static_cast<double>(at + kRate / 3) / kRate;
         for (std::size_t i = 0; i < sources.size(); ++i) {
             if (found[i] >= 0) continue;
-            for (const kavolin::BandSignal* s : scan.signals())
+            for (const kavolin::BandSignal* s : scan.on_air())
                 if (std::abs(s->mark_hz - sources[i].mark_hz) < 15 && s->speed.baud > sources[i].baud - 1 &&
                     s->speed.baud < sources[i].baud + 1)
                     found[i] = now - sources[i].start_s;

@@ -26,8 +26,9 @@ namespace kavolin {
 struct Station;
 class FilteredEditor;
 class GainControls;
+class BandPane;
 class LogArea;
-class SpectrumImage;
+class SpectrumPlace;
 
 class TForm3 final : public QWidget, public RxTxView {
 public:
@@ -63,6 +64,7 @@ public:
     void received_character(uint8_t) override;
     void received_pane_replaced(const std::string&) override;
     void spectrum_changed() override;
+    void band_changed() override;
     void transmitted_character(uint8_t) override;
     void transmitted_pane_replaced(const std::string&) override;
     void editor_show_sent(uint8_t) override;
@@ -117,7 +119,8 @@ private:
     FilteredEditor* editor_ = nullptr;
     QLabel *label1_ = nullptr, *label9_ = nullptr, *label12_ = nullptr, *label6_ = nullptr;
     QLabel *label2_ = nullptr, *label10_ = nullptr;
-    SpectrumImage* spectrum_ = nullptr;
+    SpectrumPlace* spectrum_ = nullptr;  // Image_spectre or the waterfall
+    BandPane* band_pane_ = nullptr;
 
     QGroupBox* group6_ = nullptr;
     QPushButton *edition_ = nullptr, *arret_ = nullptr, *traduction_ = nullptr;

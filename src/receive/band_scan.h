@@ -49,7 +49,7 @@ public:
     void finish();
 
     // The signals followed now, in order of frequency; valid until the next push or set-up.
-    const std::vector<const BandSignal*>& signals() const { return shown_; }
+    const std::vector<const BandSignal*>& on_air() const { return shown_; }
     // Everything copied since the set-up: one entry per signal with text, dropped ones
     // included, the same tones and speed counted as one signal, in order of frequency.
     std::vector<BandSignal> copies() const;

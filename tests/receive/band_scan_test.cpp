@@ -84,7 +84,7 @@ TEST_F(BandScanTest, FollowsASignalThatStartsAndDropsOneThatStopped)
     std::vector<double> times;
     scan_through(scan, band_mix(sources, 26, 0.45, 30, 2, dir / "sources"), [&](double t) {
         std::vector<double> marks;
-        for (const BandSignal* s : scan.signals()) marks.push_back(s->mark_hz);
+        for (const BandSignal* s : scan.on_air()) marks.push_back(s->mark_hz);
         seen.push_back(marks);
         times.push_back(t);
     });
@@ -130,7 +130,7 @@ TEST_F(BandScanTest, FindsNothingInNoiseOrCarriers)
         if (c.noise_db <= 90) add_white_noise(x, kRate, 0.25 * 0.25 / 2, c.noise_db, 7);
         scan.set_up({});
         bool ever = false;
-        scan_through(scan, x, [&](double) { ever = ever || !scan.signals().empty(); });
+        scan_through(scan, x, [&](double) { ever = ever || !scan.on_air().empty(); });
         EXPECT_FALSE(ever);
         EXPECT_TRUE(scan.copies().empty());
     }
