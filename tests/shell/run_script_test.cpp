@@ -65,5 +65,15 @@ TEST_F(RunScript, WithoutADisplayItOffersTheCommandLine)
     EXPECT_NE(r.err.find("kavolin decode "), std::string::npos) << r.err;
 }
 
+TEST_F(RunScript, ADisplayThatDoesNotAnswerIsSaidPlainly)
+{
+    stand_in(dir / "bin/xdpyinfo", "exit 1");
+    const Outcome r = run("", "DISPLAY=:97");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("DISPLAY=:97 names no X server that answers"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("kavolin decode "), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "") << "the windowed program is not started";
+}
+
 }  // namespace
 }  // namespace kavolin::test
