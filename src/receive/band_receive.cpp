@@ -34,6 +34,7 @@ void show_waterfall(Station& s, bool waterfall)
         options.rate = kRateConstant;
         options.afc = s.decoding.afc;
         options.unshift = s.decoding.unshift;
+        options.keep_copies = false;  // the pane shows the signals on the air, and for hours
         s.band->set_up(options);
     }
     s.view->band_changed();

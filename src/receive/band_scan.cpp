@@ -39,6 +39,7 @@ constexpr double kSameSignalHz = 15;      // copies this close, at the same spee
 constexpr int kFramesBetweenSearches = 4; // about a third of a second
 constexpr int kCandidatesPerSearch = 3;
 constexpr std::size_t kMostSignals = 16;
+constexpr std::size_t kTextKept = 1000;   // characters of each signal when copies are not kept
 
 }  // namespace
 
@@ -107,6 +108,7 @@ void BandScan::take_characters(Followed& f)
         // its band: it copies only while both its tones are there, and the moment after.
         if (pushed_ - f.last_both > static_cast<int64_t>(kAfterBothSeconds * options_.rate)) continue;
         f.signal.text += static_cast<char>(ch);
+        if (!options_.keep_copies && f.signal.text.size() > 2 * kTextKept) f.signal.text.erase(0, f.signal.text.size() - kTextKept);
         f.last_character = pushed_;
         ++changes_;
         // Where the signal was when it last copied: after it ends the tuning wanders in the noise.
@@ -354,7 +356,7 @@ void BandScan::drop_silent()
             ++it;
             continue;
         }
-        if (!f.signal.text.empty()) finished_.push_back(f.signal);
+        if (options_.keep_copies && !f.signal.text.empty()) finished_.push_back(f.signal);
         spare_.push_back(std::move(f.decoder));
         it = followed_.erase(it);
         ++changes_;

@@ -21,6 +21,9 @@ struct BandOptions {
     double rate = 22050;           // samples per second
     bool afc = true;               // each decoder follows its own signal's drift
     UnshiftOnSpace unshift = UnshiftOnSpace::Auto;  // each learns its own sender's habit
+    // Everything copied is kept for copies(); without, a window that runs for hours keeps only
+    // the end of what each signal on the air copied.
+    bool keep_copies = true;
 };
 
 // A signal as the scan knows it.
