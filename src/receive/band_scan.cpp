@@ -38,6 +38,9 @@ constexpr double kClaimHz = 30;           // around a followed signal's tones, n
 constexpr double kSameSignalHz = 15;      // copies this close, at the same speed, are one signal
 constexpr int kFramesBetweenSearches = 4; // about a third of a second
 constexpr int kCandidatesPerSearch = 3;
+// A decoder hears its two tones and this many bauds beyond each: their keying, little of a
+// neighbour.
+constexpr double kBandMarginBauds = 1;
 constexpr std::size_t kMostSignals = 16;
 constexpr std::size_t kTextKept = 1000;   // characters of each signal when copies are not kept
 
@@ -304,7 +307,7 @@ void BandScan::start_following(double low_hz, double high_hz, const KeyingVerdic
     } else {
         f->decoder = std::make_unique<DeepDecoder>();
     }
-    f->filter.set_up(options_.rate, 0.5 * (low_hz + high_hz), 0.5 * (high_hz - low_hz) + v.speed.baud);
+    f->filter.set_up(options_.rate, 0.5 * (low_hz + high_hz), 0.5 * (high_hz - low_hz) + kBandMarginBauds * v.speed.baud);
     DeepSetup setup;
     setup.rate = options_.rate;
     setup.baud = v.speed.baud;
