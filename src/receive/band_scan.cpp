@@ -32,6 +32,7 @@ constexpr double kSilenceSeconds = 6;     // a signal gone (or idle on one tone)
 constexpr double kFlushSeconds = 1;       // the tones gone this long, what a decoder holds is shown
 constexpr double kAfterBothSeconds = 1.5; // characters still come this long after the tones went
 constexpr double kMuteSeconds = 4;        // on the air but copying nothing: its keying is looked at again
+constexpr int kSureOfSense = 4;           // runs that must tell the other sense before it is taken
 constexpr double kRetrySeconds = 0.7;     // a pair found not keyed is looked at again after this,
 constexpr double kRejectSeconds = 4;      // twice as long each time it is still not, up to this
 constexpr double kClaimHz = 30;           // around a followed signal's tones, no other is looked for
@@ -343,7 +344,8 @@ void BandScan::look_again(Followed& f)
     // Idle on one tone, too weak to tell, or what a neighbour leaves in its band: it stays as it is.
     if (!v.keyed || shadow(span, low + offset, high + offset, &f)) return;
     const bool mark_higher = f.told_mark > f.told_space;
-    if (v.speed.speed == f.signal.speed.speed && v.mark_is_higher == mark_higher) return;
+    const bool other_sense = v.mark_is_higher != mark_higher && v.sense_margin >= kSureOfSense;
+    if (v.speed.speed == f.signal.speed.speed && !other_sense) return;
     // Another sender on the same tones, at another speed or in the other sense: it takes the
     // place of the one that went.
     f.last_both = pushed_ - static_cast<int64_t>(kSilenceSeconds * options_.rate) - 1;

@@ -220,6 +220,7 @@ KeyingVerdict KeyingAnalysis::analyse(const float* x, std::size_t n, double rate
     }
     const int high_evidence = 3 * long_runs[1] + half_runs[1], low_evidence = 3 * long_runs[0] + half_runs[0];
     best.mark_is_higher = high_evidence > low_evidence;
+    best.sense_margin = std::abs(high_evidence - low_evidence);
     best.first_edge = best_edges_.empty() ? 0 : best_edges_.front();
     best.keyed = best.fit >= kLeastFit && best.contrast >= kLeastContrast && best.steadiness >= kLeastSteadiness;
     return best;

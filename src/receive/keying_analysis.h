@@ -19,6 +19,7 @@ struct KeyingVerdict {
     bool keyed = false;          // one signal keyed between the two tones at one of the speeds
     BandSpeed speed{45, 10000.0 / 220};
     bool mark_is_higher = false; // the idle and stop tone is the higher one
+    int sense_margin = 0;        // how many more of the mark's runs than of the other tone's say so
     int runs = 0;                // runs of one tone measured
     double fit = 0;              // nats a run the best speed explains over no rhythm at all
     double contrast = 0;         // the tone that is on over the one that is off, amplitudes
