@@ -69,10 +69,12 @@ void BM_ExportADIF(benchmark::State& state)
 BENCHMARK(BM_ExportADIF)->Unit(benchmark::kMillisecond);
 
 // Every tenth record deleted in memory, then compressed: the file is written anew and reloaded.
-// The log on disk is put back between runs so each one compresses the same log.
+// The log on disk is put back between runs so each one compresses the same log. With sync 0 the
+// new log is not waited for on the disk, to tell what that wait costs.
 void BM_Compression(benchmark::State& state)
 {
     LoadedStation l;
+    l.s.files.sync = state.range(0) != 0;
     const auto original = bench_log().directory / kOwnLogName;
     const auto copy = bench_log().directory / "ORIGINAL.LO";
     for (auto _ : state) {
@@ -86,7 +88,7 @@ void BM_Compression(benchmark::State& state)
     }
     state.counters["records_after"] = l.s.log.Record_count();
 }
-BENCHMARK(BM_Compression)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Compression)->ArgName("sync")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kavolin

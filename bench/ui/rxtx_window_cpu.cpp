@@ -1,9 +1,11 @@
 // The reception/transmission window open offscreen and receiving from a file device in real
-// time, first a live signal, then silence; prints the process's CPU time over wall time for
-// each. kavolin_window_cpu [SECONDS], 60 by default.
+// time, first a live signal, then silence, then four signals with the waterfall and the band
+// scan; prints the process's CPU time over wall time for each. kavolin_window_cpu [SECONDS],
+// 60 by default.
 #include <QApplication>
 #include <QEventLoop>
 #include <QTimer>
+#include <sndfile.h>
 #include <sys/resource.h>
 
 #include <chrono>
@@ -21,6 +23,8 @@
 #include "shell/station.h"
 #include "sound/wave_file_device.h"
 #include "sound/wave_file_output.h"
+#include "support/band_mix.h"
+#include "support/channel.h"
 
 namespace {
 
@@ -67,7 +71,7 @@ void measure(const char* what, Station& s, WaveFileDevice& capture, int seconds)
     const double cpu = cpu_seconds() - cpu0;
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
     window.close();
-    std::printf("%-8s cpu %6.2f s / wall %6.2f s = %5.1f %% of one core (%u blocks taken)\n", what, cpu, wall,
+    std::printf("%-9s cpu %6.2f s / wall %6.2f s = %5.1f %% of one core (%u blocks taken)\n", what, cpu, wall,
                 100.0 * cpu / wall, s.receiver.blocks_taken);
 }
 
@@ -94,6 +98,20 @@ int main(int argc, char** argv)
     WaveFileDevice silence(make_recording(dir / "short.wav", 1));
     silence.set_idle(static_cast<uint32_t>(kRateConstant * (seconds + 5)));  // at the capture rate
     measure("silence", s, silence, seconds);
+
+    // Four signals of the band, as the band benchmark has them, each sending all through.
+    std::vector<test::BandSource> band;
+    const double marks[] = {700, 1000, 1600, 1900}, shifts[] = {170, 425, 170, 425}, bauds[] = {10000.0 / 220, 10000.0 / 220, 50, 75};
+    for (int i = 0; i < 4; ++i) {
+        std::string text;
+        while (text.size() < static_cast<std::size_t>(12 * (seconds + 5))) text += "CQ TEST DE F6XYZ F6XYZ ";
+        band.push_back({test::Sender::Generator, text, marks[i], marks[i] + shifts[i], bauds[i], -9.0 * i, 0.3 * i});
+    }
+    const std::filesystem::path four = dir / "four.wav";
+    test::write_audio(four, test::band_mix(band, seconds + 5, 0.5, 30, 1, dir / "sources"), kRateConstant, SF_FORMAT_WAV | SF_FORMAT_PCM_U8);
+    WaveFileDevice passband(four.string());
+    s.spectrum.waterfall = true;
+    measure("waterfall", s, passband, seconds);
 
     std::filesystem::remove_all(dir);
     return 0;

@@ -67,6 +67,8 @@ public:
 
     // Spectrum image: the engine's curve, grid and band changed; the window redraws from them.
     virtual void spectrum_changed() {}
+    // The band scan's signals or what they copied changed (every block while it runs).
+    virtual void band_changed() {}
 
     // Transmit side: the echo in Memo2, the editor and its modes.
     virtual void transmitted_character(uint8_t /*cp1252*/) {}

@@ -33,13 +33,16 @@
 #include "receive/gain_controls_widget.h"
 #include "receive/receive_control.h"
 #include "receive/spectrum.h"
-#include "receive/spectrum_widget.h"
+#include "receive/band_pane_widget.h"
+#include "receive/spectrum_place_widget.h"
+#include "rig/rig_frequency_widget.h"
 #include "shell/configuration.h"
 #include "shell/cp1252.h"
 #include "shell/language.h"
 #include "shell/message_boxes_dialog.h"
 #include "shell/pane_text_qt.h"
 #include "shell/station.h"
+#include "shell/window_placement_qt.h"
 #include "shell/window_text_qt.h"
 #include "transmit/mode_switch.h"
 
@@ -220,19 +223,25 @@ void TForm3::build_right_column(QWidget* column)
     QVBoxLayout* v = pane_column(column, label1_, "Label1", memo1_, "Memo1");
     memo1_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     memo1_->viewport()->installEventFilter(this);
+    band_pane_ = new BandPane(s_);
+    v->addWidget(band_pane_);
 
     auto* titles = new QHBoxLayout;
     label10_ = named(new QLabel, "Label10");
     label2_ = named(new QLabel, "Label2");
+    spectrum_ = new SpectrumPlace(s_);
     auto* spectrum_titles = new QVBoxLayout;
     spectrum_titles->addWidget(label10_);
-    spectrum_titles->addWidget(label2_);
+    auto* view_title = new QHBoxLayout;  // the title and the switch to the other view
+    view_title->addWidget(label2_);
+    view_title->addWidget(spectrum_->button());
+    view_title->addStretch();
+    spectrum_titles->addLayout(view_title);
     titles->addLayout(spectrum_titles);
     titles->addStretch();
     v->addLayout(titles);
 
     auto* picture = new QHBoxLayout;
-    spectrum_ = named(new SpectrumImage, "Image_spectre");
     picture->addWidget(spectrum_);
     auto* lamps = new QVBoxLayout;
     lamps->setSpacing(0);
@@ -279,6 +288,7 @@ void TForm3::build_right_column(QWidget* column)
     freq->setContentsMargins(2, 0, 2, 0);
     f_reception_ = named(new QLabel, "F_reception");
     freq->addWidget(f_reception_);
+    freq->addWidget(new RigFrequencyLabel(s_));
     titles->addWidget(group9_);
     receive->addWidget(group1_);
     receive->addWidget(group3_);
@@ -329,6 +339,12 @@ void TForm3::connect_controls()
     connect(normal_, &QRadioButton::clicked, this, [&s] { RadioButton9MouseUP(s); });
     connect(reversed_, &QRadioButton::clicked, this, [&s] { RadioButton10MouseUP(s); });
     spectrum_->pressed = [&s](int x) { Image_spectreMouseDown(s, x); };
+    // The band pane shows with the waterfall; the panes around it give it room.
+    spectrum_->switched = [this] {
+        band_pane_->setVisible(s_.spectrum.waterfall);
+        retranslate();
+        fit_to_client(size());
+    };
 
 }
 
@@ -350,6 +366,9 @@ void TForm3::retranslate()
                                                     : kLegendesArret;
     set_mode_captions(captions_for(mode, l));
     arret_sequence_->setText(QString::fromStdString(s_.sequences.Arret_sequence));
+    spectrum_->retranslate(l);
+    band_pane_->retranslate(l);
+    if (s_.spectrum.waterfall) label2_->setText(in_language(l, "WATERFALL (Hz)", "CASCADE (Hz)"));
 }
 
 void TForm3::fit_to_client(QSize client)
@@ -388,7 +407,7 @@ bool TForm3::open_window(QWidget* main_window, QSize client)
     const bool maximized = client.isEmpty();
     if (maximized) client = room_on_screen();
     if (main_window_) {
-        main_window_geometry_ = main_window_->saveGeometry();
+        main_window_place_ = main_window_->geometry();
         main_window_->hide();
     }
     if (s_.view != this) previous_view_ = s_.view;
@@ -432,6 +451,7 @@ void TForm3::activate()
     const int text_height = spectrum_->set_image_size(std::max(spectrum_width, 2), kSpectrumHeight);
     set_spectrum_image(s_, spectrum_width, kSpectrumHeight, text_height);
     A_l_activation_de_la_fiche(s_);
+    spectrum_->show_chosen();
     // After the activation, which sets Mode and QSL: what is shown is what a save records.
     log_area_->show_fields();
     timer_->start();
@@ -448,9 +468,8 @@ void TForm3::closeEvent(QCloseEvent* e)
     if (s_.view == this) s_.view = previous_view_;
     if (auto* boxes = dynamic_cast<MessageBoxes*>(&s_.messages)) boxes->set_parent(main_window_);
     if (main_window_) {
-        // Where it was: a window shown again may otherwise land in a corner.
-        main_window_->restoreGeometry(main_window_geometry_);
         main_window_->show();
+        put_back_once_shown(main_window_, main_window_place_);
     }
     main_window_ = nullptr;
     e->accept();
@@ -646,6 +665,8 @@ void TForm3::append_character(QPlainTextEdit* pane, uint8_t ch)
 void TForm3::received_pane_replaced(const std::string& text) { memo1_->setPlainText(pane_text(text)); }
 
 void TForm3::spectrum_changed() { spectrum_->apply(s_.spectrum); }
+
+void TForm3::band_changed() { band_pane_->refresh(); }
 
 void TForm3::transmitted_character(uint8_t ch) { append_character(memo2_, ch); }
 

@@ -2,7 +2,7 @@
 // TForm3, the reception/transmission window: the panes, the editor, the spectrum, the receive
 // and mode controls, the sequences and the log area, over the station's engine. The 1 ms timer
 // drives the receive and transmit steps.
-#include <QByteArray>
+#include <QRect>
 #include <QSize>
 #include <QWidget>
 #include <array>
@@ -26,8 +26,9 @@ namespace kavolin {
 struct Station;
 class FilteredEditor;
 class GainControls;
+class BandPane;
 class LogArea;
-class SpectrumImage;
+class SpectrumPlace;
 
 class TForm3 final : public QWidget, public RxTxView {
 public:
@@ -63,6 +64,7 @@ public:
     void received_character(uint8_t) override;
     void received_pane_replaced(const std::string&) override;
     void spectrum_changed() override;
+    void band_changed() override;
     void transmitted_character(uint8_t) override;
     void transmitted_pane_replaced(const std::string&) override;
     void editor_show_sent(uint8_t) override;
@@ -108,7 +110,7 @@ private:
     bool picking_ = false;
     QEventLoop* modal_loop_ = nullptr;
     int pane_width_ = 0;  // pixels, as fitted at the opening
-    QByteArray main_window_geometry_;
+    QRect main_window_place_;  // its client area before it was hidden
 
     QWidget *left_column_ = nullptr, *right_column_ = nullptr;
 
@@ -117,7 +119,8 @@ private:
     FilteredEditor* editor_ = nullptr;
     QLabel *label1_ = nullptr, *label9_ = nullptr, *label12_ = nullptr, *label6_ = nullptr;
     QLabel *label2_ = nullptr, *label10_ = nullptr;
-    SpectrumImage* spectrum_ = nullptr;
+    SpectrumPlace* spectrum_ = nullptr;  // Image_spectre or the waterfall
+    BandPane* band_pane_ = nullptr;
 
     QGroupBox* group6_ = nullptr;
     QPushButton *edition_ = nullptr, *arret_ = nullptr, *traduction_ = nullptr;

@@ -22,6 +22,7 @@ namespace kavolin {
 namespace {
 
 constexpr uint8_t kCR = 13;
+constexpr QSize kEditorSize(900, 560);  // pixels, as laid out
 
 }  // namespace
 
@@ -116,8 +117,9 @@ TForm5::TForm5(Station& station, QWidget* parent)
     auto* columns = new QHBoxLayout(this);
     columns->addLayout(text_side, 3);
     columns->addLayout(tags, 2);
-    resize(900, 560);
     retranslate();
+    // Of a fixed size, so that no window manager offers to maximize it.
+    setFixedSize(sizeHint().expandedTo(kEditorSize));
 }
 
 void TForm5::retranslate()

@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <unordered_set>
 
 #include "logbook/adif_reader.h"
 #include "logbook/adif_values.h"
+#include "logbook/file_helpers.h"
+#include "logbook/log_lock.h"
+#include "shell/cp1252.h"
 #include "shell/cp1252_transliteration.h"
 #include "shell/language.h"
+#include "shell/station.h"
 
 namespace kavolin {
 
@@ -166,6 +171,130 @@ std::vector<std::string> Import_summary_lines(uint8_t langue, const ImportSummar
                                 : "Le fichier s'arrête au milieu d'un contact, comme une écriture interrompue le laisse : "
                                   "ce contact est laissé de côté");
     return lines;
+}
+
+namespace {
+
+// Far above any log's export (100,000 contacts of ADX are some 40 MB), far below memory.
+constexpr int64_t kLargestImport = int64_t{256} << 20;  // bytes
+
+void nothing_imported(Station& s, const std::string& path, const std::string& english, const std::string& french)
+{
+    s.messages.error(s.Langue == kEnglish ? "The file " + path + " " + english + ", so nothing is imported."
+                                          : "Le fichier " + path + " " + french + ", rien n'est donc importé.");
+}
+
+bool read_import_file(Station& s, const std::string& path, std::string& bytes)
+{
+    FileReader in(s, path);
+    int error = in.open() ? 0 : in.error();
+    if (error == 0 && in.size() > kLargestImport) {
+        nothing_imported(s, path, "is larger than 256 MiB", "dépasse 256 Mio");
+        return false;
+    }
+    if (error == 0) {
+        // One byte more than the size at the opening: an empty file reads 0, and anything but
+        // a regular file is refused at that first read.
+        bytes.resize(static_cast<size_t>(in.size()) + 1);
+        size_t got = 0;
+        while (got < bytes.size()) {
+            const ssize_t n = in.read(bytes.data() + got, bytes.size() - got);
+            if (n <= 0) {
+                error = n < 0 ? in.error() : 0;
+                break;
+            }
+            got += static_cast<size_t>(n);
+        }
+        bytes.resize(got);
+    }
+    if (error == 0) return true;
+    Report_io_failure(s, IoFailure(utf8_to_cp1252(path), error));
+    return false;
+}
+
+// The records the file adds to the log, chosen under its lock.
+struct NewRecords {
+    std::vector<std::string> records;
+    int32_t cut = 0;
+    int32_t undated = 0;
+};
+
+// A log that holds this many records is set aside at the next start as one that is full; an
+// import stops one short of it.
+constexpr int32_t kImportRoom = kLogCapacity - 1;
+
+NewRecords not_yet_in_the_log(const LogBook& log, const std::vector<ImportedContact>& contacts, ImportSummary& summary)
+{
+    std::unordered_set<std::string> known;
+    known.reserve(static_cast<size_t>(log.Record_count()) + contacts.size());
+    for (const std::string& record : log.Log_table)
+        if (record[0] != Deleted_mark) known.insert(Contact_key(Split_record(record)));
+    NewRecords fresh;
+    const int32_t room = std::max(0, kImportRoom - log.Record_count());
+    for (const ImportedContact& c : contacts) {
+        if (!known.insert(Contact_key(c.fields)).second) {
+            ++summary.skipped;
+        } else if (static_cast<int32_t>(fresh.records.size()) >= room) {
+            ++summary.no_room;
+        } else {
+            fresh.records.push_back(Make_record(c.fields));
+            fresh.cut += c.cut ? 1 : 0;
+            fresh.undated += c.dated ? 0 : 1;
+        }
+    }
+    return fresh;
+}
+
+}  // namespace
+
+bool Import_ADIF(Station& s, const std::string& path, ImportSummary& summary)
+{
+    summary = {};
+    std::string bytes;
+    if (!read_import_file(s, path, bytes)) return false;
+    const AdifContent content = Read_adif(bytes);
+    if (content.ill_formed) {
+        const std::string line = std::to_string(content.fault_line);
+        nothing_imported(s, path, "is not well-formed XML (fault on line " + line + ")",
+                         "n'est pas du XML bien formé (faute à la ligne " + line + ")");
+        return false;
+    }
+    if (content.records.empty() && !content.unfinished) {
+        nothing_imported(s, path, "holds no ADIF contact", "ne contient aucun contact ADIF");
+        return false;
+    }
+    summary.unfinished = content.unfinished;
+    Cp1252Transliteration text;
+    std::vector<ImportedContact> contacts;
+    contacts.reserve(content.records.size());
+    for (const AdifRecord& r : content.records) contacts.push_back(Log_fields_of(r, text));
+
+    ImportSummary counted = summary;
+    NewRecords fresh;
+    const bool appended = Change_log(s, [&] {
+        // What is in the log is what the file holds now, another program's changes included.
+        if (!Log_matches_table(s)) Take_in_rewritten_log(s);
+        counted = summary;
+        fresh = not_yet_in_the_log(s.log, contacts, counted);
+        // All of them or none; a log that cannot be brought in step is refused there, with its message.
+        return Append_records(s, fresh.records);
+    });
+    if (!appended) return false;
+    summary = counted;
+    summary.added = static_cast<int32_t>(fresh.records.size());
+    summary.cut = fresh.cut;
+    summary.undated = fresh.undated;
+    if (summary.no_room > 0)
+        s.messages.error(choose(s.Langue, "No more room on the \"log\" file to write a new QSO.",
+                                "Plus de place dans le fichier \"log\" pour écrire un nouveau QSO."));
+    return true;
+}
+
+void Report_import_summary(Station& s, const ImportSummary& summary)
+{
+    std::string text;
+    for (const std::string& line : Import_summary_lines(s.Langue, summary)) text += (text.empty() ? "" : "\n") + line;
+    s.messages.information(text);
 }
 
 }  // namespace kavolin

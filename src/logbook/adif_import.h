@@ -43,4 +43,14 @@ struct ImportSummary {
 // "12 contacts added", then a line for each other count that is not 0.
 std::vector<std::string> Import_summary_lines(uint8_t langue, const ImportSummary& summary);
 
+// Imports the ADIF file at `path` (UTF-8; a relative one from the current directory) into the
+// log in use, whose memory model is loaded: the file is read and every contact made before the
+// log's lock is taken; under it, the contacts not yet in the log are appended all together or
+// not at all. A file that cannot be read, is not well-formed XML or holds no contact adds
+// nothing. Reports its failures through s.messages; true when the log took every new contact
+// (none included), with the counts in `summary`.
+bool Import_ADIF(Station& s, const std::string& path, ImportSummary& summary);
+// The summary's lines in one information box.
+void Report_import_summary(Station& s, const ImportSummary& summary);
+
 }  // namespace kavolin

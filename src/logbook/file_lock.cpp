@@ -36,8 +36,9 @@ int open_lock_file(const std::string& path)
 
 // flock has no timeout: it is tried again after a sleep that grows to 16 ms, so that a waiter
 // holds no core and still follows a quick holder closely.
-bool lock_within(int fd, LockKind kind, std::chrono::milliseconds wait)
+bool lock_within(int fd, LockKind kind, const FileLockState& state)
 {
+    const auto wait = state.wait;
     const int operation = (kind == LockKind::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
     const auto deadline = std::chrono::steady_clock::now() + wait;
     auto pause = std::chrono::milliseconds(1);
@@ -50,6 +51,7 @@ bool lock_within(int fd, LockKind kind, std::chrono::milliseconds wait)
             errno = EWOULDBLOCK;
             return false;
         }
+        if (state.while_waiting) state.while_waiting();
         std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
         pause = std::min(pause * 2, std::chrono::milliseconds(16));
     }
@@ -122,7 +124,7 @@ FileLock::FileLock(Station& s, const std::string& name, LockKind kind) : s_(s), 
         }
         return;
     }
-    if (!lock_within(fd, kind, s_.files.locks.wait)) {
+    if (!lock_within(fd, kind, s_.files.locks)) {
         error_ = errno;
         ::close(fd);
         return;
@@ -140,6 +142,7 @@ FileLock::~FileLock()
     // Closing the only descriptor of the lock file lets go of the lock.
     if (it->fd >= 0) ::close(it->fd);
     held.erase(it);
+    if (held.empty() && s_.files.locks.all_released) s_.files.locks.all_released();
 }
 
 }  // namespace kavolin

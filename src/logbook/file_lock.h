@@ -6,6 +6,7 @@
 // of the new.
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,11 @@ struct FileLockState {
     std::vector<HeldFileLock> held;
     // How long a lock held by another program is waited for before the operation gives up.
     std::chrono::milliseconds wait{5000};
+    // Called between two tries while waiting: the windows keep drawing and receiving meanwhile.
+    std::function<void()> while_waiting;
+    // Called when the station lets go of its last lock: the windows show the boxes they held back
+    // meanwhile, since a box waiting for its OK would keep every other program out.
+    std::function<void()> all_released;
 };
 
 // Holds the lock of a data file from its construction to its end. A lock the station already

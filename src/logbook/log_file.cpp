@@ -280,11 +280,7 @@ bool Check_log_matches_table(Station& s)
     return false;
 }
 
-namespace {
-// A file that others changed in other ways than appending (a compression, another program's own
-// rewrite): the records are not numbered as in memory, so the log is read again whole. The model
-// stays as it was when the file will not do even then.
-bool take_in_rewritten_log(Station& s)
+bool Take_in_rewritten_log(Station& s)
 {
     LogBook kept = s.log;
     if (Reload_log(s) && Log_matches_table(s)) return true;
@@ -292,11 +288,13 @@ bool take_in_rewritten_log(Station& s)
     return false;
 }
 
+namespace {
+
 bool append_under_lock(Station& s, const std::vector<std::string>& records)
 {
     LogBook& log = s.log;
     // A record appended to a file the table does not describe would break it or be lost to it.
-    if (Take_in_log_changes(s) == LogInStep::Changed && !take_in_rewritten_log(s)) {
+    if (Take_in_log_changes(s) == LogInStep::Changed && !Take_in_rewritten_log(s)) {
         const std::string n = shown(log.Log_name);
         s.messages.error(s.Langue == kEnglish
                              ? "The file " + n + " is not the log book in memory (its size or its last line end " +

@@ -111,6 +111,12 @@ bool Check_log_matches_table(Station& s);
 // One record is one append; several are a new file put in place whole.
 bool Append_records(Station& s, const std::vector<std::string>& records);
 
+// Under the exclusive lock, for a file that others changed in other ways than appending (a
+// compression, another program's own rewrite): the records are not numbered as in memory, so the
+// log is read again whole. The model stays as it was, and the answer is false, when the file will
+// not do even then.
+bool Take_in_rewritten_log(Station& s);
+
 // The save of a contact: a record of Current_QSO through Append_records.
 bool Append_QSO(Station& s);
 

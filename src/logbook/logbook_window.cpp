@@ -1,7 +1,10 @@
 #include "logbook/logbook_window.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QEvent>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -19,7 +22,9 @@
 #include <QVBoxLayout>
 
 #include "logbook/adif3_export.h"
+#include "logbook/adif_import.h"
 #include "logbook/adx_export.h"
+#include "logbook/export_path.h"
 #include "logbook/log_export.h"
 #include "logbook/log_file.h"
 #include "logbook/log_maintenance.h"
@@ -173,6 +178,7 @@ void TForm8::build()
     Suppression = button("Suppression");
     Compression = button("Compression");
     Archivage = button("Archivage");
+    Import_ADIF = button("Import_ADIF");
     Abandon = button("Abandon");
 
     auto name_box = [&](const char* name) {
@@ -229,7 +235,7 @@ void TForm8::build()
     call->addWidget(Tout, 0, Qt::AlignBottom);
     call->addStretch(1);
 
-    auto* changes = row_of({Modification, Suppression_QSO, Suppression, Compression, Archivage});
+    auto* changes = row_of({Modification, Suppression_QSO, Suppression, Compression, Archivage, Import_ADIF});
     changes->addStretch(1);
     changes->addWidget(Abandon);
 
@@ -269,6 +275,7 @@ void TForm8::build()
     connect(Suppression, &QPushButton::clicked, this, &TForm8::SuppressionClick);
     connect(Compression, &QPushButton::clicked, this, &TForm8::CompressionClick);
     connect(Archivage, &QPushButton::clicked, this, &TForm8::ArchivageClick);
+    connect(Import_ADIF, &QPushButton::clicked, this, &TForm8::Import_ADIFClick);
     connect(Export_TXT, &QPushButton::clicked, this, [this] { export_present(ExportKind::Text); });
     connect(EXPORT_ADI, &QPushButton::clicked, this, [this] { export_present(ExportKind::Adif); });
     connect(EXPORT_ADIF3, &QPushButton::clicked, this, [this] { export_present(ExportKind::Adif3); });
@@ -319,6 +326,9 @@ void TForm8::retranslate()
         "Compression du fichier (enlèvement des QSO supprimés)");
     set(Archivage, "Archiving", "Archivage", "Log file archiving in an .ARC file",
         "Archivage du fichier log dans un fichier .ARC");
+    set(Import_ADIF, "Import ADIF...", "Importer ADIF...",
+        "Import the contacts of another logger's ADIF file (.adi or .adx); those already in the log are skipped",
+        "Importation des contacts du fichier ADIF d'un autre carnet (.adi ou .adx) ; ceux déjà présents sont ignorés");
     set(Label4, "Export file name", "Nom du fichier d'exportation");
     set(Label8, "Export file name", "Nom du fichier d'exportation");
     Label5->setText(" .TXT");
@@ -558,20 +568,46 @@ void TForm8::ArchivageClick()
     focus_page();
 }
 
+void TForm8::Import_ADIFClick()
+{
+    const uint8_t l = station_.Langue;
+    const QString file = QFileDialog::getOpenFileName(
+        this, choose(l, "Import ADIF", "Importer ADIF"), import_folder_,
+        choose(l, "ADIF files (*.adi *.adx *.ADI *.ADX);;All files (*)",
+               "Fichiers ADIF (*.adi *.adx *.ADI *.ADX);;Tous les fichiers (*)"));
+    focus_page();
+    if (file.isEmpty()) return;
+    import_folder_ = QFileInfo(file).absolutePath();
+    ImportSummary summary;
+    if (kavolin::Import_ADIF(station_, file.toStdString(), summary)) {
+        show_page();
+        show_counters();
+        Report_import_summary(station_, summary);
+    } else {
+        show_log_as_on_disk();
+    }
+    focus_page();
+}
+
 void TForm8::export_present(ExportKind kind)
 {
     focus_page();
     if (station_.log.Present_count() > 0) show_progress(LogProgress::Exporting);
     bool ok = false;
     AdifExportSummary summary;
+    const std::string text_name = cp1252_of(Editeur_nom_de_fichier_texte);
+    const std::string adif_name = cp1252_of(Editeur_nom_de_fichier_ADIF);
+    std::string written;  // the file's bare name
     switch (kind) {
-    case ExportKind::Text: ok = Export_text(station_, cp1252_of(Editeur_nom_de_fichier_texte)); break;
-    case ExportKind::Adif: ok = Export_ADIF(station_, cp1252_of(Editeur_nom_de_fichier_ADIF)); break;
-    case ExportKind::Adif3: ok = Export_ADIF3(station_, cp1252_of(Editeur_nom_de_fichier_ADIF), &summary); break;
-    case ExportKind::Adx: ok = Export_ADX(station_, cp1252_of(Editeur_nom_de_fichier_ADIF), &summary); break;
+    case ExportKind::Text: ok = Export_text(station_, text_name), written = text_name + ".TXT"; break;
+    case ExportKind::Adif: ok = Export_ADIF(station_, adif_name), written = adif_name + ".ADI"; break;
+    case ExportKind::Adif3: ok = Export_ADIF3(station_, adif_name, &summary), written = adif_name + ".adi"; break;
+    case ExportKind::Adx: ok = Export_ADX(station_, adif_name, &summary), written = adif_name + ".adx"; break;
     }
     if (ok) {
         show_progress(LogProgress::Exported, kFinishedMs);
+        // Where it went, in the status line, until the next hint.
+        Label1->setText(QString::fromStdString(Export_written_line(station_, written)));
         Report_export_summary(station_, summary);
     } else {
         hide_progress();

@@ -1,8 +1,11 @@
 #pragma once
 // The log book window: the page of the present list with its moves and filters, and the buttons
 // that change, compress, archive and export the log. Every decision is the engine's
-// (log_view.h, log_maintenance.h, log_export.h, adif3_export.h, adx_export.h); the window shows the results.
+// (log_view.h, log_maintenance.h, log_export.h, adif3_export.h, adx_export.h,
+// adif_import.h); the window shows the results.
 #include <QDialog>
+#include <QDir>
+#include <QString>
 #include <cstdint>
 #include <functional>
 
@@ -67,12 +70,15 @@ private:
     void SuppressionClick();
     void CompressionClick();
     void ArchivageClick();
+    // Asks for another logger's ADIF file and imports it.
+    void Import_ADIFClick();
     enum class ExportKind : uint8_t { Text, Adif, Adif3, Adx };
     void export_present(ExportKind kind);
 
     Station& station_;
     TForm6* Form6 = nullptr;
     bool first_opening_ = true;
+    QString import_folder_ = QDir::homePath();  // where the file dialog opens: the last import's folder
 
     QPlainTextEdit* Memo1 = nullptr;
     QLabel* Label1 = nullptr;
@@ -107,6 +113,7 @@ private:
     QPushButton* Modification = nullptr;
     QPushButton* Compression = nullptr;
     QPushButton* Archivage = nullptr;
+    QPushButton* Import_ADIF = nullptr;
     QLineEdit* Editeur_nom_de_fichier_texte = nullptr;
     QLineEdit* Editeur_nom_de_fichier_ADIF = nullptr;
     QPushButton* Export_TXT = nullptr;

@@ -5,6 +5,7 @@
 
 #include "console/delay.h"
 #include "console/utc_time.h"
+#include "receive/band_receive.h"
 #include "receive/decoder.h"
 #include "receive/demodulator.h"
 #include "receive/gain_control.h"
@@ -36,6 +37,7 @@ void take_block(Station& s, int k)
     const uint8_t* data = s.wave.input[k - 1]->data.data();
 
     if (k == 2) Controle_niveau(s, std::memchr(data, 0, static_cast<std::size_t>(block)) != nullptr);
+    band_block(s, data, static_cast<std::size_t>(block));
 
     if (r.sample_count <= block) {
         r.samples.insert(r.samples.end(), data, data + block);

@@ -178,6 +178,7 @@ void Spectre_bloc(Station& s, const uint8_t* block)
     sp.paint = {};
     decimate(s, block);
     fourier_frame(s.fourier);
+    ++sp.frames;
     draw_spectrum_curve(sp, s.fourier);
 
     int32_t hz = std::max(s.params.mark, s.params.space);

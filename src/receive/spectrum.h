@@ -81,6 +81,8 @@ struct SpectrumState {
     bool marker_press = false; // the next press is the marker's own and must not retune
     bool first_drawing = true; // for the whole run of the program
     bool wanted = true;        // false where nothing shows or presses the spectrum
+    bool waterfall = false;    // the image's place shows the waterfall of the same frames
+    uint32_t frames = 0;       // spectra computed since the program started
 
     // Decimation of a block down to 5512 samples per second.
     uint16_t step = 0;

@@ -24,11 +24,46 @@ void fill_points(QPolygon& poly, const std::array<SpectrumPoint, kMaxCurvePoints
 
 }  // namespace
 
-SpectrumImage::SpectrumImage(QWidget* parent) : QWidget(parent), curve_(kMaxCurvePoints), previous_(kMaxCurvePoints)
+QFont spectrum_axis_font()
 {
-    axis_font_.setBold(true);
-    axis_font_.setPointSize(6);
-    setCursor(Qt::CrossCursor);
+    QFont f;
+    f.setBold(true);
+    f.setPointSize(6);
+    return f;
+}
+
+void paint_spectrum_axis(QPainter& p, const SpectrumState& sp, int width)
+{
+    p.fillRect(0, 0, width, sp.text_height, kAqua);
+    p.setFont(spectrum_axis_font());
+    p.setPen(Qt::blue);
+    // Each number of the axis text over the grid line it names, whatever the font's widths.
+    constexpr int kLabelledLines[] = {0, 3, 8, 13, 18, 23};
+    const QStringList numbers = QString::fromLatin1(kSpectrumAxisText).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (int i = 0; i < numbers.size() && i < 6; ++i) {
+        const int x = sp.vertical_lines[static_cast<std::size_t>(kLabelledLines[i])].x1;
+        const int w = p.fontMetrics().horizontalAdvance(numbers[i]);
+        const int left = std::clamp(x - w / 2, 0, width - w);
+        p.drawText(QRect(left, 0, w, sp.text_height), Qt::AlignLeft | Qt::AlignTop, numbers[i]);
+    }
+}
+
+PressableImage::PressableImage(QWidget* parent) : QWidget(parent) { setCursor(Qt::CrossCursor); }
+
+void PressableImage::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.drawImage(0, 0, image_);
+}
+
+void PressableImage::mousePressEvent(QMouseEvent* e)
+{
+    if (isEnabled() && pressed) pressed(e->position().toPoint().x());
+}
+
+SpectrumImage::SpectrumImage(QWidget* parent) : PressableImage(parent), curve_(kMaxCurvePoints), previous_(kMaxCurvePoints)
+{
+    axis_font_ = spectrum_axis_font();
 }
 
 int SpectrumImage::set_image_size(int width, int height)
@@ -37,19 +72,6 @@ int SpectrumImage::set_image_size(int width, int height)
     image_.fill(Qt::white);
     setFixedSize(width, height);
     return QFontMetrics(axis_font_).height();
-}
-
-// Each number of the axis text over the grid line it names, whatever the font's widths.
-void SpectrumImage::draw_axis_labels(QPainter& p, const SpectrumState& sp)
-{
-    constexpr int kLabelledLines[] = {0, 3, 8, 13, 18, 23};
-    const QStringList numbers = QString::fromLatin1(kSpectrumAxisText).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    for (int i = 0; i < numbers.size() && i < 6; ++i) {
-        const int x = sp.vertical_lines[static_cast<std::size_t>(kLabelledLines[i])].x1;
-        const int w = p.fontMetrics().horizontalAdvance(numbers[i]);
-        const int left = std::clamp(x - w / 2, 0, image_.width() - w);
-        p.drawText(QRect(left, 0, w, sp.text_height), Qt::AlignLeft | Qt::AlignTop, numbers[i]);
-    }
 }
 
 void SpectrumImage::draw_grid_and_curve(QPainter& p, const SpectrumState& sp)
@@ -69,10 +91,7 @@ void SpectrumImage::apply(const SpectrumState& sp)
     const SpectrumPaint& what = sp.paint;
     QPainter p(&image_);
     if (what.set_up) {
-        p.fillRect(0, 0, image_.width(), sp.text_height, kAqua);
-        p.setFont(axis_font_);
-        p.setPen(Qt::blue);
-        draw_axis_labels(p, sp);
+        paint_spectrum_axis(p, sp, image_.width());
         p.fillRect(filled({sp.plot.left, sp.plot.top, sp.plot.right + 1, sp.plot.bottom + 1}), Qt::white);
     }
     if (what.erase_curve && sp.previous_points > 0) {
@@ -87,15 +106,5 @@ void SpectrumImage::apply(const SpectrumState& sp)
     update();
 }
 
-void SpectrumImage::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.drawImage(0, 0, image_);
-}
-
-void SpectrumImage::mousePressEvent(QMouseEvent* e)
-{
-    if (isEnabled() && pressed) pressed(e->position().toPoint().x());
-}
 
 }  // namespace kavolin

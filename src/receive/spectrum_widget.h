@@ -5,11 +5,33 @@
 #include <QWidget>
 #include <functional>
 
+class QPainter;
+
 namespace kavolin {
 
 struct SpectrumState;
 
-class SpectrumImage final : public QWidget {
+// The axis band at the top of the image: the frequencies over aqua, each number over the grid
+// line it names. The waterfall shows the same band over its lines.
+QFont spectrum_axis_font();
+void paint_spectrum_axis(QPainter& p, const SpectrumState& sp, int width);
+
+// An image sized once and painted as it stands; a press anywhere on it is handed on with its
+// column. The spectrum and the waterfall are both one.
+class PressableImage : public QWidget {
+public:
+    std::function<void(int x)> pressed;
+    const QImage& image() const { return image_; }
+
+protected:
+    explicit PressableImage(QWidget* parent);
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+
+    QImage image_;
+};
+
+class SpectrumImage final : public PressableImage {
 public:
     explicit SpectrumImage(QWidget* parent = nullptr);
 
@@ -18,18 +40,9 @@ public:
     // Applies what the engine's last operation painted, in the engine's order.
     void apply(const SpectrumState& sp);
 
-    std::function<void(int x)> pressed;
-    const QImage& image() const { return image_; }
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-    void mousePressEvent(QMouseEvent*) override;
-
 private:
-    void draw_axis_labels(QPainter& p, const SpectrumState& sp);
     void draw_grid_and_curve(QPainter& p, const SpectrumState& sp);
 
-    QImage image_;
     QFont axis_font_;
     QPolygon curve_;      // reused: sized to the widest curve once
     QPolygon previous_;

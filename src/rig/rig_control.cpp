@@ -87,11 +87,13 @@ void RigControl::Shared::run()
         snapshot.error = ok ? std::string() : with_where(error);
         next_reading = Clock::now() + std::chrono::milliseconds(kRigWatchMs);
     }
+    lock.unlock();
+    // The rig is closed here, on its own thread, before the control counts as gone: the next
+    // program or control may want its port.
+    handle.rig.reset();
+    lock.lock();
     finished = true;
     done.notify_all();
-    lock.unlock();
-    // The rig is closed here, on its own thread.
-    handle.rig.reset();
 }
 
 RigControl::RigControl(std::function<std::unique_ptr<Rig>()> make, std::string where)
@@ -107,8 +109,10 @@ RigControl::~RigControl()
     std::unique_lock lock(shared_->mutex);
     shared_->stopping = true;
     shared_->wake.notify_all();
-    // A rig that hangs is left to its thread, which the end of the process takes with it.
-    shared_->done.wait_for(lock, std::chrono::milliseconds(kRigAnswerMs), [&] { return shared_->finished; });
+    // A release still to make is worth the whole bound; a close, a moment. A rig that hangs is
+    // left to its thread, which the end of the process takes with it.
+    const int bound = shared_->made < shared_->asked ? kRigAnswerMs : kRigCloseMs;
+    shared_->done.wait_for(lock, std::chrono::milliseconds(bound), [&] { return shared_->finished; });
 }
 
 namespace {
@@ -208,6 +212,12 @@ void RigControl::watch(bool on)
     if (on && !shared_->watching) shared_->next_reading = Clock::now();
     shared_->watching = on;
     shared_->wake.notify_all();
+}
+
+bool RigControl::watched() const
+{
+    std::lock_guard lock(shared_->mutex);
+    return shared_->watching;
 }
 
 RigControl::Snapshot RigControl::latest() const

@@ -13,13 +13,15 @@ namespace kavolin {
 
 constexpr int kRigAnswerMs = 3000;   // the longest a caller waits for one answer
 constexpr int kRigWatchMs = 1000;    // between two readings while watched
+constexpr int kRigCloseMs = 500;     // the longest the end of a control waits for the rig's close
 
 class RigControl {
 public:
     // `make` builds the rig on the control's own thread, at the first call; `where` names it in
     // every error ("rig 2 (Hamlib NET rigctl) on localhost:4532").
     RigControl(std::function<std::unique_ptr<Rig>()> make, std::string where);
-    // Calls still waiting (a PTT release) are made first, for at most kRigAnswerMs.
+    // Calls still waiting (a PTT release) are made first, for at most kRigAnswerMs; then the rig
+    // is closed, waited for at most kRigCloseMs.
     ~RigControl();
     RigControl(const RigControl&) = delete;
     RigControl& operator=(const RigControl&) = delete;
@@ -42,6 +44,7 @@ public:
     bool wait_idle(int timeout_ms = kRigAnswerMs);
 
     void watch(bool on);
+    bool watched() const;
     struct Snapshot {
         uint32_t readings = 0;  // answers and failures so far: a change means news
         bool valid = false;     // the last reading succeeded

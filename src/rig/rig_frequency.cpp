@@ -32,15 +32,27 @@ std::string khz_text(double hz)
     return out;
 }
 
-std::string rig_frequency_label(const RigControl::Snapshot& snapshot, uint16_t mark_hz, uint16_t space_hz,
-                                uint8_t langue)
+std::string rig_frequency_label(const RigControl::Snapshot& snapshot, uint16_t mark_hz, uint8_t langue)
 {
     if (snapshot.readings == 0) return {};
     if (!snapshot.valid) return choose(langue, "Rig: no answer", "Poste : pas de réponse");
     const RigReading& r = snapshot.reading;
+    if (const auto mark = tone_on_air(r, mark_hz)) return "RF " + khz_text(*mark) + " kHz";
+    return "VFO " + khz_text(r.dial_hz) + " kHz";
+}
+
+std::string rig_frequency_details(const RigControl::Snapshot& snapshot, uint16_t mark_hz, uint16_t space_hz,
+                                  uint8_t langue)
+{
+    if (snapshot.readings == 0) return {};
+    if (!snapshot.valid) return snapshot.error;
+    const RigReading& r = snapshot.reading;
+    std::string text = std::string(choose(langue, "Dial ", "Cadran ")) + khz_text(r.dial_hz) + " kHz " + r.mode;
     const auto mark = tone_on_air(r, mark_hz), space = tone_on_air(r, space_hz);
-    if (!mark || !space) return "VFO " + khz_text(r.dial_hz) + " kHz " + r.mode;
-    return "RF " + khz_text(*mark) + " / " + khz_text(*space) + " kHz " + r.mode;
+    if (mark && space)
+        text += std::string(choose(langue, ": mark ", " : mark ")) + khz_text(*mark) + " kHz, space " +
+                khz_text(*space) + " kHz";
+    return text;
 }
 
 std::string log_frequency(const RigReading& r, uint16_t mark_hz)

@@ -21,10 +21,14 @@ std::optional<double> tone_on_air(const RigReading& r, uint16_t tone_hz);
 // Hz as kHz with at most three decimals and no trailing zeros: "14085.5", "7040".
 std::string khz_text(double hz);
 
-// The label beside the tones: "RF 14086.775 / 14086.945 kHz USB", "VFO 14085.5 kHz RTTY", or
-// the rig's silence in the language in force; empty before any answer.
-std::string rig_frequency_label(const RigControl::Snapshot& snapshot, uint16_t mark_hz, uint16_t space_hz,
-                                uint8_t langue);
+// The label beside the tones, short enough for their place: the signal's frequency (its mark's)
+// "RF 14086.775 kHz", or "VFO 14085.5 kHz" when the mode puts no tone at a fixed place, or the
+// rig's silence in the language in force; empty before any answer.
+std::string rig_frequency_label(const RigControl::Snapshot& snapshot, uint16_t mark_hz, uint8_t langue);
+// Its tooltip, the whole reading: "Dial 14085.5 kHz USB: mark 14086.775 kHz, space 14086.945
+// kHz", or the rig's error.
+std::string rig_frequency_details(const RigControl::Snapshot& snapshot, uint16_t mark_hz, uint16_t space_hz,
+                                  uint8_t langue);
 
 // What the log's Freq field gets: the mark's frequency on the air, else the dial's, in kHz.
 std::string log_frequency(const RigReading& r, uint16_t mark_hz);

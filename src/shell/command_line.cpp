@@ -12,7 +12,8 @@ namespace {
 // In the order a newcomer meets them.
 const Command kCommands[] = {
     {"decode", run_decode_command, "decode [--speed 45|50|75|100] [--reverse] [--mark HZ --space HZ] [--tune HZ] [--decoder classic|deep] "
-     "[--afc|--no-afc] [--unshift-on-space [auto|on|off]|--no-unshift-on-space] FILE|-"},
+     "[--afc|--no-afc] [--unshift-on-space [auto|on|off]|--no-unshift-on-space] FILE|-\n"
+     "decode --all [--afc|--no-afc] [--unshift-on-space [auto|on|off]|--no-unshift-on-space] FILE|-"},
     {"encode", run_encode_command,
      "encode [--reverse] [--mark HZ --space HZ] [--tags] [--tx-unshift-on-space|--no-tx-unshift-on-space] "
      "[-o OUT.wav] [TEXT ...]"},
@@ -23,13 +24,13 @@ const Command kCommands[] = {
      "transmit [--playback DEVICE] [--capture DEVICE] [--port 1..8] [--reverse] [--mark HZ --space HZ] [--tags] "
      "[--tx-unshift-on-space|--no-tx-unshift-on-space] [TEXT ...]"},
     {"log", run_log_command, "log check\nlog compress\nlog archive\nlog export-text NAME\nlog export-adif NAME"
-                             "\nlog export-adif3 NAME\nlog export-adx NAME"
+                             "\nlog export-adif3 NAME\nlog export-adx NAME\nlog import FILE.adi|FILE.adx"
                              "\nlog add --call CALL [--name NAME] [--freq FREQ] [--mode MODE] [--ur-rst RST] "
                              "[--my-rst RST] [--qsl QSL] [--note TEXT]"
                              "\nlog list [--call CALL] [--from DD/MM/YY] [--to DD/MM/YY]"},
     {"check", run_check_command, "check"},
     {"rig", run_rig_command, "rig"},
-    {"help", run_help_command, "help [en|fr]"},
+    {"help", run_help_command, "help [--markdown] [en|fr]"},
 };
 
 constexpr const char* kGlobalUsage =

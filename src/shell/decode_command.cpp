@@ -1,4 +1,6 @@
 // `kavolin decode`: a recording through the window's receiver, as fast as it takes the blocks.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +13,7 @@
 #include "receive/receive_driver.h"
 #include "receive/spectrum.h"
 #include "receive/tone_survey.h"
+#include "shell/band_decode.h"
 #include "shell/command_line.h"
 #include "shell/command_options.h"
 #include "shell/command_station.h"
@@ -79,9 +82,14 @@ DecodePass decode_once(const CommandContext& context, const CommandOptions& o, s
                        const std::string& file, bool survey, bool quiet)
 {
     DecodePass pass;
+    // Asked before the open, which may close standard input when it fails.
+    const bool from_terminal = file == "-" && ::isatty(STDIN_FILENO);
     WaveFileDevice device(file);
     if (!device.error().empty()) {
         std::fprintf(stderr, "kavolin: %s\n", device.error().c_str());
+        if (from_terminal)
+            std::fprintf(stderr, "kavolin: standard input is the terminal: '-' reads a recording piped in, as "
+                                 "in 'kavolin encode CQ | kavolin decode -'; or name the FILE\n");
         return pass;
     }
     pass.opened = true;
@@ -120,6 +128,7 @@ DecodePass decode_once(const CommandContext& context, const CommandOptions& o, s
     }
     // What the decoder still weighs is shown: the recording will say no more.
     finish_decoding(s);
+    if (!quiet) view.end_text();
     pass.read_to_end = device.finished();
     pass.shown = view.shown;
     pass.params = s.params;
@@ -133,7 +142,12 @@ int run_decode_command(const CommandContext& context, const CommandArgs& args)
     const char* usage = command_usage("decode");
     CommandOptions o;
     std::optional<uint16_t> tune;
-    const auto take_tune = [&tune](const CommandArgs& a, std::size_t& i, std::string& problem) {
+    bool all = false;
+    const auto take_own = [&tune, &all](const CommandArgs& a, std::size_t& i, std::string& problem) {
+        if (a[i] == "--all") {
+            all = true;
+            return true;
+        }
         if (a[i] != "--tune") return false;
         std::string value;
         uint16_t hz = 0;
@@ -141,14 +155,28 @@ int run_decode_command(const CommandContext& context, const CommandArgs& args)
             tune = hz;
         return true;
     };
-    if (!parse_command_options(args, kSpeedOption | kReverseOption | kToneOptions | kOperands | kDecoderOptions, usage, o, take_tune))
+    // Every signal of the whole band brings its own tones, speed and sense: those options go
+    // with one signal only.
+    const bool whole_band = std::find(args.begin(), args.end(), "--all") != args.end();
+    const unsigned one_signal = whole_band ? 0u : kSpeedOption | kReverseOption | kToneOptions;
+    if (!parse_command_options(args, one_signal | kOperands | kDecoderOptions, usage, o, take_own)) return 2;
+    if (all && tune) {
+        print_usage_error("--tune picks one signal; --all copies every one", usage);
         return 2;
+    }
     if (o.operands.size() != 1) {
         print_usage_error(o.operands.empty() ? "no FILE given (use - for standard input)" : "only one FILE may be given",
                           usage);
         return 2;
     }
     const std::string& file = o.operands.front();
+    if (all) {
+        if (o.decoder && *o.decoder != DecoderKind::Deep) {
+            print_usage_error("--all copies every signal with the deep decoder", usage);
+            return 2;
+        }
+        return decode_whole_band(context, o, file);
+    }
 
     DecodePass pass = decode_once(context, o, tune, file, file == "-", false);
     if (!pass.opened) return 1;

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -9,8 +10,15 @@
 #include "shell/language.h"
 #include "shell/window_text_qt.h"
 #include "shell/station.h"
+#include "shell/window_placement_qt.h"
 
 namespace kavolin {
+
+namespace {
+
+constexpr QSize kHelpSize(760, 620);  // pixels, where the screen has room for it
+
+}  // namespace
 
 HelpWindow::HelpWindow(Station& station, QWidget* parent) : QWidget(parent, Qt::Window), s_(station)
 {
@@ -21,10 +29,11 @@ HelpWindow::HelpWindow(Station& station, QWidget* parent) : QWidget(parent, Qt::
     Fermer = new QPushButton(this);
     Fermer->setObjectName("Fermer");
     connect(Fermer, &QPushButton::clicked, this, &QWidget::close);
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
     auto* column = new QVBoxLayout(this);
     column->addWidget(Texte);
     column->addWidget(Fermer, 0, Qt::AlignRight);
-    resize(760, 620);
     retranslate();
 }
 
@@ -46,6 +55,7 @@ bool HelpWindow::open_help()
         return false;
     }
     Texte->setMarkdown(QString::fromUtf8(f.readAll()));
+    if (!isVisible()) place_in_middle(this, kHelpSize);
     show();
     raise();
     activateWindow();

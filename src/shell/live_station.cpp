@@ -8,9 +8,12 @@
 
 #include "shell/command_options.h"
 #include "shell/configuration.h"
+#include "shell/data_files.h"
 #include "shell/ending_signals.h"
 #include "rig/hamlib_rig.h"
 #include "shell/station.h"
+#include "sound/wave_file_device.h"
+#include "sound/wave_file_output.h"
 
 namespace kavolin {
 
@@ -61,11 +64,23 @@ void attach(Station& s, LiveDevices& d)
     s.config.mixer = d.mixer.get();
 }
 
+void pace_file_playback(LiveDevices& d, Clock& clock)
+{
+    if (auto* file = dynamic_cast<WaveFileOutputDevice*>(d.playback.get())) file->pace_by_clock(clock);
+}
+
+void use_file_devices_as_sound_card(LiveDevices& d, Clock& clock)
+{
+    pace_file_playback(d, clock);
+    if (auto* file = dynamic_cast<WaveFileDevice*>(d.capture.get())) file->go_on_in_silence();
+}
+
 void switch_live_devices(Station& s, LiveDevices& d)
 {
     const bool adjusted = s.config.software_mixer && s.config.mixer;
     if (adjusted) s.config.mixer->restore(s);
     d = open_live_devices(CommandOptions{}, s.station);
+    use_file_devices_as_sound_card(d, s.clock);
     attach(s, d);
     if (!(s.config.software_mixer && s.config.mixer)) return;
     s.config.mixer->probe(s);
@@ -74,13 +89,31 @@ void switch_live_devices(Station& s, LiveDevices& d)
     apply_speaker_out(s);
 }
 
-void print_device_hint(const LiveDevices& d)
+void print_device_hint(const LiveDevices& d, DeviceNaming naming)
 {
-    std::fprintf(stderr,
-                 "kavolin: the devices tried were '%s' for capture and '%s' for playback\n"
-                 "kavolin: name others with --capture DEVICE and --playback DEVICE: an ALSA name such as "
-                 "plughw:1,0 or pulse ('arecord -l' and 'aplay -l' list the cards), or file:PATH.wav\n",
+    const bool options = naming == DeviceNaming::Options;
+    const char* capture = options ? "--capture " : "KAVOLIN_CAPTURE=";
+    const char* playback = options ? "--playback " : "KAVOLIN_PLAYBACK=";
+    std::fprintf(stderr, "kavolin: the devices tried were '%s' for capture and '%s' for playback\n",
                  d.capture_name.c_str(), d.playback_name.c_str());
+    std::fprintf(stderr,
+                 "kavolin: name others with %sDEVICE and %sDEVICE%s: an ALSA name such as plughw:1,0 or pulse "
+                 "('arecord -l' and 'aplay -l' list the cards), or file:PATH.wav\n",
+                 capture, playback, options ? "" : " in the environment");
+    // The check opens both devices: a recording named for one leaves the other on the sound card.
+    const bool capture_file = d.capture_name.rfind("file:", 0) == 0;
+    const bool playback_file = d.playback_name.rfind("file:", 0) == 0;
+    if (capture_file && !playback_file)
+        std::fprintf(stderr, "kavolin: the check opens the playback too, where the speaker tone goes: with a "
+                             "recording to receive from, add %sfile:OUT.wav or name a sound device\n", playback);
+    else if (playback_file && !capture_file)
+        std::fprintf(stderr, "kavolin: the check opens the capture too: with a recording to send into, add "
+                             "%sfile:IN.wav or name a sound device\n", capture);
+    else if (!options && !capture_file)
+        std::fprintf(stderr,
+                     "kavolin: without a sound card, receive from a recording and send into a file, for example\n"
+                     "kavolin:   KAVOLIN_CAPTURE=file:%s KAVOLIN_PLAYBACK=file:sent.wav kavolin\n",
+                     (shipped_data_directory() / "samples/cq_45_baud.wav").c_str());
 }
 
 // Follows a rig's error: where to look, for a daemon and for a rig on a cable.

@@ -12,6 +12,7 @@
 
 namespace kavolin {
 
+class Clock;
 struct CommandOptions;
 struct Station;
 
@@ -41,11 +42,18 @@ struct DeviceInForce {
 DeviceInForce capture_in_force(const std::string& option, const StationSettings& setup);
 DeviceInForce playback_in_force(const std::string& option, const StationSettings& setup);
 void attach(Station& s, LiveDevices& d);
-// The devices now in force in place of `d`: the old card's mixer put back first, the new one
-// probed and set as at start-up under software adjustment.
+// A recording named as the playback device takes the audio no faster than a card plays it.
+void pace_file_playback(LiveDevices& d, Clock& clock);
+// The windows' recordings stand for a sound card: the playback paced as above, and the capture
+// going on in silence once its recording has been heard, as a receiver's would.
+void use_file_devices_as_sound_card(LiveDevices& d, Clock& clock);
+// The windows' devices now in force in place of `d`: the old card's mixer put back first, the
+// new one probed and set as at start-up under software adjustment.
 void switch_live_devices(Station& s, LiveDevices& d);
-// Follows a failed sound card check's message: the devices tried and how to name others.
-void print_device_hint(const LiveDevices& d);
+// Follows a failed sound card check's message: the devices tried and how to name others, by
+// the command's options or, for the windows, by the environment.
+enum class DeviceNaming { Options, Environment };
+void print_device_hint(const LiveDevices& d, DeviceNaming naming = DeviceNaming::Options);
 // Follows a rig's error: where to look, for a rigctld and for a rig on a cable.
 void print_rig_hint(const StationSettings& rig);
 
@@ -66,6 +74,7 @@ void wait_for_tick();
 class LiveReceiveView final : public RxTxView {
 public:
     void received_character(uint8_t ch) override { text_.received_character(ch); }
+    void end_text(bool interrupted) { text_.end_text(interrupted); }
     void paint_lamp(Lamp lamp, Colour colour) override;
 
 private:

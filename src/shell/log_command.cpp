@@ -4,12 +4,14 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <unistd.h>
 
 #include "logbook/adif3_export.h"
+#include "logbook/adif_import.h"
 #include "logbook/adx_export.h"
 #include "logbook/file_helpers.h"
 #include "logbook/log_export.h"
@@ -24,6 +26,7 @@
 #include "shell/command_station.h"
 #include "shell/configuration.h"
 #include "shell/cp1252.h"
+#include "shell/data_files.h"
 #include "shell/language.h"
 #include "shell/station.h"
 
@@ -47,8 +50,29 @@ void choose_from_configuration(Station& s)
     Use_log_pair(s, shared);
 }
 
+// The folder the command worked in, as the operator would type it.
+std::string shown_folder(const std::filesystem::path& folder)
+{
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::weakly_canonical(folder, ec);
+    return (ec ? folder : absolute).string();
+}
+
+// A missing log is an I/O error to the log book; to a newcomer it is the wrong folder or none yet.
+void hint_no_log(const Station& s, const std::string& subcommand)
+{
+    const std::string here = shown_folder(s.directory), windows = shown_folder(user_data_directory());
+    std::fprintf(stderr,
+                 "kavolin: there is no log book %s in %s yet: 'kavolin log add --call CALL' records a first "
+                 "contact, 'kavolin log check' makes an empty one\n",
+                 cp1252_to_utf8(s.log.Log_name).c_str(), here.c_str());
+    if (here != windows)
+        std::fprintf(stderr, "kavolin: the windows keep theirs in %s: kavolin --dir %s log %s\n", windows.c_str(),
+                     windows.c_str(), subcommand.c_str());
+}
+
 // Exports read the log as it stands; repairing it is the check's job.
-bool load_for_export(Station& s)
+bool load_for_export(Station& s, const std::string& subcommand)
 {
     try {
         if (Load_log(s)) return true;
@@ -57,6 +81,7 @@ bool load_for_export(Station& s)
                                               : "Le fichier " + n + " est altéré; \"kavolin log check\" le met de côté.");
     } catch (const IoFailure& f) {
         Report_io_failure(s, f);
+        if (!File_exists(s, s.log.Log_name)) hint_no_log(s, subcommand);
     }
     return false;
 }
@@ -111,7 +136,19 @@ bool parse_log_area(const CommandArgs& args, LogAreaFields& fields)
     return false;
 }
 
-// The window's save of the log area, the log book first checked as a start checks it.
+// The log checked as a start checks it, so that a missing log is made and an altered one set
+// aside before anything is added to it. False after its message.
+bool check_log(Station& s)
+{
+    try {
+        return Check_log_file(s);
+    } catch (const IoFailure& f) {
+        Report_io_failure(s, f);
+        return false;
+    }
+}
+
+// The window's save of the log area.
 int add_record(const CommandContext& context, const CommandArgs& args)
 {
     CommandStation command(context);
@@ -123,12 +160,7 @@ int add_record(const CommandContext& context, const CommandArgs& args)
     // field, never the contact.
     if (std::string why; s.rig && !fill_frequency_from_rig(s, true, &why) && s.log_fields.Freq_Edit.empty())
         std::fprintf(stderr, "kavolin: %s; Freq left empty\n", why.c_str());
-    try {
-        if (!Check_log_file(s)) return 1;
-    } catch (const IoFailure& f) {
-        Report_io_failure(s, f);
-        return 1;
-    }
+    if (!check_log(s)) return 1;
     if (!Record_QSO(s)) return 1;
     s.messages.information(choose(s.Langue, "Recorded!", "Enregistré!"));
     return 0;
@@ -204,7 +236,7 @@ int list_records(const CommandContext& context, const CommandArgs& args)
         lock.report();
         return 1;
     }
-    if (!load_for_export(s)) return 1;
+    if (!load_for_export(s, "list")) return 1;
     LogBook& log = s.log;
     if (call) Call_filter(log, *call);
     if (from) Date_filter(log, DateTest::Superieur, from->day, from->month, from->year);
@@ -218,6 +250,19 @@ int list_records(const CommandContext& context, const CommandArgs& args)
     if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
     std::fprintf(stderr, "kavolin: standard output: %s\n", std::strerror(errno));
     return 1;
+}
+
+// Another logger's contacts into the log book.
+int import_file(const CommandContext& context, const std::string& path)
+{
+    CommandStation command(context);
+    Station& s = command.station;
+    choose_from_configuration(s);
+    if (!check_log(s)) return 1;
+    ImportSummary summary;
+    if (!Import_ADIF(s, path, summary)) return 1;
+    Report_import_summary(s, summary);
+    return 0;
 }
 
 // The log book window's Compression and Archivage buttons, after the check a start makes.
@@ -246,6 +291,37 @@ const struct {
      }},
 };
 
+// What is wrong with the words after `log`, told from the forms of its usage ("log check", "log
+// export-text NAME"), so that a subcommand added there is known here.
+std::string log_arguments_problem(const CommandArgs& args)
+{
+    std::vector<std::pair<std::string, std::string>> forms;  // subcommand, its operand ("" for none)
+    std::string names;
+    std::istringstream usage(command_usage("log"));
+    for (std::string line; std::getline(usage, line);) {
+        std::istringstream words(line);
+        std::string log, subcommand, operand;
+        words >> log >> subcommand >> operand;
+        if (operand.empty() || operand[0] == '[' || operand[0] == '-') operand.clear();
+        forms.emplace_back(subcommand, operand);
+    }
+    for (std::size_t f = 0; f < forms.size(); ++f)
+        names += (f == 0 ? "" : f + 1 == forms.size() ? " or " : ", ") + forms[f].first;
+    if (args.empty()) return "log needs a subcommand: " + names;
+    for (const auto& [subcommand, operand] : forms) {
+        if (args[0] != subcommand) continue;
+        const std::size_t wanted = operand.empty() ? 1 : 2;
+        if (args.size() == wanted) return "";
+        if (operand.empty()) return "log " + subcommand + " takes no argument";
+        if (args.size() < wanted)
+            return "log " + subcommand + " needs " + operand +
+                   (operand == "NAME" ? ", the name of the export without its extension" : "");
+        return "log " + subcommand + " takes one " + operand + ", not " + std::to_string(args.size() - 1) +
+               " (quote a name with spaces)";
+    }
+    return "unknown log subcommand '" + args[0] + "' (" + names + ")";
+}
+
 }  // namespace
 
 int run_log_command(const CommandContext& context, const CommandArgs& args)
@@ -254,6 +330,7 @@ int run_log_command(const CommandContext& context, const CommandArgs& args)
         const CommandArgs rest(args.begin() + 1, args.end());
         return args[0] == "add" ? add_record(context, rest) : list_records(context, rest);
     }
+    if (args.size() == 2 && args[0] == "import") return import_file(context, args[1]);
     const bool check = args.size() == 1 && args[0] == "check";
     const bool compress = args.size() == 1 && args[0] == "compress";
     const bool archive = args.size() == 1 && args[0] == "archive";
@@ -261,7 +338,8 @@ int run_log_command(const CommandContext& context, const CommandArgs& args)
     for (const auto& e : kExports)
         if (args.size() == 2 && args[0] == e.subcommand) export_command = e.run;
     if (!check && !compress && !archive && !export_command) {
-        print_usage_error(args.empty() ? "log needs a subcommand" : "bad log arguments", command_usage("log"));
+        const std::string problem = log_arguments_problem(args);
+        print_usage_error(problem.empty() ? "bad log arguments" : problem, command_usage("log"));
         return 2;
     }
     CommandStation command(context);
@@ -284,7 +362,7 @@ int run_log_command(const CommandContext& context, const CommandArgs& args)
         lock.report();
         return 1;
     }
-    if (!load_for_export(s)) return 1;
+    if (!load_for_export(s, args[0] + " NAME")) return 1;
     AdifExportSummary summary;
     if (!export_command(s, name, summary)) return 1;
     s.messages.information(Progress_text(s.Langue, LogProgress::Exported));

@@ -25,6 +25,8 @@
 #include "logbook/log_file.h"
 #include "logbook/transcript_reader_window.h"
 #include "receive/baudot_chart_window.h"
+#include "rig/station_setup.h"
+#include "rig/station_setup_window.h"
 #include "shell/about_dialog.h"
 #include "shell/configuration.h"
 #include "shell/decoder_menu_widget.h"
@@ -130,6 +132,18 @@ TForm1::TForm1(Station& station, QWidget* parent) : QMainWindow(parent), s_(stat
     decoder_menu->setObjectName("Decodeur");
     add_menu(decoder_menu);
     add_retranslation([decoder_menu] { decoder_menu->retranslate(); });
+    auto* station_setup = new StationSetupWindow(s_, system_catalog(), this);
+    QAction* setup_entry = named(new QAction(this), "Configuration_station");
+    Actions->insertAction(Niveau_sur_les_entrees_son_, setup_entry);
+    connect(setup_entry, &QAction::triggered, this, [this, station_setup] {
+        // A COM number chosen there is checked as the Serial port menu checks it.
+        run_and_show_status([station_setup] { station_setup->open_setup(); });
+        refresh_menus();
+    });
+    add_retranslation([this, setup_entry, station_setup] {
+        setup_entry->setText(text(s_, "Station setup...", "Configuration de la station..."));
+        station_setup->retranslate();
+    });
     resize(kDesignedWidth, 420);
     retranslate_all();
     // What the start-up's mixer probe found missing.

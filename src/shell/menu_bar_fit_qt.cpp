@@ -55,7 +55,6 @@ int text_width(const QFontMetrics& fm, const QString& text)
 MenuBarFitter::MenuBarFitter(QMainWindow* window, int designed_width)
     : QObject(window), window_(window), bar_(window->menuBar()), designed_width_(designed_width)
 {
-    window_->installEventFilter(this);
     bar_->installEventFilter(this);
 }
 
@@ -127,17 +126,25 @@ void MenuBarFitter::fit()
         bar_->setFont(QFont());
     }
     window_->setMinimumWidth(std::max(designed_width_, needed));
+    keep_on_screen();
     fitting_ = false;
+}
+
+void MenuBarFitter::keep_on_screen()
+{
+    // A window made wider must not reach past the screen's right edge.
+    if (!window_->isVisible()) return;
+    const QRect room = window_->screen()->availableGeometry();
+    const QRect frame = window_->frameGeometry();
+    if (frame.right() > room.right()) window_->move(std::max(room.left(), room.right() - frame.width() + 1), frame.top());
 }
 
 bool MenuBarFitter::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type t = event->type();
-    // A shown window has a frame that can be measured; a title added, changed or hidden
-    // changes what the bar needs.
-    if ((watched == window_ && t == QEvent::Show) ||
-        (watched == bar_ &&
-         (t == QEvent::ActionAdded || t == QEvent::ActionChanged || t == QEvent::ActionRemoved)))
+    // A title added, changed or hidden changes what the bar needs. (Not each showing: the frame
+    // measured then would make a window shown again wider than it was.)
+    if (watched == bar_ && (t == QEvent::ActionAdded || t == QEvent::ActionChanged || t == QEvent::ActionRemoved))
         fit();
     return QObject::eventFilter(watched, event);
 }

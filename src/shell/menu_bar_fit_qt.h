@@ -29,6 +29,7 @@ private:
     };
     Measure measure(const QFont& font) const;
     int available_width() const;
+    void keep_on_screen();
 
     QMainWindow* window_;
     QMenuBar* bar_;

@@ -25,20 +25,30 @@ QWidget* MessageBoxes::owner() const
     return QApplication::activeWindow();
 }
 
-void MessageBoxes::error(const std::string& text)
+void MessageBoxes::show_or_hold(int icon, const std::string& text)
 {
-    show_box(owner(), QMessageBox::Critical, text, QMessageBox::Ok);
+    if (holding_ && holding_()) {
+        held_.emplace_back(icon, text);
+        return;
+    }
+    show_box(owner(), static_cast<QMessageBox::Icon>(icon), text, QMessageBox::Ok);
 }
 
-void MessageBoxes::warning(const std::string& text)
+void MessageBoxes::show_held()
 {
-    show_box(owner(), QMessageBox::Warning, text, QMessageBox::Ok);
+    // A box's own event loop may add to the list; each is shown once, in order.
+    while (!held_.empty()) {
+        const auto [icon, text] = held_.front();
+        held_.erase(held_.begin());
+        show_box(owner(), static_cast<QMessageBox::Icon>(icon), text, QMessageBox::Ok);
+    }
 }
 
-void MessageBoxes::information(const std::string& text)
-{
-    show_box(owner(), QMessageBox::Information, text, QMessageBox::Ok);
-}
+void MessageBoxes::error(const std::string& text) { show_or_hold(QMessageBox::Critical, text); }
+
+void MessageBoxes::warning(const std::string& text) { show_or_hold(QMessageBox::Warning, text); }
+
+void MessageBoxes::information(const std::string& text) { show_or_hold(QMessageBox::Information, text); }
 
 bool MessageBoxes::confirm(const std::string& text, bool error_icon)
 {

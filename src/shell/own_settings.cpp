@@ -57,6 +57,14 @@ constexpr OwnSettingKey kOwnSettingKeys[] = {
     {"transmit_unshift_on_space", [](Station& s) { s.tx_queue.transmit_unshift_on_space = false; },
      [](Station& s, std::string_view v) { return take_switch(s.tx_queue.transmit_unshift_on_space, v); },
      [](const Station& s) { return switch_text(s.tx_queue.transmit_unshift_on_space); }},
+    // What the reception window shows in the spectrum's place.
+    {"spectrum_view", [](Station& s) { s.spectrum.waterfall = false; },
+     [](Station& s, std::string_view v) {
+         if (v != "spectrum" && v != "waterfall") return false;
+         s.spectrum.waterfall = v == "waterfall";
+         return true;
+     },
+     [](const Station& s) { return std::string(s.spectrum.waterfall ? "waterfall" : "spectrum"); }},
     // The station setup's: sound devices, keying, rig, the devices the COM numbers name.
     {"capture", StationTextKey<&StationSettings::capture>::set_default, StationTextKey<&StationSettings::capture>::take,
      StationTextKey<&StationSettings::capture>::value},

@@ -74,7 +74,7 @@ int run_receive_command(const CommandContext& context, const CommandArgs& args)
     s.En_reception = 0;
     s.running = 0;
     if (s.wave.capture_open == 1) Ferme_capture(s);
-    std::fputc('\n', stdout);
+    view.end_text(interrupted());
     return status;
 }
 

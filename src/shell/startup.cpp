@@ -11,15 +11,18 @@
 #include "logbook/log_file.h"
 #include "logbook/transcript.h"
 #include "shell/configuration.h"
+#include "shell/first_start.h"
 #include "shell/own_settings.h"
 #include "shell/sound_check.h"
 #include "shell/station.h"
 
 namespace kavolin {
 
-bool start_up(Station& s)
+bool start_up(Station& s, bool new_folder, bool* welcome)
 {
     if (!short_sound_check(s)) return false;
+    const bool made = new_folder && make_first_start_files(s);
+    if (welcome) *welcome = made;
     start_up_files(s);
     return true;
 }

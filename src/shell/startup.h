@@ -5,8 +5,11 @@ namespace kavolin {
 
 struct Station;
 
-// The main window's creation: the short sound card check, then the file steps. False when no usable sound card was found: nothing has been read or written.
-bool start_up(Station& s);
+// The main window's creation: the short sound card check, then the file steps. False when no
+// usable sound card was found: nothing has been read or written. In a folder the program has
+// just made for itself (`new_folder`), the files are made first without a message each; then
+// `welcome` is set, for the one box that says so.
+bool start_up(Station& s, bool new_folder = false, bool* welcome = nullptr);
 // The steps that need no window, in their order: configuration, shared-log names, log check,
 // mixer probe, the settings that reach the mixer and the port, personal data, an empty
 // transcript, the sixteen sequence files; reception set to normal sense and not started.

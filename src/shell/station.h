@@ -17,6 +17,7 @@
 #include "logbook/file_helpers.h"
 #include "logbook/log_file.h"
 #include "logbook/transcript.h"
+#include "receive/band_scan.h"
 #include "receive/engine_parameters.h"
 #include "receive/fft.h"
 #include "receive/gain_control.h"
@@ -102,6 +103,7 @@ struct Station {
     DecoderChoice decoding;
     OwnSettingsState own_settings;
     DeepDecoder deep;
+    std::unique_ptr<BandScan> band;  // every signal of the band, while the window shows the waterfall
     TransmitQueue tx_queue;
     ToneSynthesis tone;
     TransmittedPane transmitted_pane;

@@ -1,5 +1,8 @@
 #include "shell/terminal_view.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <string>
 
 #include "shell/cp1252.h"
@@ -10,6 +13,7 @@ void TerminalView::received_character(uint8_t ch)
 {
     if (muted) return;
     ++shown;
+    mid_line_ = ch != 13;
     if (ch == 13) {
         std::fputc('\n', to_);
     } else {
@@ -19,6 +23,18 @@ void TerminalView::received_character(uint8_t ch)
     }
     // Shown as it is decoded, also when standard output is a pipe.
     std::fflush(to_);
+}
+
+void TerminalView::end_text(bool interrupted)
+{
+    const int fd = ::fileno(to_);
+    const bool terminal = ::isatty(fd);
+    struct stat st {};
+    const bool file = !terminal && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (!(mid_line_ && (terminal || file)) && !(interrupted && terminal)) return;
+    std::fputc('\n', to_);
+    std::fflush(to_);
+    mid_line_ = false;
 }
 
 }  // namespace kavolin

@@ -12,12 +12,17 @@ class TerminalView final : public RxTxView {
 public:
     explicit TerminalView(std::FILE* to = stdout) : to_(to) {}
     void received_character(uint8_t ch) override;
+    // Ends a last line left open, so that the shell's prompt starts a line of its own: on a
+    // terminal or in a file, never into a pipe, whose reader takes the text exactly as decoded.
+    // A terminal's echo of Ctrl-C leaves its line open too.
+    void end_text(bool interrupted = false);
 
     bool muted = false;  // characters are dropped while set
     std::size_t shown = 0;  // characters written
 
 private:
     std::FILE* to_;
+    bool mid_line_ = false;
 };
 
 }  // namespace kavolin

@@ -11,7 +11,6 @@
 #include "shell/live_station.h"
 #include "shell/serial_port.h"
 #include "shell/sound_check.h"
-#include "sound/wave_file_output.h"
 
 namespace kavolin {
 
@@ -50,8 +49,7 @@ int run_transmit_command(const CommandContext& context, const CommandArgs& args)
     const std::optional<std::string> text = text_for_transmission(s, text_or_standard_input(o), o.expand_tags);
     if (!text) return 2;
     LiveDevices devices = open_live_devices(o, s.station);
-    // A recording stands in for a sound card here, and takes the audio as fast as one plays it.
-    if (auto* file = dynamic_cast<WaveFileOutputDevice*>(devices.playback.get())) file->pace_by_clock(command.clock);
+    pace_file_playback(devices, command.clock);
     attach(s, devices);
     SoundCardSpeaker speaker(devices.playback_name);
     s.speaker = &speaker;

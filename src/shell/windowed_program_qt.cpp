@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -10,6 +11,7 @@
 #include "shell/command_line.h"
 #include "shell/command_options.h"
 #include "shell/data_files.h"
+#include "shell/first_start.h"
 #include "shell/live_station.h"
 #include "shell/main_window.h"
 #include "shell/message_boxes_dialog.h"
@@ -49,6 +51,30 @@ StationSettings station_setup_in(const std::filesystem::path& folder, Messages& 
     return settings_in_force(scratch.station_file, {});
 }
 
+QtMessageHandler qt_handler = nullptr;
+
+// Qt ends the program with a text about its plugins when the display named cannot be reached;
+// this one says what the operator can do.
+void on_unreachable_display(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (type != QtFatalMsg) {
+        if (qt_handler) qt_handler(type, context, text);
+        return;
+    }
+    const auto named = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v ? std::string(" ") + name + "='" + v + "'" : std::string();
+    };
+    std::string displays = named("DISPLAY");
+    const std::string wayland = named("WAYLAND_DISPLAY");
+    if (!wayland.empty()) displays += (displays.empty() ? "" : " or") + wayland;
+    std::fprintf(stderr,
+                 "kavolin: the display%s cannot be reached: no display server answers there, or this user may "
+                 "not use it;\nkavolin: start it from a desktop session, or use the command line: kavolin --help\n",
+                 displays.c_str());
+    std::_Exit(1);
+}
+
 }  // namespace
 
 int run_windowed_program(int argc, char** argv, const CommandContext& context)
@@ -61,7 +87,9 @@ int run_windowed_program(int argc, char** argv, const CommandContext& context)
                              "kavolin: start it from a desktop session, or use the command line: kavolin --help\n");
         return 1;
     }
+    qt_handler = qInstallMessageHandler(on_unreachable_display);
     QApplication app(argc, argv);
+    qInstallMessageHandler(qt_handler);
     QApplication::setApplicationName("KAVOLIN");
     QGuiApplication::setDesktopFileName("kavolin");
     const std::filesystem::path icon = shipped_data_directory() / "kavolin.svg";
@@ -69,6 +97,8 @@ int run_windowed_program(int argc, char** argv, const CommandContext& context)
 
     std::filesystem::path folder = directory.empty() ? user_data_directory() : directory;
     std::error_code ec;
+    // Its own folder made just now holds nothing yet, and nothing is missing from it.
+    const bool new_folder = directory.empty() && !std::filesystem::exists(folder, ec);
     std::filesystem::create_directories(folder, ec);
     if (!std::filesystem::is_directory(folder, ec)) {
         std::fprintf(stderr, "kavolin: cannot create the data folder %s\n", folder.c_str());
@@ -78,8 +108,14 @@ int run_windowed_program(int argc, char** argv, const CommandContext& context)
     MessageBoxes messages;
     SystemClock clock;
     LiveDevices devices = open_live_devices(CommandOptions{}, station_setup_in(folder, messages, clock));
+    use_file_devices_as_sound_card(devices, clock);
     Station station(messages, clock);
     station.directory = folder;
+    // A log held by another program is waited for without freezing the windows; what the user
+    // types meanwhile waits too, so that no second change starts inside the first.
+    station.files.locks.while_waiting = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+    messages.hold_while([&station] { return !station.files.locks.held.empty(); });
+    station.files.locks.all_released = [&messages] { messages.show_held(); };
     station.station_overrides = context.station;
     attach(station, devices);
     SoundCardSpeaker speaker(devices.playback_name);
@@ -105,10 +141,16 @@ int run_windowed_program(int argc, char** argv, const CommandContext& context)
     });
 
     // A failed sound check has shown its message: no window, no file touched.
-    if (!start_up(station)) return 1;
+    bool welcome = false;
+    if (!start_up(station, new_folder, &welcome)) {
+        print_device_hint(devices, DeviceNaming::Environment);
+        return 1;
+    }
     if (stop_requested) return 0;
     main_window = std::make_unique<TForm1>(station);
     main_window->show();
+    if (welcome)
+        QTimer::singleShot(0, main_window.get(), [&] { messages.information(first_start_welcome(station)); });
     return app.exec();
 }
 

@@ -48,7 +48,7 @@ std::size_t WaveFileDevice::produce(uint8_t* to, std::size_t max)
         }
         const std::size_t idle_bytes = std::min<std::size_t>(max - done, std::size_t{idle_left_} * frame_bytes_);
         std::memset(to + done, idle_byte_, idle_bytes);
-        idle_left_ -= static_cast<uint32_t>(idle_bytes / frame_bytes_);
+        if (!silence_without_end_) idle_left_ -= static_cast<uint32_t>(idle_bytes / frame_bytes_);
         done += idle_bytes;
     }
     return done;

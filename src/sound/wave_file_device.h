@@ -29,8 +29,10 @@ public:
     void pace_on_demand(std::function<bool()> ready) { ready_ = std::move(ready); }
     // Samples of idle after the end of the file (default: two thirds of a second).
     void set_idle(uint32_t samples) { idle_ = samples; idle_set_ = true; }
+    // Idle without end after the file, as a sound card goes on delivering its silence.
+    void go_on_in_silence() { silence_without_end_ = true; }
     // The file and its idle have all been delivered.
-    bool finished() const { return reader_.at_end() && idle_left_ == 0 && idle_started_; }
+    bool finished() const { return reader_.at_end() && idle_left_ == 0 && idle_started_ && !silence_without_end_; }
 
     int capabilities(WaveCapabilities& out) override;
 
@@ -56,6 +58,7 @@ private:
     bool idle_set_ = false;
     uint32_t idle_left_ = 0;
     bool idle_started_ = false;
+    bool silence_without_end_ = false;
     uint32_t started_ms_ = 0;
     uint64_t delivered_ = 0;  // frames since the start, for real-time pacing
 };

@@ -69,6 +69,12 @@ int copy_to_stdout(int from)
     }
 }
 
+bool same_format(const WaveFormat& a, const WaveFormat& b)
+{
+    return a.channels == b.channels && a.samples_per_second == b.samples_per_second &&
+           a.bits_per_sample == b.bits_per_sample;
+}
+
 }  // namespace
 
 WaveFileOutputDevice::WaveFileOutputDevice(std::string path, std::size_t samples_per_poll)
@@ -92,6 +98,7 @@ void WaveFileOutputDevice::fail(int code)
 
 void WaveFileOutputDevice::discard()
 {
+    kept_ = false;
     if (file_) sf_close(file_);
     file_ = nullptr;
     if (spool_) std::fclose(spool_);
@@ -112,6 +119,14 @@ void WaveFileOutputDevice::remove_truncated()
 
 int WaveFileOutputDevice::open_stream(const WaveFormat& format)
 {
+    // The next transmission of the run goes on in the same file, after the one before.
+    if (kept_ && same_format(format, format_)) {
+        error_ = 0;
+        opened_ = true;
+        taken_frames_ = 0;
+        if (clock_) opened_ms_ = clock_->milliseconds();
+        return 0;
+    }
     discard();
     error_ = 0;
     opened_ = false;
@@ -167,6 +182,8 @@ int WaveFileOutputDevice::open_file(const WaveFormat& format)
             truncated_in_place_ = ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
         }
     }
+    // A regular file is kept open after each transmission for the next one; a stream is one.
+    appendable_ = !spool_ && write_beside(path_);
     SF_INFO info{};
     info.samplerate = static_cast<int>(format.samples_per_second);
     info.channels = format.channels;
@@ -176,6 +193,22 @@ int WaveFileOutputDevice::open_file(const WaveFormat& format)
     if (!file_) return errno ? errno : EIO;
     frame_bytes_ = static_cast<std::size_t>(format.channels) * (format.bits_per_sample / 8);
     return 0;
+}
+
+bool WaveFileOutputDevice::keep_for_next()
+{
+    // The lengths so far go into the header now, so that the file is whole between transmissions.
+    sf_command(file_, SFC_UPDATE_HEADER_NOW, nullptr, 0);
+    if (sf_error(file_) != SF_ERR_NO_ERROR) fail(EIO);
+    if (error_ == 0 && fsync(fd_) != 0 && errno != EINVAL && errno != EROFS) fail(errno);
+    if (error_ == 0 && !partial_.empty()) {
+        if (::rename(partial_.c_str(), path_.c_str()) != 0) fail(errno);
+        else partial_.clear();
+    }
+    if (error_ != 0) return false;
+    truncated_in_place_ = false;
+    kept_ = true;
+    return true;
 }
 
 long WaveFileOutputDevice::write_some(const uint8_t* from, std::size_t count)
@@ -209,6 +242,8 @@ int WaveFileOutputDevice::close_stream()
     if (!opened_) return error_ ? error_ : EBADF;
     opened_ = false;
     if (!file_) return error_;  // nothing was played: nothing is written
+    if (appendable_ && error_ == 0 && keep_for_next()) return 0;
+    kept_ = false;
     // sf_close writes the final lengths into the header.
     errno = 0;
     if (sf_close(file_) != 0) fail(errno);

@@ -3,7 +3,8 @@
 // sound card would have played. The device takes a fixed number of samples per poll, so that
 // blocks finish one after the other as they would on a card and the transmit step paces its
 // encoding the same way. A failed write is kept and returned by close: a short file is never
-// reported as written, and an earlier file of the same name is left as it was.
+// reported as written, and an earlier file of the same name is left as it was. Into a file,
+// every transmission of the device's life goes one after the other, the file whole after each.
 #include <cstddef>
 #include <cstdio>
 #include <string>
@@ -42,6 +43,9 @@ private:
     void fail(int code);
     void discard();
     void remove_truncated();
+    // After a transmission into a file: its lengths written, the file in its place and kept
+    // open for the next one. False when that failed.
+    bool keep_for_next();
 
     std::string path_;
     std::size_t samples_per_poll_;
@@ -56,6 +60,8 @@ private:
     uint32_t opened_ms_ = 0;
     uint64_t taken_frames_ = 0;     // since the open, for the pacing
     bool opened_ = false;           // open_stream succeeded; the file is made at the first write
+    bool appendable_ = false;       // a regular file, which later transmissions go on in
+    bool kept_ = false;             // holds whole transmissions and waits for the next
     int error_ = 0;
 };
 

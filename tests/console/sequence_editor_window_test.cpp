@@ -115,3 +115,21 @@ TEST_F(SequenceEditorTest, APasteGoesThroughTheEditingFilter)
 
 }  // namespace
 }  // namespace kavolin::test
+
+namespace kavolin::test {
+namespace {
+
+// No title-bar button of its own: it asks for none, and is of a fixed size, so that no window
+// manager offers to maximize it.
+TEST_F(SequenceEditorTest, AsksForNoTitleBarButtonsAndCannotBeMaximized)
+{
+    const Qt::WindowFlags f = editor.windowFlags();
+    EXPECT_TRUE(f & Qt::CustomizeWindowHint);
+    EXPECT_FALSE(f & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint));
+    EXPECT_EQ(editor.minimumSize(), editor.maximumSize());
+    EXPECT_LE(editor.frameGeometry().width(), 1024);
+    EXPECT_LE(editor.frameGeometry().height(), 768);
+}
+
+}  // namespace
+}  // namespace kavolin::test

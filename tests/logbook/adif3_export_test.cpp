@@ -256,12 +256,9 @@ TEST_F(Adif3Reader, AnIndependentReaderFindsEveryFieldWholeReadAsBytesOrAsText)
          {{"QSO_DATE", "20240604"}, {"TIME_ON", "100000"}, {"CALL", "EA4XYZ"}, {"NAME", "Nunez"},
           {"FREQ", "7.04"}, {"MODE", "RTTY"}, {"NOTES", "EUR 5  1/2 price"}}},
     };
-    std::vector<std::string> records;
-    for (const Case& c : cases) records.push_back(Make_record(c.record));
-    std::string deleted = Make_record({"03/06/24 10:00:00", "DELETED"});
-    deleted[0] = Deleted_mark;
-    records.insert(records.begin() + 1, deleted);
-    load(records);
+    std::vector<QsoFields> contacts;
+    for (const Case& c : cases) contacts.push_back(c.record);
+    load(records_of(contacts, true));
     AdifExportSummary summary;
     ASSERT_TRUE(Export_ADIF3(s, "STANDARD", &summary));
     EXPECT_EQ(summary, (AdifExportSummary{.without_call = 1, .without_date = 1, .without_mode = 1}));

@@ -30,12 +30,7 @@ TEST_F(AdxExport, IsWellFormedAndKeepsTheAccentsInTheIntlTwins)
         {"15/02/02 11:30:04", "W1AW\x01", "", "", "B\xC2UDOT", "", "", "", "caf\xE9 crew, 73 <EOR> ]]> &amp;"},
         {"", "DL1ABC"},
     };
-    std::vector<std::string> records;
-    for (const QsoFields& f : contacts) records.push_back(Make_record(f));
-    std::string deleted = Make_record({"03/06/24 10:00:00", "DELETED"});
-    deleted[0] = Deleted_mark;
-    records.insert(records.begin() + 1, deleted);
-    load(records);
+    load(records_of(contacts, true));
     AdifExportSummary summary;
     ASSERT_TRUE(Export_ADX(s, "LOGGER", &summary));
     EXPECT_EQ(summary, (AdifExportSummary{.without_date = 1, .without_mode = 1}));

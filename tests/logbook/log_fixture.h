@@ -49,6 +49,20 @@ protected:
         for (const auto& r : records) bytes += r + "\r\n";
         return bytes;
     }
+    // The records of these contacts, with a deleted record after the first when asked (no export
+    // may show it).
+    template <typename Contacts>
+    static std::vector<std::string> records_of(const Contacts& contacts, bool deleted_second = false)
+    {
+        std::vector<std::string> out;
+        for (const QsoFields& f : contacts) out.push_back(Make_record(f));
+        if (deleted_second) {
+            std::string deleted = Make_record({"03/06/24 10:00:00", "DELETED"});
+            deleted[0] = Deleted_mark;
+            out.insert(out.begin() + 1, deleted);
+        }
+        return out;
+    }
     // The own log on disk holding these records, loaded into the station.
     void load(const std::vector<std::string>& records)
     {

@@ -155,18 +155,27 @@ TEST_F(LogWriters, KillsAtAnyMomentLoseNothingAcknowledged)
     const auto compress_lasts = lasts({"compress"});
     acknowledged.push_back("TIMED");
     std::mt19937 random(20);
-    std::uniform_int_distribution<long> add_moment(0, add_lasts.count()), compress_moment(0, compress_lasts.count());
+    // A range that lets a run finish too often shrinks, one that kills every run grows: the
+    // machine's load changes while the test runs.
+    double add_range = static_cast<double>(add_lasts.count()), compress_range = static_cast<double>(compress_lasts.count());
+    const auto moment = [&](double range) {
+        return std::chrono::microseconds(std::uniform_int_distribution<long>(0, static_cast<long>(range))(random));
+    };
+    const auto adapt = [](double& range, bool killed) { range *= killed ? 1.05 : 0.8; };
     // Until 120 runs were killed midway: how many finish first depends on the machine's load.
     int kills = 0;
     for (int round = 0; kills < 120 && round < 600; ++round) {
         const std::string call = "K" + std::to_string(round);
         const Running compress = start({"compress"}, "compress");
         const Running add = start({"add", "--call", call}, call);
-        std::this_thread::sleep_for(std::chrono::microseconds(add_moment(random)));
+        std::this_thread::sleep_for(moment(add_range));
         ::kill(add.pid, SIGKILL);
-        std::this_thread::sleep_for(std::chrono::microseconds(compress_moment(random)));
+        std::this_thread::sleep_for(moment(compress_range));
         ::kill(compress.pid, SIGKILL);
-        kills += (finish(add) == -SIGKILL) + (finish(compress) == -SIGKILL);
+        const bool add_killed = finish(add) == -SIGKILL, compress_killed = finish(compress) == -SIGKILL;
+        adapt(add_range, add_killed);
+        adapt(compress_range, compress_killed);
+        kills += add_killed + compress_killed;
         if (output_of(add).find("Recorded!") != std::string::npos) acknowledged.push_back(call);
     }
     RecordProperty("kills", kills);
@@ -224,8 +233,11 @@ TEST_F(LogWriters, OneStationTakesTheLockOnceAndAnotherWaitsForIt)
         other.directory = dir.path();
         other.Langue = kEnglish;
         other.files.locks.wait = std::chrono::milliseconds(50);
+        int waits = 0;
+        other.files.locks.while_waiting = [&] { ++waits; };
         other.log.Current_QSO = Split_record(record("C"));
         EXPECT_FALSE(Append_QSO(other));
+        EXPECT_GT(waits, 2) << "the windows are served while it waits";
         EXPECT_EQ(other_messages.texts(),
                   (std::vector<std::string>{"Problem to write file", "Another program has held the file LOG_RTTY.LO "
                                                                      "for more than 50 ms, so nothing was written."}));

@@ -1,6 +1,7 @@
 // The log book window and its modification dialog driven as an operator drives them, on small
 // logs made here; the files on disk are what counts.
 #include <QApplication>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -280,8 +281,10 @@ TEST_F(LogBookWindow, TheExportsWriteThePresentListUnderTheTypedNames)
     click("Export_TXT");
     click("EXPORT_ADI");
     click("EXPORT_ADIF3");
+    EXPECT_EQ(label("Label1").toStdString(), "Written: " + (std::filesystem::absolute(dir.path()) / "logger.adi").string());
     click("EXPORT_ADX");
     EXPECT_EQ(label("Label6"), "File export finished!");
+    EXPECT_EQ(label("Label1").toStdString(), "Written: " + (std::filesystem::absolute(dir.path()) / "logger.adx").string());
     EXPECT_TRUE(messages.shown.empty()) << messages.texts().front();
 
     ASSERT_TRUE(Export_text(s, "same"));
@@ -320,6 +323,46 @@ TEST_F(LogBookWindow, AStandardExportSaysWhichContactsLackAFieldLoggersExpect)
     EXPECT_EQ(label("Label6"), "File export finished!");
     EXPECT_EQ(messages.texts(), (std::vector<std::string>{"1 contact without a call\n1 contact without a readable date"}));
     EXPECT_NE(read("Export 14-02-26.adi").find("<CALL:1>A<NAME"), std::string::npos) << "exported all the same";
+}
+
+TEST_F(LogBookWindow, ImportADIFTakesTheFileChosenInTheDialogAndSaysWhatItAdded)
+{
+    open({record("EARLIER", "01/01/24 10:00:00")});
+    write("other.adi", "<call:4>K1XY<qso_date:8>20240601<time_on:4>1234<mode:4>RTTY<eor>\n"
+                       "<call:4>K2XY<qso_date:8>20240601<time_on:6>123456<mode:3>FT8<rst_sent:3>-10<eor>\n");
+    // The operator picks the file in the dialog, then the second time gives up.
+    const auto choose_in_dialog = [this](const QString& file) {
+        QTimer::singleShot(0, window.get(), [file] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            if (file.isEmpty()) {
+                dialog->reject();
+                return;
+            }
+            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_NE(name, nullptr);
+            name->setText(file);
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+    };
+    choose_in_dialog(QString::fromStdString((dir / "other.adi").string()));
+    click("Import_ADIF");
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{"2 contacts added"});
+    EXPECT_EQ(page_calls(), (std::vector<std::string>{"EARLIER", "K1XY", "K2XY"}));
+    EXPECT_EQ(label("Nombre_enr"), "3 records of QSO");
+
+    messages.shown.clear();
+    choose_in_dialog(QString::fromStdString((dir / "other.adi").string()));
+    click("Import_ADIF");
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{"0 contacts added\n2 skipped, already in the log"});
+    const std::string log = read(kOwnLogName);
+    EXPECT_EQ(log.size(), kLogHeader.size() + 3 * kRecordLineLength);
+
+    messages.shown.clear();
+    choose_in_dialog("");
+    click("Import_ADIF");
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(read(kOwnLogName), log);
 }
 
 // What another program (a second window, `kavolin log add`, the sibling) did to the log while
@@ -395,6 +438,7 @@ TEST_F(LogBookWindow, SpeaksBothLanguagesAndShowsHintsInItsStatusLine)
     EXPECT_EQ(label("Num_dernier_QSO"), QString::fromUtf8("Numéro du dernier QSO affiché: 2"));
     EXPECT_EQ(find("EXPORT_ADI")->statusTip(), "Exportation des QSO présents dans le fichier ADIF Export 01-01-70.ADI");
     EXPECT_EQ(find("EXPORT_ADX")->text(), "ADIF 3 XML (.adx)");
+    EXPECT_EQ(find("Import_ADIF")->text(), "Importer ADIF...");
     EXPECT_TRUE(find("EXPORT_ADX")->statusTip().endsWith("dans le fichier Export 01-01-70.adx"));
     QEvent enter(QEvent::Enter);
     QApplication::sendEvent(find("Compression"), &enter);

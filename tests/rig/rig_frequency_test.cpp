@@ -27,23 +27,31 @@ TEST(RigFrequencyTest, TheLabelAndTheLogFollowTheSideband)
     const struct {
         const char* mode;
         const char* label;
+        const char* details;
         const char* logged;
     } cases[] = {
-        {"USB", "RF 14086.775 / 14086.945 kHz USB", "14086.775"},
-        {"PKTUSB", "RF 14086.775 / 14086.945 kHz PKTUSB", "14086.775"},
-        {"LSB", "RF 14084.225 / 14084.055 kHz LSB", "14084.225"},
-        {"PKTLSB", "RF 14084.225 / 14084.055 kHz PKTLSB", "14084.225"},
-        {"RTTY", "VFO 14085.5 kHz RTTY", "14085.5"},
-        {"FM", "VFO 14085.5 kHz FM", "14085.5"},
+        {"USB", "RF 14086.775 kHz", "Dial 14085.5 kHz USB: mark 14086.775 kHz, space 14086.945 kHz", "14086.775"},
+        {"PKTUSB", "RF 14086.775 kHz", "Dial 14085.5 kHz PKTUSB: mark 14086.775 kHz, space 14086.945 kHz",
+         "14086.775"},
+        {"LSB", "RF 14084.225 kHz", "Dial 14085.5 kHz LSB: mark 14084.225 kHz, space 14084.055 kHz", "14084.225"},
+        {"PKTLSB", "RF 14084.225 kHz", "Dial 14085.5 kHz PKTLSB: mark 14084.225 kHz, space 14084.055 kHz",
+         "14084.225"},
+        {"RTTY", "VFO 14085.5 kHz", "Dial 14085.5 kHz RTTY", "14085.5"},
+        {"FM", "VFO 14085.5 kHz", "Dial 14085.5 kHz FM", "14085.5"},
     };
     for (const auto& c : cases) {
         RigControl::Snapshot s{1, true, {14085500, c.mode}, ""};
-        EXPECT_EQ(rig_frequency_label(s, 1275, 1445, kEnglish), c.label);
+        EXPECT_EQ(rig_frequency_label(s, 1275, kEnglish), c.label);
+        EXPECT_EQ(rig_frequency_details(s, 1275, 1445, kEnglish), c.details);
         EXPECT_EQ(log_frequency(s.reading, 1275), c.logged);
     }
-    EXPECT_EQ(rig_frequency_label({}, 1275, 1445, kEnglish), "");
-    EXPECT_EQ(rig_frequency_label({3, false, {}, "rig 2: IO error"}, 1275, 1445, kEnglish), "Rig: no answer");
-    EXPECT_EQ(rig_frequency_label({3, false, {}, "rig 2: IO error"}, 1275, 1445, kFrench), "Poste : pas de réponse");
+    RigControl::Snapshot fr{1, true, {14085500, "USB"}, ""};
+    EXPECT_EQ(rig_frequency_details(fr, 1275, 1445, kFrench), "Cadran 14085.5 kHz USB : mark 14086.775 kHz, space 14086.945 kHz");
+    EXPECT_EQ(rig_frequency_label({}, 1275, kEnglish), "");
+    const RigControl::Snapshot silent{3, false, {}, "rig 2: IO error"};
+    EXPECT_EQ(rig_frequency_label(silent, 1275, kEnglish), "Rig: no answer");
+    EXPECT_EQ(rig_frequency_label(silent, 1275, kFrench), "Poste : pas de réponse");
+    EXPECT_EQ(rig_frequency_details(silent, 1275, 1445, kEnglish), "rig 2: IO error");
 }
 
 // An empty Freq takes the rig's frequency, a typed one stays; no rig, no answer: it stays empty.

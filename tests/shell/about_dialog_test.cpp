@@ -1,6 +1,7 @@
 #include "shell/about_dialog.h"
 
 #include <QLabel>
+#include <QScreen>
 #include <QPushButton>
 
 #include "shell/data_files.h"
@@ -42,6 +43,23 @@ TEST_F(AboutAndHelpTest, HelpShowsTheFileOfTheLanguageAndFollowsTheSwitch)
     help.retranslate();
     EXPECT_TRUE(help.shown_file().endsWith("/help/HELP_RTT.HLP"));
     EXPECT_TRUE(messages.shown.empty());
+}
+
+}  // namespace
+}  // namespace kavolin::test
+
+namespace kavolin::test {
+namespace {
+
+TEST_F(AboutAndHelpTest, HelpOpensWhollyOnTheScreenAndEscClosesIt)
+{
+    HelpWindow help(s);
+    ASSERT_TRUE(help.open_help());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&help));
+    const QRect room = help.screen()->availableGeometry();
+    EXPECT_TRUE(room.contains(help.frameGeometry())) << help.frameGeometry().y() << "+" << help.frameGeometry().height();
+    QTest::keyClick(help.findChild<QWidget*>("Texte"), Qt::Key_Escape);
+    EXPECT_FALSE(help.isVisible());
 }
 
 }  // namespace

@@ -178,5 +178,67 @@ TEST_F(CommandHints, ADecodeOfSilenceSaysNoToneStandsOut)
                      "kavolin: no tone between 200 and 2500 Hz stands out of the noise\n");
 }
 
+// What a newcomer types wrong in the first hour: the program's message stays as it is, and a
+// line of ours says what is wrong and what to type.
+TEST_F(CommandHints, ANewcomersMistakeIsFollowedByWhatToType)
+{
+    const std::string here = std::filesystem::canonical(dir.path()).string();
+    const std::string windows = here + "/home/.local/share/kavolin";
+    struct Case {
+        const char* command;
+        std::string message, hint;
+    };
+    const Case cases[] = {
+        {"$K log list", "kavolin: Input/output error 2 on the file LOG_RTTY.LO.\n",
+         "kavolin: there is no log book LOG_RTTY.LO in " + here + " yet: 'kavolin log add --call CALL' records a "
+         "first contact, 'kavolin log check' makes an empty one\nkavolin: the windows keep theirs in " + windows +
+         ": kavolin --dir " + windows + " log list\n"},
+        {"$K log export-adif MYLOG", "kavolin: Input/output error 2 on the file LOG_RTTY.LO.\n",
+         "kavolin --dir " + windows + " log export-adif NAME\n"},
+        {"$K encode -o in.wav CQ && $K receive --capture file:in.wav --playback no-such-pcm",
+         "kavolin: Impossible working because there is no sound card.\n",
+         "with a recording to receive from, add --playback file:OUT.wav or name a sound device\n"},
+        {"$K transmit --playback file:out.wav --capture no-such-pcm CQ",
+         "kavolin: Impossible working because there is no sound card.\n",
+         "with a recording to send into, add --capture file:IN.wav or name a sound device\n"},
+    };
+    for (const Case& c : cases) {
+        const Outcome r = sh(std::string("env -u XDG_DATA_HOME HOME=\"$PWD/home\" ") + c.command + " </dev/null");
+        EXPECT_EQ(r.status, 1) << c.command;
+        EXPECT_TRUE(r.err.starts_with(c.message)) << c.command << ":\n" << r.err;
+        EXPECT_NE(r.err.find(c.hint), std::string::npos) << c.command << ":\n" << r.err;
+    }
+    // In the folder the windows use, that folder is not offered again.
+    const Outcome there = sh("mkdir -p home/.local/share/kavolin && cd home/.local/share/kavolin && "
+                             "env -u XDG_DATA_HOME HOME=" + quoted(dir / "home") + " $K log list");
+    EXPECT_EQ(count_of(there.err, "kavolin: "), 2u) << there.err;
+}
+
+TEST_F(CommandHints, DecodingFromTheTerminalItselfSaysWhatDashIsFor)
+{
+    if (sh("command -v script").status != 0) GTEST_SKIP() << "script (bsdutils) not installed";
+    const Outcome r = at_terminal("$K decode -");
+    EXPECT_NE(r.out.find("kavolin: standard input: not an audio file that can be read"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("kavolin: standard input is the terminal: '-' reads a recording piped in, as in "
+                         "'kavolin encode CQ | kavolin decode -'; or name the FILE"),
+              std::string::npos)
+        << r.out;
+}
+
+// The shell's prompt must not join the last decoded line; a pipe gets the text exactly.
+TEST_F(CommandHints, DecodedTextEndsItsLastLineOnATerminalOrInAFileButNotInAPipe)
+{
+    ASSERT_EQ(sh("$K encode -o cq.wav CQ DE F6ABC").status, 0);
+    EXPECT_EQ(sh("$K decode cq.wav | cat").out, "CQ DE F6ABC");
+    EXPECT_EQ(sh("$K decode cq.wav >text && cat text").out, "CQ DE F6ABC\n");
+    EXPECT_EQ(sh("$K receive --capture file:cq.wav --playback file:out.wav | cat").out, "CQ DE F6ABC");
+    EXPECT_EQ(sh("$K receive --capture file:cq.wav --playback file:out.wav >text && cat text").out, "CQ DE F6ABC\n");
+    // A line already ended gets no empty one after it.
+    ASSERT_EQ(sh("printf 'CQ\\n' | $K encode -o line.wav").status, 0);
+    EXPECT_EQ(sh("$K decode line.wav >text && cat text").out, "CQ\n");
+    if (sh("command -v script").status != 0) GTEST_SKIP() << "script (bsdutils) not installed";
+    EXPECT_EQ(at_terminal("$K decode cq.wav").out, "CQ DE F6ABC\r\n");
+}
+
 }  // namespace
 }  // namespace kavolin::test

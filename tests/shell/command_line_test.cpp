@@ -158,7 +158,7 @@ TEST(CommandOptions, AnOptionTakesItsValueAttachedWithAnEqualsSign)
 
 using CommandLine = ProgramRun;
 
-constexpr const char* kCommandNames[] = {"decode", "encode", "receive", "transmit", "log", "check"};
+constexpr const char* kCommandNames[] = {"decode", "encode", "receive", "transmit", "log", "check", "help"};
 
 // The forms of a command's usage, one a line.
 std::vector<std::string> usage_forms(const char* command)
@@ -191,7 +191,15 @@ TEST_F(CommandLine, EveryCommandRefusesTheSameWayWithItsOwnUsage)
         {"receive", "CQ", "unexpected argument 'CQ'"},
         {"transmit", "--capture", "--capture needs a device name"},
         {"transmit", "--port 9 AB", "--port wants a serial port number from 1 to 8"},
-        {"log", "export-text", "bad log arguments"},
+        // Every subcommand is named, from the first to the last.
+        {"log", "", "log needs a subcommand: check, "},
+        {"log", "", " add or list\n"},
+        {"log", "lst", "unknown log subcommand 'lst' (check, "},
+        {"log", "export-text", "log export-text needs NAME, the name of the export without its extension\n"},
+        {"log", "export-adif", "log export-adif needs NAME, the name of the export without its extension\n"},
+        {"log", "export-adif3 my log", "log export-adif3 takes one NAME, not 2 (quote a name with spaces)"},
+        {"log", "check now", "log check takes no argument"},
+        {"help", "--markdown=yes", "--markdown takes no value, not 'yes'"},
         {"check", "now", "check takes no argument"},
     };
     for (const Case& c : cases) {

@@ -193,6 +193,7 @@ TEST_F(MainWindowTest, EachButtonAndEntryOpensItsWindowModally)
         {"LE_carnet_de_trafic", "TForm8"},
         {"Carnet_de_trafic", "TForm8"},
         {"Niveaux", "TForm9"},
+        {"Configuration_station", "Station_setup"},
     };
     // The level window opens only once the full sound check has found the devices.
     ScriptedCapture capture;

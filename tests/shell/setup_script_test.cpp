@@ -1,9 +1,7 @@
 // scripts/setup on machines it cannot see from here: a normal user with or without sudo, root,
 // a machine where everything is in place. The system's tools are stand-ins on a PATH of their own.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
-#include <fstream>
 #include <string>
 
 #include "program_run.h"
@@ -22,19 +20,14 @@ struct Machine {
 
 class SetupScript : public ProgramRun {
 protected:
-    void tool(const std::string& name, const std::string& body)
-    {
-        const auto path = dir / "bin" / name;
-        std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
-        ::chmod(path.c_str(), 0755);
-    }
+    void tool(const std::string& name, const std::string& body) { stand_in(dir / "bin" / name, body); }
 
     Outcome run(const Machine& m)
     {
         std::filesystem::remove_all(dir / "bin");
         std::filesystem::create_directory(dir / "bin");
         // The script's own tools, and nothing else of the system's.
-        const Outcome linked = sh("for t in bash env grep awk fold sed; do ln -s \"$(command -v $t)\" bin/$t; done");
+        const Outcome linked = sh("for t in bash sh env grep awk fold sed mktemp tail rm; do ln -s \"$(command -v $t)\" bin/$t; done");
         EXPECT_EQ(linked.status, 0) << linked.err;
         tool("id", std::string("case \"$1\" in -u) echo ") + (m.root ? "0" : "1000") + ";; -un) echo newcomer;; esac");
         tool("dpkg-query", m.installed ? "printf 'install ok installed'" : "exit 1");
@@ -42,10 +35,16 @@ protected:
                             (m.lists ? "echo \"'http://d/a.deb' a.deb 150000000 MD5Sum:0\"; "
                                        "echo \"'http://d/b.deb' b.deb 48500000 MD5Sum:0\";; "
                                      : ";; ") +
-                            "*) echo \"apt-get $*\" >>\"$LOG\";; esac; case \"$1\" in install) " +
-                            (m.install_fails ? "exit 100" : "exit 0") + ";; esac");
+                            "*) echo \"apt-get $*\" >>\"$LOG\";; esac; case \"$1\" in install) "
+                            // dpkg's chatter, and the status lines apt-get was asked for
+                            "echo 'Unpacking cmake (3.25.1-1) ...'; "
+                            "echo 'pmstatus:cmake:50:Installing cmake' >&3 || exit 9; " +
+                            (m.install_fails ? "echo 'E: Sub-process /usr/bin/dpkg returned an error code (1)' >&2; "
+                                               "exit 100"
+                                             : "exit 0") +
+                            ";; esac");
         if (m.sudo) tool("sudo", "echo sudo >>\"$LOG\"; exec \"$@\"");
-        return sh("PATH=" + quoted(dir / "bin") + " LOG=" + quoted(dir / "log") + " bash " +
+        return sh("PATH=" + quoted(dir / "bin") + " LOG=" + quoted(dir / "log") + " TMPDIR=" + quoted(dir.path()) + " bash " +
                   quoted(source_directory() / "scripts" / "setup"));
     }
 };
@@ -75,7 +74,7 @@ TEST_F(SetupScript, SaysWhatItNeedsAndWillInstallBeforeTrying)
             << r.err;
         EXPECT_NE(r.err.find("qt6-base-dev"), std::string::npos) << r.err;
         EXPECT_NE(r.err.find(m.lists ? "with what they depend on, about 199 MB to download.\n"
-                                           : "with what they depend on, up to about 250 MB to download on a fresh Debian 12.\n"),
+                                           : "with what they depend on, up to about 300 MB to download on a fresh Debian 12.\n"),
                   std::string::npos)
             << r.err;
         const bool can_install = m.root || m.sudo;
@@ -88,10 +87,19 @@ TEST_F(SetupScript, SaysWhatItNeedsAndWillInstallBeforeTrying)
         }
         EXPECT_EQ(r.status, m.install_fails ? 1 : 0) << r.err;
         EXPECT_EQ(r.err.find("through sudo") != std::string::npos, m.sudo) << r.err;
-        const std::string install = "apt-get install -y -qq --no-install-recommends build-essential cmake";
+        const std::string install =
+            "apt-get install -y -qq --no-install-recommends -o APT::Status-Fd=3 build-essential cmake";
         EXPECT_NE(log.find(install), std::string::npos) << log;
         EXPECT_EQ(log.find("sudo\napt-get update -qq\nsudo\n" + install) == 0, m.sudo) << log;
         EXPECT_EQ(r.err.find("the installation failed") != std::string::npos, m.install_fails) << r.err;
+        // apt-get's own lines go to a log shown only when the installation failed, and the status
+        // lines only to a terminal.
+        EXPECT_EQ(r.err.find("    Unpacking cmake") != std::string::npos, m.install_fails) << r.err;
+        EXPECT_EQ(r.err.find("pmstatus"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("    E: Sub-process /usr/bin/dpkg returned an error code (1)\n") != std::string::npos,
+                  m.install_fails)
+            << r.err;
+        EXPECT_EQ(r.err.find("the packages are installed.") != std::string::npos, !m.install_fails) << r.err;
     }
 }
 

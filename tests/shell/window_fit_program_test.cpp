@@ -71,6 +71,8 @@ TEST_P(WindowFitProgramTest, BothWindowsLieWhollyOnA1024x768ScreenFrameIncluded)
                                "xdotool search --sync --name '" + l.main_title + "' windowactivate --sync >/dev/null 2>&1\n"
                                "xdotool key --delay 200 " + l.keys + " Return\n"
                                "echo rxtx $(frame_of '" + l.rxtx_title + "')\n"
+                               "xdotool key alt+F4\n"  // the window manager closes it
+                               "sleep 0.5; echo back $(frame_of '" + l.main_title + "')\n"
                                "kill -TERM $pid; wait $pid; echo status=$?; kill $wm\n";
     const Outcome run = sh("export KAVOLIN_CAPTURE=file:" + quoted(sample) +
                            " KAVOLIN_PLAYBACK=file:out.wav K; "
@@ -86,6 +88,11 @@ TEST_P(WindowFitProgramTest, BothWindowsLieWhollyOnA1024x768ScreenFrameIncluded)
     }
     // Opened maximized, the reception/transmission window takes the whole screen.
     EXPECT_GE(frame_of(run.out, "rxtx").height, 740) << run.out;
+    // Once it is closed, the main window is back where it was.
+    const Frame main = frame_of(run.out, "main"), back = frame_of(run.out, "back");
+    EXPECT_EQ(back.x, main.x) << run.out;
+    EXPECT_EQ(back.y, main.y) << run.out;
+    EXPECT_EQ(back.width, main.width) << run.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -178,3 +178,43 @@ TEST(WaveFileOutput, ACompleteRecordingReplacesTheEarlierFileAndKeepsItsMode)
 
 }  // namespace
 }  // namespace kavolin
+
+namespace kavolin {
+namespace {
+
+// A run's transmissions follow one another in its file, which is whole after each of them.
+TEST(WaveFileOutput, EachTransmissionOfTheRunGoesOnInTheSameFile)
+{
+    test::TempDir dir;
+    const std::string path = (dir / "out.wav").string();
+    std::vector<uint8_t> sent;
+    const auto frames_in_file = [&path] {
+        SF_INFO info{};
+        SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+        if (!f) return sf_count_t{-1};
+        sf_close(f);
+        return info.frames;
+    };
+    {
+        WaveFileOutputDevice d(path);
+        ASSERT_EQ(play(d, 2, 3675, sent), 0);
+        EXPECT_EQ(frames_in_file(), 2 * 3675);
+        // The sound check's trial open and close in between adds nothing.
+        ASSERT_EQ(d.open(WaveFormat::pcm(8, 11025, 1)), 0);
+        ASSERT_EQ(d.close(), 0);
+        ASSERT_EQ(play(d, 1, 3675, sent), 0);
+        EXPECT_EQ(frames_in_file(), 3 * 3675);
+    }
+    SF_INFO info{};
+    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(info.frames, 3 * 3675);
+    std::vector<uint8_t> back(sent.size());
+    EXPECT_EQ(sf_read_raw(f, back.data(), static_cast<sf_count_t>(back.size())), static_cast<sf_count_t>(sent.size()));
+    sf_close(f);
+    EXPECT_EQ(back, sent);
+    EXPECT_EQ(listing(dir).size(), 1u);
+}
+
+}  // namespace
+}  // namespace kavolin

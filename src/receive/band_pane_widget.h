@@ -1,0 +1,32 @@
+#pragma once
+// The "Band" pane beside the received pane, shown with the waterfall: one line per signal the
+// band scan follows, its tones, speed and the last characters it copied, as they come. A
+// click on a line tunes the receiver to that signal.
+#include <QWidget>
+#include <cstdint>
+
+class QLabel;
+class QListWidget;
+
+namespace kavolin {
+
+struct Station;
+
+class BandPane final : public QWidget {
+public:
+    explicit BandPane(Station& station, QWidget* parent = nullptr);
+
+    // Characters a line shows of what its signal copied, the latest.
+    static constexpr std::size_t kLastCharacters = 40;
+
+    // The lines as the band scan's signals stand now; none when it does not run.
+    void refresh();
+    void retranslate(uint8_t langue);
+
+private:
+    Station& s_;
+    QLabel* title_ = nullptr;
+    QListWidget* list_ = nullptr;
+};
+
+}  // namespace kavolin
