@@ -23,6 +23,9 @@ constexpr std::size_t kHistory = 16384;
 constexpr double kRecentre = 200;
 // The tracker's looks between finding a pair and decoding it (about a second).
 constexpr int kSettleLooks = 12;
+// The pair's clearance over the noise (dB, as the tracker measures it: about 14 at 0 dB SNR, 19
+// at 10 dB, 21 and no more above) from which the levels follow fading faster, and how much.
+constexpr double kNoisyClearance = 14, kClearClearance = 19.5, kFadingLevels = 0.2;
 // The characters' own tones: frames per measurement, how alike the turns must be, the share
 // of the error taken (and of it into the drift's rate), and how far they may lead the filters
 // from where the spectrum sees the pair (Hz).
@@ -232,6 +235,7 @@ void DeepDecoder::reset_decoding()
     before_q_ = -1;
     lamp_ = 0;
     flush_at_ = std::numeric_limits<int64_t>::max();
+    level_seconds_ = 1;
 }
 
 bool DeepDecoder::baseband_sample(std::complex<double> z)
@@ -273,6 +277,10 @@ void DeepDecoder::follow_pair()
         front_.retune(centre_hz_ + recentred_hz_);
         tracker_.recentre(drift);
     }
+    // Where the noise leaves room, the levels follow a fading signal quickly; near the noise they
+    // average long.
+    const double clear = (tracker_.clearance_db() - kNoisyClearance) / (kClearClearance - kNoisyClearance);
+    level_seconds_ = 1 - (1 - kFadingLevels) * std::clamp(clear, 0.0, 1.0);
     // The characters' own tones must not lead the filters away from the pair the spectrum sees:
     // a stronger signal nearby could.
     if (fine_.active && std::abs(fine_.offset_hz - tracker_.offset_hz()) > kFineReach) {
@@ -347,8 +355,8 @@ void DeepDecoder::grid_step()
     const double es = magnitude(a.sr - b.sr, a.si - b.si);
     const double pm = em * em, ps = es * es;
 
-    const double half_second = kGrid / (0.5 * rate_);
-    const double second = kGrid / rate_;
+    const double half_second = kGrid / (0.5 * level_seconds_ * rate_);
+    const double second = kGrid / (level_seconds_ * rate_);
     if (em > es) {
         on_amp_[0].add(em, half_second);
         off_amp_[1].add(es, half_second);

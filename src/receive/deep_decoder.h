@@ -163,6 +163,7 @@ private:
     // Per-tone levels: amplitudes of each filter with its tone on and off, and powers for the run metric.
     Average on_amp_[2], off_amp_[2], on_pow_[2], off_pow_;
     Average max_pow_, min_pow_, noise_seed_;
+    double level_seconds_ = 1;  // how long the levels average, as a share of their longest
     double noise_ = 0;        // squelch noise reference, power
     bool noise_known_ = false;
     double run_gain_ = 0;     // average over the frames taken

@@ -260,6 +260,7 @@ void PairTracker::search()
     double em = 0, es = 0;
     offset_hz_ = d + best_fit(slow_, setup_.mark_hz + d, setup_.space_hz + d, noise_floor(slow_), true, em, es);
     drift_hz_ = 0;
+    clearance_db_ = 0;
     locked_ = found_now_ = present_ = true;
     settled_ = false;
     absent_looks_ = 0;
@@ -280,6 +281,8 @@ void PairTracker::follow()
     }
     absent_looks_ = 0;
     const double floor = noise_floor(slow_);
+    const double weaker = std::min(tone_power(slow_, mark, 0.3), tone_power(slow_, space, 0.3));
+    clearance_db_ = 10 * std::log10(std::max(weaker, 1e-30) / std::max(floor, 1e-30));
     double em = 0, es = 0;
     const double e = best_fit(slow_, mark, space, floor, false, em, es);
     // A second-order loop: a drift at a steady rate is followed without lagging behind it.
