@@ -21,6 +21,9 @@ constexpr double kCharacterBits = 7.5;  // a character period, in bits, as sende
 constexpr std::size_t kHistory = 16384;
 // How far the pair may drift from the baseband's centre before the centre follows it, Hz.
 constexpr double kRecentre = 200;
+// What the frame search needs of the audio after a frame's start, bits (the flywheel's late-start
+// search, and the squelch's wait for a neighbour).
+constexpr double kLookAheadBits = 24;
 // The tracker's looks between finding a pair and decoding it (about a second).
 constexpr int kSettleLooks = 12;
 // The pair's clearance over the noise (dB, as the tracker measures it: about 14 at 0 dB SNR, 19
@@ -44,7 +47,7 @@ constexpr double kNewSenderSeconds = 2;
 constexpr double kPauseBits = 2 * kCharacterBits;
 
 // ln I0(x), from the polynomial approximations of I0 (Abramowitz and Stegun 9.8.1, 9.8.2).
-double log_i0(double x)
+double exact_log_i0(double x)
 {
     if (x < 3.75) {
         double t = x / 3.75;
@@ -60,6 +63,50 @@ double log_i0(double x)
                               t * (-0.00157565 +
                                    t * (0.00916281 +
                                         t * (-0.02057706 + t * (0.02635537 + t * (-0.01647633 + t * 0.00392377))))))));
+}
+
+// The frame search asks for ln I0 thousands of times a character: ln I0(x) - x, smooth, by
+// steps of 1/32 up to 64, and beyond that its asymptote, with ln from its mantissa's table.
+// Built once and only read: decoders side by side share it.
+struct LogI0Table {
+    static constexpr double kStep = 1.0 / 32, kEnd = 64;
+    static constexpr int kMantissaSteps = 256;
+    std::array<double, static_cast<std::size_t>(kEnd / kStep) + 2> below{};
+    std::array<double, kMantissaSteps + 2> log_mantissa{};
+    LogI0Table()
+    {
+        for (std::size_t i = 0; i < below.size(); ++i) below[i] = exact_log_i0(i * kStep) - i * kStep;
+        for (std::size_t i = 0; i < log_mantissa.size(); ++i) log_mantissa[i] = std::log(1 + static_cast<double>(i) / kMantissaSteps);
+    }
+};
+
+const LogI0Table& log_i0_table()
+{
+    static const LogI0Table table;
+    return table;
+}
+
+// ln x for a positive, finite x: its exponent and its mantissa's table.
+double fast_log(double x)
+{
+    const auto bits = std::bit_cast<uint64_t>(x);
+    const int exponent = static_cast<int>((bits >> 52) & 0x7FF) - 1023;
+    const double mantissa = std::bit_cast<double>((bits & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull) - 1;
+    const double u = mantissa * LogI0Table::kMantissaSteps;
+    const auto i = static_cast<std::size_t>(u);
+    const auto& t = log_i0_table().log_mantissa;
+    return exponent * std::numbers::ln2 + t[i] + (u - static_cast<double>(i)) * (t[i + 1] - t[i]);
+}
+
+double log_i0(double x)
+{
+    if (x < LogI0Table::kEnd) {
+        const double u = x / LogI0Table::kStep;
+        const auto i = static_cast<std::size_t>(u);
+        const auto& g = log_i0_table().below;
+        return x + g[i] + (u - static_cast<double>(i)) * (g[i + 1] - g[i]);
+    }
+    return x - 0.5 * fast_log(2 * std::numbers::pi * x) + 0.125 / x;
 }
 
 // |re + j im| without hypot's care for overflow, which sums of audio samples never reach.
@@ -264,7 +311,7 @@ void DeepDecoder::follow_pair()
         // Lost: nothing is shown until the pair is found again, and then what came meanwhile is.
         if (looks_locked_ >= kSettleLooks) {
             hidden_since_ = n_;
-            flush();
+            show_held();
         }
         looks_locked_ = -1;
         fine_.active = false;
@@ -319,12 +366,20 @@ void DeepDecoder::replay_from(int64_t from)
 
 void DeepDecoder::flush()
 {
+    // Silence after the end, for as long as the last frame's search looks ahead of it.
+    const auto idle = static_cast<int64_t>(std::ceil(kLookAheadBits * T_)) * front_.decimation();
+    for (int64_t i = 0; i < idle; ++i) push(0.0f);
     // The audio ends before the pair found has been measured long: what came is decoded now.
     if (setup_.afc && looks_locked_ >= 0 && looks_locked_ < kSettleLooks) {
         looks_locked_ = kSettleLooks;
         start_fine_tuning();
         replay_from(std::max<int64_t>(hidden_since_, n_ - static_cast<int64_t>(kHistory) + 1));
     }
+    show_held();
+}
+
+void DeepDecoder::show_held()
+{
     if (pending_) {
         decide(pending_candidate_, before_q_, -1);
         before_q_ = -1;
@@ -537,15 +592,21 @@ double DeepDecoder::stop_end() const
 
 double DeepDecoder::best_start(double lowest, double highest, double& best) const
 {
+    // Every other grid point, then the two beside the best: the likelihood is smooth on that scale.
     double best_tau = lowest;
     best = -1e300;
-    for (double tau = lowest; tau <= highest; tau += kGrid) {
+    const auto consider = [&](double tau) {
+        if (tau < lowest || tau > highest) return;
         const double ll = evaluate(tau).best;
         if (ll > best) {
             best = ll;
             best_tau = tau;
         }
-    }
+    };
+    for (double tau = lowest; tau <= highest; tau += 2 * kGrid) consider(tau);
+    const double coarse = best_tau;
+    consider(coarse - kGrid);
+    consider(coarse + kGrid);
     return best_tau;
 }
 

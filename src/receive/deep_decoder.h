@@ -67,8 +67,9 @@ private:
         double count = 0;
         void add(double x, double alpha)
         {
-            count += 1;
-            const double w = 1.0 / count > alpha ? 1.0 / count : alpha;
+            // Settled, the weight is alpha: no division then.
+            if (count * alpha < 1) count += 1;
+            const double w = count * alpha < 1 ? 1.0 / count : alpha;
             value += w * (x - value);
         }
     };
@@ -110,6 +111,8 @@ private:
     // Decodes again the baseband kept since `from`, with the filters where they are now.
     void replay_from(int64_t from);
     void start_fine_tuning();
+    // What waits for the squelch or for its case to settle is shown as it stands.
+    void show_held();
     void hunt();
     // The character flywheel: once the starts come at a steady rhythm, each is looked for
     // where the rhythm puts it, with safeguards for a sender that pauses.

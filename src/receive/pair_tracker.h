@@ -77,11 +77,12 @@ private:
     std::array<std::complex<double>, kLength> ring_{};
     int64_t count_ = 0;
     std::array<float, kLength> window_{};
-    std::array<double, kLength> re_{}, im_{};
-    std::array<double, kLength / 2> twiddle_re_{}, twiddle_im_{};
+    std::array<float, kLength> re_{}, im_{};
+    std::array<float, kLength / 2> twiddle_re_{}, twiddle_im_{};
     std::array<uint16_t, kLength> reversed_{};
     std::vector<double> shape_;  // a keyed tone's spectrum against its distance, bauds
     std::vector<double> fast_, slow_;  // power by bin, centre at kLength / 2
+    double strongest_fast_ = 0, strongest_slow_ = 0;
     std::vector<double> scratch_;
     int looks_ = 0;
     bool locked_ = false, found_now_ = false, present_ = false, settled_ = false;
