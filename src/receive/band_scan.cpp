@@ -41,7 +41,7 @@ constexpr int kFramesBetweenSearches = 4; // about a third of a second
 constexpr int kCandidatesPerSearch = 3;
 // A decoder hears its two tones and this many bauds beyond each: their keying, little of a
 // neighbour.
-constexpr double kBandMarginBauds = 1;
+constexpr double kBandMarginBauds = 1.5;
 constexpr std::size_t kMostSignals = 16;
 constexpr std::size_t kTextKept = 1000;   // characters of each signal when copies are not kept
 
