@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -151,7 +152,7 @@ double cer(const std::string& want, const std::string& got)
     return static_cast<double>(edit_distance(flat(want), flat(got))) / static_cast<double>(flat(want).size());
 }
 
-double load() 
+double load()
 {
     double l[1] = {0};
     return getloadavg(l, 1) == 1 ? l[0] : -1;
@@ -178,21 +179,32 @@ std::vector<double> pick_up(const std::vector<BandSource>& sources, const std::v
     return found;
 }
 
-// Noise below the loudest signal: the weakest, 27 dB down, then stands 13, 7, 1 and -3 dB above it.
-void BM_FourSignals(benchmark::State& state)
+const char* sender_name(Sender s)
 {
-    const double noise_db = static_cast<double>(state.range(0));
-    const std::vector<BandSource> sources = four_signals();
-    std::vector<double> band_cer(4, 0), single_cer(4, 0), tone_error(4, 0), pickup(4, 0);
-    std::vector<int> found(4, 0), right_speed(4, 0);
+    switch (s) {
+    case Sender::Encoder: return "us";
+    case Sender::Minimodem: return "mm";
+    default: return "gen";
+    }
+}
+
+// The band against the single receiver, for sources that may depend on the noise's seed (their
+// fading); prints the table and sets the counters.
+void compare(benchmark::State& state, const char* title, const std::function<std::vector<BandSource>(uint64_t)>& make,
+             double noise_db)
+{
+    const std::size_t n = make(kSeeds[0]).size();
+    std::vector<double> band_cer(n, 0), single_cer(n, 0), tone_error(n, 0), pickup(n, 0);
+    std::vector<int> found(n, 0), right_speed(n, 0);
     double false_characters = 0;
     for (auto _ : state) {
         for (uint64_t seed : kSeeds) {
+            const std::vector<BandSource> sources = make(seed);
             const std::vector<float> mix = band_mix(sources, kFourSeconds, kPeak, noise_db, seed, work() / "sources");
             const std::vector<Block> got = blocks(output_of(kavolin() + " decode --all '" + write("mix.wav", mix).string() + "'"));
             const std::vector<double> delays = pick_up(sources, mix);
             std::vector<bool> matched(got.size(), false);
-            for (std::size_t i = 0; i < sources.size(); ++i) {
+            for (std::size_t i = 0; i < n; ++i) {
                 const BandSource& s = sources[i];
                 const fs::path alone =
                     write("alone.wav", band_single(sources, i, kFourSeconds, kPeak, noise_db, seed, work() / "sources"));
@@ -221,24 +233,48 @@ void BM_FourSignals(benchmark::State& state)
                 if (!matched[b]) false_characters += static_cast<double>(flat(got[b].text).size());
         }
     }
-    std::printf("\nFour signals, noise %.0f dB below the loudest, %zu seeds (load %.1f)\n", noise_db, std::size(kSeeds), load());
+    std::printf("\n%s, noise %.0f dB below the loudest, %zu seeds (load %.1f)\n", title, noise_db, std::size(kSeeds), load());
     std::printf("  signal               level  SNR dB  single CER %%  band CER %%  difference  found  speed  tones off Hz  picked up s\n");
     double worst = -1e9;
-    for (std::size_t i = 0; i < sources.size(); ++i) {
+    const std::vector<BandSource> sources = make(kSeeds[0]);
+    for (std::size_t i = 0; i < n; ++i) {
         const BandSource& s = sources[i];
         const double difference = 100 * (band_cer[i] - single_cer[i]);
         worst = std::max(worst, difference);
         std::printf("  %4.0f/%4.0f %5s Bd %3s  %5.0f  %6.1f  %12.2f  %10.2f  %10.2f  %3d/%zu  %3d/%zu  %12.1f  %11.2f\n", s.mark_hz,
-                    s.space_hz, speed_name(s.baud).c_str(), s.sender == Sender::Encoder ? "us" : "mm", s.level_db,
-                    noise_db + s.level_db, 100 * single_cer[i], 100 * band_cer[i], difference, found[i], std::size(kSeeds),
-                    right_speed[i], std::size(kSeeds), tone_error[i], pickup[i]);
+                    s.space_hz, speed_name(s.baud).c_str(), sender_name(s.sender), s.level_db, noise_db + s.level_db,
+                    100 * single_cer[i], 100 * band_cer[i], difference, found[i], std::size(kSeeds), right_speed[i],
+                    std::size(kSeeds), tone_error[i], pickup[i]);
     }
     std::printf("  characters printed for nothing: %.0f\n", false_characters);
     std::fflush(stdout);
     state.counters["worst_cer_excess_pct"] = worst;
     state.counters["false_characters"] = false_characters;
 }
+
+// Noise below the loudest signal: the weakest, 27 dB down, then stands 13, 7, 1 and -3 dB above it.
+void BM_FourSignals(benchmark::State& state)
+{
+    compare(state, "Four signals", [](uint64_t) { return four_signals(); }, static_cast<double>(state.range(0)));
+}
 BENCHMARK(BM_FourSignals)->Arg(40)->Arg(34)->Arg(28)->Arg(24)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// The same four on the air: each through its own two-path fading (1 ms, 0.5 Hz), and the 50
+// baud one from the generator, its carrier off for four seconds between two overs.
+void BM_FourSignalsOnTheAir(benchmark::State& state)
+{
+    const auto make = [](uint64_t seed) {
+        std::vector<BandSource> s = four_signals();
+        s[2].sender = Sender::Generator;
+        s[2].pause_after = 120;
+        s[2].pause_s = 4;
+        s[2].start_s = 20;
+        for (std::size_t i = 0; i < s.size(); ++i) s[i].fading_seed = 100 * seed + i + 1;
+        return s;
+    };
+    compare(state, "Four signals on fading paths, one pausing", make, static_cast<double>(state.range(0)));
+}
+BENCHMARK(BM_FourSignalsOnTheAir)->Arg(40)->Arg(34)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 // Noise alone, a steady carrier, two carriers a standard shift apart, and a carrier in noise:
 // nothing is to be printed.

@@ -16,7 +16,9 @@ constexpr double kLowestHz = 200, kHighestHz = 2500;
 
 constexpr double kPeakOverFloor = 6;     // a tone's power over the band's floor
 constexpr double kToneImbalance = 100;   // the two tones' powers at most 20 dB apart
-constexpr double kPresentOverFloor = 4;  // a followed signal's tone is still there
+constexpr double kPresentOverFloor = 4;  // a followed signal's tone is still there,
+constexpr float kOwnLevelShare = 0.05f;  // and within 13 dB of the signal's level: a fade of one tone leaves the other
+constexpr float kLevelWeight = 0.05f;    // a signal's level follows it over a couple of seconds
 constexpr double kFloorQuantile = 0.25;  // the band's floor: most of it is noise
 
 constexpr std::size_t kHistory = std::size_t{1} << 17;  // samples kept, about six seconds
@@ -28,7 +30,7 @@ constexpr double kShadowReachHz = 800;    // splatter and products lie this clos
 constexpr double kShadowShare = 0.5;      // of a pair's edges at another signal's
 constexpr double kShadowOverChance = 0.3;
 constexpr float kShadowWeaker = 2;        // a product is weaker than its signal, by this at least
-constexpr double kSilenceSeconds = 6;     // a signal gone (or idle on one tone) this long is dropped
+constexpr double kSilenceSeconds = 6;     // a signal gone this long is dropped
 constexpr double kFlushSeconds = 1;       // the tones gone this long, what a decoder holds is shown
 constexpr double kAfterBothSeconds = 1.5; // characters still come this long after the tones went
 constexpr double kMuteSeconds = 4;        // on the air but copying nothing: its keying is looked at again
@@ -52,8 +54,9 @@ struct BandScan::Followed {
     double told_mark = 0, told_space = 0;  // Hz, before the decoder's tuning
     BandFilter filter;
     std::unique_ptr<DeepDecoder> decoder;
-    int64_t last_both = 0;       // sample positions: both tones last stood out of the band
-    bool flushed = false;        // what the decoder held has been shown since they went
+    int64_t last_heard = 0;      // sample position: a tone of it last stood out
+    float level = 0;             // power of its stronger tone while it is heard
+    bool flushed = false;        // what the decoder held has been shown since it went
     int64_t last_character = 0;
     int64_t looked_again = 0;
 };
@@ -109,8 +112,8 @@ void BandScan::take_characters(Followed& f)
     uint8_t ch;
     while (f.decoder->take_character(ch)) {
         // A decoder whose signal has gone may still find frames in what a neighbour leaves in
-        // its band: it copies only while both its tones are there, and the moment after.
-        if (pushed_ - f.last_both > static_cast<int64_t>(kAfterBothSeconds * options_.rate)) continue;
+        // its band: it copies only while its signal is heard, and the moment after.
+        if (pushed_ - f.last_heard > static_cast<int64_t>(kAfterBothSeconds * options_.rate)) continue;
         f.signal.text += static_cast<char>(ch);
         if (!options_.keep_copies && f.signal.text.size() > 2 * kTextKept) f.signal.text.erase(0, f.signal.text.size() - kTextKept);
         f.last_character = pushed_;
@@ -148,7 +151,12 @@ float BandScan::tone_power(const std::vector<float>& p, double hz) const
     return strongest;
 }
 
-bool BandScan::present(double hz) const { return tone_power(spectrum_.recent_power(), hz) > kPresentOverFloor * floor_; }
+bool BandScan::heard(const Followed& f, double hz) const
+{
+    // Out of the noise, and not a mere fraction of the signal's own level: what a stronger
+    // neighbour leaves at a tone of a signal that has gone does not keep it on the air.
+    return tone_power(spectrum_.recent_power(), hz) > std::max(kPresentOverFloor * floor_, static_cast<double>(kOwnLevelShare * f.level));
+}
 
 void BandScan::scan()
 {
@@ -162,17 +170,19 @@ void BandScan::scan()
 
     for (auto& f : followed_) {
         const double offset = f->decoder->tuning_offset();
-        // Keyed, both tones show; idle on one, or gone, the pair no longer stands out.
-        if (present(f->told_mark + offset) && present(f->told_space + offset)) {
-            f->last_both = pushed_;
+        if (heard(*f, f->told_mark + offset) || heard(*f, f->told_space + offset)) {
+            const std::vector<float>& recent = spectrum_.recent_power();
+            const float stronger = std::max(tone_power(recent, f->told_mark + offset), tone_power(recent, f->told_space + offset));
+            f->level = f->level == 0 ? stronger : f->level + kLevelWeight * (stronger - f->level);
+            f->last_heard = pushed_;
             f->flushed = false;
-        } else if (!f->flushed && pushed_ - f->last_both > static_cast<int64_t>(kFlushSeconds * options_.rate)) {
+        } else if (!f->flushed && pushed_ - f->last_heard > static_cast<int64_t>(kFlushSeconds * options_.rate)) {
             // The sender has stopped: the characters the decoder holds back for their case come now.
             f->decoder->flush();
             take_characters(*f);
             f->flushed = true;
         }
-        if (pushed_ - f->last_both < static_cast<int64_t>(options_.rate)) {
+        if (pushed_ - f->last_heard < static_cast<int64_t>(options_.rate)) {
             const auto mute = static_cast<int64_t>(kMuteSeconds * options_.rate);
             if (pushed_ - f->last_character > mute && pushed_ - f->looked_again > mute) look_again(*f);
         }
@@ -275,7 +285,7 @@ bool BandScan::shadow(std::size_t span, double low_hz, double high_hz, const Fol
         if (f.get() == itself || std::abs(0.5 * (lo + hi) - centre) > kShadowReachHz) continue;
         // Only a signal on the air, and stronger than what it would have made: one that has
         // gone would be measured on what the pair itself leaves at its tones.
-        const bool on_air = pushed_ - f->last_both < static_cast<int64_t>(options_.rate);
+        const bool on_air = pushed_ - f->last_heard < static_cast<int64_t>(options_.rate);
         if (!on_air || std::min(tone_power(p, lo), tone_power(p, hi)) < kShadowWeaker * weaker) continue;
         analysis_.analyse(recent(span), span, options_.rate, lo, hi);
         const std::vector<double>& theirs = analysis_.edges();
@@ -317,7 +327,7 @@ void BandScan::start_following(double low_hz, double high_hz, const KeyingVerdic
     setup.afc = options_.afc;
     setup.unshift = options_.unshift;
     f->decoder->set_up(setup);
-    f->last_both = f->last_character = f->looked_again = pushed_;
+    f->last_heard = f->last_character = f->looked_again = pushed_;
 
     // The decoder starts a little before the keying was first seen, so that the signal's first
     // characters are copied too; when it was there all through the stretch, further back.
@@ -348,7 +358,7 @@ void BandScan::look_again(Followed& f)
     if (v.speed.speed == f.signal.speed.speed && !other_sense) return;
     // Another sender on the same tones, at another speed or in the other sense: it takes the
     // place of the one that went.
-    f.last_both = pushed_ - static_cast<int64_t>(kSilenceSeconds * options_.rate) - 1;
+    f.last_heard = pushed_ - static_cast<int64_t>(kSilenceSeconds * options_.rate) - 1;
     replacements_.push_back({low + offset, high + offset, v, pushed_ - static_cast<int64_t>(span) + std::llround(v.first_edge)});
 }
 
@@ -357,7 +367,7 @@ void BandScan::drop_silent()
     const auto silence = static_cast<int64_t>(kSilenceSeconds * options_.rate);
     for (auto it = followed_.begin(); it != followed_.end();) {
         Followed& f = **it;
-        if (pushed_ - f.last_both <= silence) {
+        if (pushed_ - f.last_heard <= silence) {
             ++it;
             continue;
         }

@@ -79,7 +79,7 @@ private:
     const float* recent(std::size_t n);
     // The power at a tone, the strongest bin within a few hertz of it.
     float tone_power(const std::vector<float>& p, double hz) const;
-    bool present(double hz) const;
+    bool heard(const Followed& f, double hz) const;
 
     BandOptions options_;
     BandSpectrum spectrum_;

@@ -24,7 +24,7 @@ constexpr double kAbsent = 0.35;        // of its level: the pair is not there
 constexpr int kFewestRuns = 15;
 constexpr double kLeastFit = 1.6;        // nats a run
 constexpr double kLeastContrast = 3;
-constexpr double kLeastSteadiness = 0.7;
+constexpr double kLeastSteadiness = 0.5;
 constexpr double kLeastShare = 0.05;     // of the time each tone is on
 
 double median(std::vector<float>& v)

@@ -75,7 +75,15 @@ std::vector<float> band_source(const BandSource& s, const std::filesystem::path&
             FskWriter w(wav, kRate, SF_FORMAT_WAV | SF_FORMAT_FLOAT, tones);
             if (!w.ok()) return {};
             w.mark(s.lead_s);
-            w.characters(ita2_codes(s.text));
+            if (s.pause_after > 0 && s.pause_after < s.text.size()) {
+                w.characters(ita2_codes(s.text.substr(0, s.pause_after)));
+                w.mark(0.2);
+                w.silence(s.pause_s);
+                w.mark(s.lead_s);
+                w.characters(ita2_codes(s.text.substr(s.pause_after)));
+            } else {
+                w.characters(ita2_codes(s.text));
+            }
             w.mark(0.2);
             if (!w.close()) return {};
         }
@@ -97,6 +105,8 @@ std::vector<float> band_source(const BandSource& s, const std::filesystem::path&
         // The senders' own lead-in stands for the mark before the text.
     }
     to_unit_amplitude(x);
+    // The channel keeps the mean power: the signal's level is the same, its fades around it.
+    if (s.fading_seed != 0 && !x.empty()) x = watterson_channel(x, kRate, 0.001, 0.5, s.fading_seed);
     return x;
 }
 

@@ -19,9 +19,16 @@ struct BandSource {
     double level_db = 0;        // of the signal's power against the loudest one's
     double start_s = 0;         // where it begins in the recording
     double lead_s = 0.3;        // mark before the first character
+    // The generator's sender goes quiet (carrier off) for `pause_s` after this many characters
+    // of the text, as an operator between two overs; 0 for none.
+    std::size_t pause_after = 0;
+    double pause_s = 0;
+    // Through a two-path HF channel (1 ms apart, 0.5 Hz spread), its own fading from this seed; 0 for none.
+    uint64_t fading_seed = 0;
 };
 
-// The signal alone, at unit amplitude, from its start to its end; empty when its sender failed.
+// The signal alone, at unit amplitude before any fading, from its start to its end; empty when
+// its sender failed.
 // `work` is a folder for the senders' files.
 std::vector<float> band_source(const BandSource& s, const std::filesystem::path& work);
 
