@@ -45,6 +45,8 @@ constexpr double kDoubtfulReading = 12;
 constexpr double kNewSenderSeconds = 2;
 // Bits after a frame is shown with none after it, beyond the steady rhythm: the sender has paused.
 constexpr double kPauseBits = 2 * kCharacterBits;
+// How near the rhythm of frames held must put the start that a plain idle confirms, bits.
+constexpr double kRhythmLeads = 0.3;
 
 // ln I0(x), from the polynomial approximations of I0 (Abramowitz and Stegun 9.8.1, 9.8.2).
 double exact_log_i0(double x)
@@ -690,6 +692,13 @@ void DeepDecoder::take(const Frame& f)
         // Five bits of plain mark before it: more than a character holds before one of its own
         // space bits (K keys four), so a start, after an idle the sender left or a LTRS.
         synced_ = true;
+        // What waits before it in one steady rhythm that leads to it started characters too: a
+        // stronger neighbour can blur the idle before a transmission and leave only the rhythm.
+        if (held_count_ >= 2) {
+            const double period = (held_[held_count_ - 1].tau - held_[0].tau) / static_cast<double>(held_count_ - 1);
+            if (std::abs(f.tau - held_[held_count_ - 1].tau - period) < kRhythmLeads * T_)
+                for (std::size_t i = 0; i < held_count_; ++i) accept(held_[i]);
+        }
         held_count_ = 0;
         accept(f);
     } else {

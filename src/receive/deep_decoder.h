@@ -195,7 +195,7 @@ private:
     int64_t scan_ = 0;        // next grid point the hunt examines
     bool engaged_ = false;    // the flywheel runs
     bool synced_ = false;     // a frame after idle, or a steady rhythm, has shown where characters start
-    std::array<Frame, 4> held_{};  // frames waiting for the rhythm to confirm them
+    std::array<Frame, 16> held_{};  // frames waiting for the rhythm to confirm them (two seconds)
     std::size_t held_count_ = 0;
     std::array<double, 4> starts_{};  // the last starts taken, oldest first
     double tau_track_ = 0;    // the last start, as the flywheel tracks it
