@@ -25,8 +25,11 @@ void Baseband::retune(double centre_hz)
     centre_hz_ = centre_hz;
     const double w = 2 * std::numbers::pi * centre_hz / rate_;
     for (int i = 0; i < decimation_; ++i) {
-        table_re_[static_cast<std::size_t>(i)] = static_cast<float>(std::cos(w * i));
-        table_im_[static_cast<std::size_t>(i)] = static_cast<float>(-std::sin(w * i));
+        const auto k = static_cast<std::size_t>(i);
+        table_re_[k] = static_cast<float>(std::cos(w * i));
+        table_im_[k] = static_cast<float>(-std::sin(w * i));
+        weighted_re_[k] = static_cast<float>(i) * table_re_[k];
+        weighted_im_[k] = static_cast<float>(i) * table_im_[k];
     }
     step_ = std::polar(1.0, -w * decimation_);
 }
@@ -34,20 +37,32 @@ void Baseband::retune(double centre_hz)
 void Baseband::convert_block()
 {
     // The block's samples mixed down, summed plainly and weighted by their place: the two halves
-    // of the triangle that this block ends and the next one begins.
-    const float pr = static_cast<float>(phasor_.real()), pi = static_cast<float>(phasor_.imag());
-    float sr = 0, si = 0, wr = 0, wi = 0;
-    for (int i = 0; i < decimation_; ++i) {
+    // of the triangle that this block ends and the next one begins. The oscillator's phase at
+    // the block's start multiplies the block's sums once, not every sample.
+    // Two partial sums of each, for the even and odd samples: they add up in parallel.
+    float sr0 = 0, si0 = 0, wr0 = 0, wi0 = 0, sr1 = 0, si1 = 0, wr1 = 0, wi1 = 0;
+    int i = 0;
+    for (; i + 1 < decimation_; i += 2) {
         const auto k = static_cast<std::size_t>(i);
-        const float x = block_[k];
-        const float zr = x * (table_re_[k] * pr - table_im_[k] * pi);
-        const float zi = x * (table_re_[k] * pi + table_im_[k] * pr);
-        sr += zr;
-        si += zi;
-        wr += static_cast<float>(i) * zr;
-        wi += static_cast<float>(i) * zi;
+        const float x0 = block_[k], x1 = block_[k + 1];
+        sr0 += x0 * table_re_[k];
+        si0 += x0 * table_im_[k];
+        wr0 += x0 * weighted_re_[k];
+        wi0 += x0 * weighted_im_[k];
+        sr1 += x1 * table_re_[k + 1];
+        si1 += x1 * table_im_[k + 1];
+        wr1 += x1 * weighted_re_[k + 1];
+        wi1 += x1 * weighted_im_[k + 1];
     }
-    const std::complex<double> sum(sr, si), weighted(wr, wi);
+    if (i < decimation_) {
+        const auto k = static_cast<std::size_t>(i);
+        sr0 += block_[k] * table_re_[k];
+        si0 += block_[k] * table_im_[k];
+        wr0 += block_[k] * weighted_re_[k];
+        wi0 += block_[k] * weighted_im_[k];
+    }
+    const std::complex<double> sum = phasor_ * std::complex<double>(sr0 + sr1, si0 + si1);
+    const std::complex<double> weighted = phasor_ * std::complex<double>(wr0 + wr1, wi0 + wi1);
     const double m = decimation_;
     out_ = (previous_sum_ + previous_weighted_ + (m - 1) * sum - weighted) / m;
     previous_sum_ = sum;

@@ -13,15 +13,6 @@ namespace {
 
 double baud(uint16_t speed) { return speed == 45 ? 10000.0 / 220 : speed; }
 
-void show_deep_characters(Station& s)
-{
-    uint8_t ch;
-    while (s.deep.take_character(ch)) {
-        Affiche_recu(s, ch);
-        Transcript_append(s, ch);
-    }
-}
-
 // Every sample waiting, through our own decoder; its lamp and characters go where the classic's go.
 void deep_step(Station& s)
 {
@@ -30,7 +21,7 @@ void deep_step(Station& s)
         // Centred on 128, so that the silence a card delivers is exactly zero and lights nothing.
         if (!s.deep.push(static_cast<float>(sample) - 128.0f)) continue;
         Note_led(s, s.deep.lamp());
-        show_deep_characters(s);
+        show_characters(s, s.deep);
     }
 }
 
@@ -53,17 +44,30 @@ std::optional<UnshiftOnSpace> unshift_from_name(std::string_view name)
     return std::nullopt;
 }
 
-void reset_decoder(Station& s)
+DeepSetup deep_setup(const Station& s, double rate)
 {
-    if (s.decoding.kind != DecoderKind::Deep) return;
     DeepSetup setup;
-    setup.rate = kRateConstant;
+    setup.rate = rate;
     setup.baud = baud(s.params.speed);
     setup.mark_hz = s.params.mark;
     setup.space_hz = s.params.space;
     setup.afc = s.decoding.afc;
     setup.unshift = s.decoding.unshift;
-    s.deep.set_up(setup);
+    return setup;
+}
+
+void show_characters(Station& s, DeepDecoder& d)
+{
+    uint8_t ch;
+    while (d.take_character(ch)) {
+        Affiche_recu(s, ch);
+        Transcript_append(s, ch);
+    }
+}
+
+void reset_decoder(Station& s)
+{
+    if (s.decoding.kind == DecoderKind::Deep) s.deep.set_up(deep_setup(s, kRateConstant));
 }
 
 void choose_decoder(Station& s, const DecoderChoice& choice)
@@ -86,7 +90,7 @@ void finish_decoding(Station& s)
 {
     if (s.decoding.kind != DecoderKind::Deep) return;
     s.deep.flush();
-    show_deep_characters(s);
+    show_characters(s, s.deep);
 }
 
 void invert_receive_shift(Station& s)

@@ -11,6 +11,8 @@
 namespace kavolin {
 
 struct Station;
+struct DeepSetup;
+class DeepDecoder;
 
 enum class DecoderKind : uint8_t { Classic, Deep };
 
@@ -30,6 +32,10 @@ std::optional<UnshiftOnSpace> unshift_from_name(std::string_view name);
 
 // The chosen decoder's part of a start or restart of reception, after the detector's set-up.
 void reset_decoder(Station& s);
+// What the deep decoder is set up with for the station's speed, tones and choice, on audio at `rate`.
+DeepSetup deep_setup(const Station& s, double rate);
+// The characters the deep decoder has for showing, to the receive pane and the transcript.
+void show_characters(Station& s, DeepDecoder& d);
 // Takes a new choice; during reception the newly chosen decoder starts afresh on the next sample.
 void choose_decoder(Station& s, const DecoderChoice& choice);
 // One step of the chosen decoder on the samples waiting.

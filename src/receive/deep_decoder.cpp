@@ -21,8 +21,14 @@ constexpr double kCharacterBits = 7.5;  // a character period, in bits, as sende
 constexpr std::size_t kHistory = 16384;
 // How far the pair may drift from the baseband's centre before the centre follows it, Hz.
 constexpr double kRecentre = 200;
+// What the frame search needs of the audio after a frame's start, bits (the flywheel's late-start
+// search, and the squelch's wait for a neighbour).
+constexpr double kLookAheadBits = 24;
 // The tracker's looks between finding a pair and decoding it (about a second).
 constexpr int kSettleLooks = 12;
+// The pair's clearance over the noise (dB, as the tracker measures it: about 14 at 0 dB SNR, 19
+// at 10 dB, 21 and no more above) from which the levels follow fading faster, and how much.
+constexpr double kNoisyClearance = 14, kClearClearance = 19.5, kFadingLevels = 0.2;
 // The characters' own tones: frames per measurement, how alike the turns must be, the share
 // of the error taken (and of it into the drift's rate), and how far they may lead the filters
 // from where the spectrum sees the pair (Hz).
@@ -39,9 +45,11 @@ constexpr double kDoubtfulReading = 12;
 constexpr double kNewSenderSeconds = 2;
 // Bits after a frame is shown with none after it, beyond the steady rhythm: the sender has paused.
 constexpr double kPauseBits = 2 * kCharacterBits;
+// How near the rhythm of frames held must put the start that a plain idle confirms, bits.
+constexpr double kRhythmLeads = 0.3;
 
 // ln I0(x), from the polynomial approximations of I0 (Abramowitz and Stegun 9.8.1, 9.8.2).
-double log_i0(double x)
+double exact_log_i0(double x)
 {
     if (x < 3.75) {
         double t = x / 3.75;
@@ -57,6 +65,50 @@ double log_i0(double x)
                               t * (-0.00157565 +
                                    t * (0.00916281 +
                                         t * (-0.02057706 + t * (0.02635537 + t * (-0.01647633 + t * 0.00392377))))))));
+}
+
+// The frame search asks for ln I0 thousands of times a character: ln I0(x) - x, smooth, by
+// steps of 1/32 up to 64, and beyond that its asymptote, with ln from its mantissa's table.
+// Built once and only read: decoders side by side share it.
+struct LogI0Table {
+    static constexpr double kStep = 1.0 / 32, kEnd = 64;
+    static constexpr int kMantissaSteps = 256;
+    std::array<double, static_cast<std::size_t>(kEnd / kStep) + 2> below{};
+    std::array<double, kMantissaSteps + 2> log_mantissa{};
+    LogI0Table()
+    {
+        for (std::size_t i = 0; i < below.size(); ++i) below[i] = exact_log_i0(i * kStep) - i * kStep;
+        for (std::size_t i = 0; i < log_mantissa.size(); ++i) log_mantissa[i] = std::log(1 + static_cast<double>(i) / kMantissaSteps);
+    }
+};
+
+const LogI0Table& log_i0_table()
+{
+    static const LogI0Table table;
+    return table;
+}
+
+// ln x for a positive, finite x: its exponent and its mantissa's table.
+double fast_log(double x)
+{
+    const auto bits = std::bit_cast<uint64_t>(x);
+    const int exponent = static_cast<int>((bits >> 52) & 0x7FF) - 1023;
+    const double mantissa = std::bit_cast<double>((bits & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull) - 1;
+    const double u = mantissa * LogI0Table::kMantissaSteps;
+    const auto i = static_cast<std::size_t>(u);
+    const auto& t = log_i0_table().log_mantissa;
+    return exponent * std::numbers::ln2 + t[i] + (u - static_cast<double>(i)) * (t[i + 1] - t[i]);
+}
+
+double log_i0(double x)
+{
+    if (x < LogI0Table::kEnd) {
+        const double u = x / LogI0Table::kStep;
+        const auto i = static_cast<std::size_t>(u);
+        const auto& g = log_i0_table().below;
+        return x + g[i] + (u - static_cast<double>(i)) * (g[i + 1] - g[i]);
+    }
+    return x - 0.5 * fast_log(2 * std::numbers::pi * x) + 0.125 / x;
 }
 
 // |re + j im| without hypot's care for overflow, which sums of audio samples never reach.
@@ -232,6 +284,7 @@ void DeepDecoder::reset_decoding()
     before_q_ = -1;
     lamp_ = 0;
     flush_at_ = std::numeric_limits<int64_t>::max();
+    level_seconds_ = 1;
 }
 
 bool DeepDecoder::baseband_sample(std::complex<double> z)
@@ -260,7 +313,7 @@ void DeepDecoder::follow_pair()
         // Lost: nothing is shown until the pair is found again, and then what came meanwhile is.
         if (looks_locked_ >= kSettleLooks) {
             hidden_since_ = n_;
-            flush();
+            show_held();
         }
         looks_locked_ = -1;
         fine_.active = false;
@@ -273,6 +326,10 @@ void DeepDecoder::follow_pair()
         front_.retune(centre_hz_ + recentred_hz_);
         tracker_.recentre(drift);
     }
+    // Where the noise leaves room, the levels follow a fading signal quickly; near the noise they
+    // average long.
+    const double clear = (tracker_.clearance_db() - kNoisyClearance) / (kClearClearance - kNoisyClearance);
+    level_seconds_ = 1 - (1 - kFadingLevels) * std::clamp(clear, 0.0, 1.0);
     // The characters' own tones must not lead the filters away from the pair the spectrum sees:
     // a stronger signal nearby could.
     if (fine_.active && std::abs(fine_.offset_hz - tracker_.offset_hz()) > kFineReach) {
@@ -311,12 +368,20 @@ void DeepDecoder::replay_from(int64_t from)
 
 void DeepDecoder::flush()
 {
+    // Silence after the end, for as long as the last frame's search looks ahead of it.
+    const auto idle = static_cast<int64_t>(std::ceil(kLookAheadBits * T_)) * front_.decimation();
+    for (int64_t i = 0; i < idle; ++i) push(0.0f);
     // The audio ends before the pair found has been measured long: what came is decoded now.
     if (setup_.afc && looks_locked_ >= 0 && looks_locked_ < kSettleLooks) {
         looks_locked_ = kSettleLooks;
         start_fine_tuning();
         replay_from(std::max<int64_t>(hidden_since_, n_ - static_cast<int64_t>(kHistory) + 1));
     }
+    show_held();
+}
+
+void DeepDecoder::show_held()
+{
     if (pending_) {
         decide(pending_candidate_, before_q_, -1);
         before_q_ = -1;
@@ -347,8 +412,8 @@ void DeepDecoder::grid_step()
     const double es = magnitude(a.sr - b.sr, a.si - b.si);
     const double pm = em * em, ps = es * es;
 
-    const double half_second = kGrid / (0.5 * rate_);
-    const double second = kGrid / rate_;
+    const double half_second = kGrid / (0.5 * level_seconds_ * rate_);
+    const double second = kGrid / (level_seconds_ * rate_);
     if (em > es) {
         on_amp_[0].add(em, half_second);
         off_amp_[1].add(es, half_second);
@@ -529,15 +594,21 @@ double DeepDecoder::stop_end() const
 
 double DeepDecoder::best_start(double lowest, double highest, double& best) const
 {
+    // Every other grid point, then the two beside the best: the likelihood is smooth on that scale.
     double best_tau = lowest;
     best = -1e300;
-    for (double tau = lowest; tau <= highest; tau += kGrid) {
+    const auto consider = [&](double tau) {
+        if (tau < lowest || tau > highest) return;
         const double ll = evaluate(tau).best;
         if (ll > best) {
             best = ll;
             best_tau = tau;
         }
-    }
+    };
+    for (double tau = lowest; tau <= highest; tau += 2 * kGrid) consider(tau);
+    const double coarse = best_tau;
+    consider(coarse - kGrid);
+    consider(coarse + kGrid);
     return best_tau;
 }
 
@@ -621,6 +692,13 @@ void DeepDecoder::take(const Frame& f)
         // Five bits of plain mark before it: more than a character holds before one of its own
         // space bits (K keys four), so a start, after an idle the sender left or a LTRS.
         synced_ = true;
+        // What waits before it in one steady rhythm that leads to it started characters too: a
+        // stronger neighbour can blur the idle before a transmission and leave only the rhythm.
+        if (held_count_ >= 2) {
+            const double period = (held_[held_count_ - 1].tau - held_[0].tau) / static_cast<double>(held_count_ - 1);
+            if (std::abs(f.tau - held_[held_count_ - 1].tau - period) < kRhythmLeads * T_)
+                for (std::size_t i = 0; i < held_count_; ++i) accept(held_[i]);
+        }
         held_count_ = 0;
         accept(f);
     } else {

@@ -67,8 +67,9 @@ private:
         double count = 0;
         void add(double x, double alpha)
         {
-            count += 1;
-            const double w = 1.0 / count > alpha ? 1.0 / count : alpha;
+            // Settled, the weight is alpha: no division then.
+            if (count * alpha < 1) count += 1;
+            const double w = count * alpha < 1 ? 1.0 / count : alpha;
             value += w * (x - value);
         }
     };
@@ -110,6 +111,8 @@ private:
     // Decodes again the baseband kept since `from`, with the filters where they are now.
     void replay_from(int64_t from);
     void start_fine_tuning();
+    // What waits for the squelch or for its case to settle is shown as it stands.
+    void show_held();
     void hunt();
     // The character flywheel: once the starts come at a steady rhythm, each is looked for
     // where the rhythm puts it, with safeguards for a sender that pauses.
@@ -163,6 +166,7 @@ private:
     // Per-tone levels: amplitudes of each filter with its tone on and off, and powers for the run metric.
     Average on_amp_[2], off_amp_[2], on_pow_[2], off_pow_;
     Average max_pow_, min_pow_, noise_seed_;
+    double level_seconds_ = 1;  // how long the levels average, as a share of their longest
     double noise_ = 0;        // squelch noise reference, power
     bool noise_known_ = false;
     double run_gain_ = 0;     // average over the frames taken
@@ -191,7 +195,7 @@ private:
     int64_t scan_ = 0;        // next grid point the hunt examines
     bool engaged_ = false;    // the flywheel runs
     bool synced_ = false;     // a frame after idle, or a steady rhythm, has shown where characters start
-    std::array<Frame, 4> held_{};  // frames waiting for the rhythm to confirm them
+    std::array<Frame, 16> held_{};  // frames waiting for the rhythm to confirm them (two seconds)
     std::size_t held_count_ = 0;
     std::array<double, 4> starts_{};  // the last starts taken, oldest first
     double tau_track_ = 0;    // the last start, as the flywheel tracks it

@@ -41,8 +41,8 @@ constexpr double kSettled = 3.0;
 void PairTracker::fft()
 {
     // Radix 2 in place, real and imaginary parts apart (no library complex product on this path).
-    double* re = re_.data();
-    double* im = im_.data();
+    float* re = re_.data();
+    float* im = im_.data();
     for (int i = 0; i < kLength; ++i) {
         const int j = reversed_[static_cast<std::size_t>(i)];
         if (i < j) {
@@ -55,9 +55,9 @@ void PairTracker::fft()
         for (int i = 0; i < kLength; i += len)
             for (int k = 0; k < half; ++k) {
                 const int top = i + k, bottom = top + half;
-                const double wr = twiddle_re_[static_cast<std::size_t>(k * stride)];
-                const double wi = twiddle_im_[static_cast<std::size_t>(k * stride)];
-                const double vr = re[bottom] * wr - im[bottom] * wi, vi = re[bottom] * wi + im[bottom] * wr;
+                const float wr = twiddle_re_[static_cast<std::size_t>(k * stride)];
+                const float wi = twiddle_im_[static_cast<std::size_t>(k * stride)];
+                const float vr = re[bottom] * wr - im[bottom] * wi, vi = re[bottom] * wi + im[bottom] * wr;
                 re[bottom] = re[top] - vr;
                 im[bottom] = im[top] - vi;
                 re[top] += vr;
@@ -70,8 +70,8 @@ void PairTracker::set_up(const PairTrackerSetup& setup)
 {
     setup_ = setup;
     for (int i = 0; i < kLength / 2; ++i) {
-        twiddle_re_[static_cast<std::size_t>(i)] = std::cos(2 * kPi * i / kLength);
-        twiddle_im_[static_cast<std::size_t>(i)] = -std::sin(2 * kPi * i / kLength);
+        twiddle_re_[static_cast<std::size_t>(i)] = static_cast<float>(std::cos(2 * kPi * i / kLength));
+        twiddle_im_[static_cast<std::size_t>(i)] = static_cast<float>(-std::sin(2 * kPi * i / kLength));
     }
     for (int i = 0; i < kLength; ++i) {
         int r = 0;
@@ -199,8 +199,7 @@ double PairTracker::noise_floor(const std::vector<double>& spectrum) const
     std::nth_element(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(s.size() / 2), s.end());
     // Silence is no floor: what the strongest signal heard spreads around it, or the spurs a
     // quantised recording holds, are not a pair.
-    const double strongest = *std::max_element(spectrum.begin(), spectrum.end());
-    return std::max(s[s.size() / 2], kDepth * strongest);
+    return std::max(s[s.size() / 2], kDepth * (&spectrum == &fast_ ? strongest_fast_ : strongest_slow_));
 }
 
 void PairTracker::look()
@@ -208,8 +207,8 @@ void PairTracker::look()
     for (int i = 0; i < kLength; ++i) {
         const std::complex<double> z = ring_[static_cast<std::size_t>(count_ - kLength + i) & (kLength - 1)];
         const double w = window_[static_cast<std::size_t>(i)];
-        re_[static_cast<std::size_t>(i)] = z.real() * w;
-        im_[static_cast<std::size_t>(i)] = z.imag() * w;
+        re_[static_cast<std::size_t>(i)] = static_cast<float>(z.real() * w);
+        im_[static_cast<std::size_t>(i)] = static_cast<float>(z.imag() * w);
     }
     fft();
     ++looks_;
@@ -217,10 +216,12 @@ void PairTracker::look()
     for (int k = 0; k < kLength; ++k) {
         // Centre first: bin kLength / 2 is the baseband's centre.
         const auto j = static_cast<std::size_t>((k + kLength / 2) & (kLength - 1));
-        const double p = re_[j] * re_[j] + im_[j] * im_[j];
+        const double p = static_cast<double>(re_[j]) * re_[j] + static_cast<double>(im_[j]) * im_[j];
         fast_[static_cast<std::size_t>(k)] += quick * (p - fast_[static_cast<std::size_t>(k)]);
         slow_[static_cast<std::size_t>(k)] += slow * (p - slow_[static_cast<std::size_t>(k)]);
     }
+    strongest_fast_ = *std::max_element(fast_.begin(), fast_.end());
+    strongest_slow_ = *std::max_element(slow_.begin(), slow_.end());
     found_now_ = false;
     if (looks_ < kFirstSearch) return;
     if (locked_) follow();
@@ -260,6 +261,7 @@ void PairTracker::search()
     double em = 0, es = 0;
     offset_hz_ = d + best_fit(slow_, setup_.mark_hz + d, setup_.space_hz + d, noise_floor(slow_), true, em, es);
     drift_hz_ = 0;
+    clearance_db_ = 0;
     locked_ = found_now_ = present_ = true;
     settled_ = false;
     absent_looks_ = 0;
@@ -280,6 +282,8 @@ void PairTracker::follow()
     }
     absent_looks_ = 0;
     const double floor = noise_floor(slow_);
+    const double weaker = std::min(tone_power(slow_, mark, 0.3), tone_power(slow_, space, 0.3));
+    clearance_db_ = 10 * std::log10(std::max(weaker, 1e-30) / std::max(floor, 1e-30));
     double em = 0, es = 0;
     const double e = best_fit(slow_, mark, space, floor, false, em, es);
     // A second-order loop: a drift at a steady rate is followed without lagging behind it.

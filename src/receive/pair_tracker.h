@@ -43,6 +43,8 @@ public:
     double tone_frequency(int tone) const { return (tone == 0 ? setup_.mark_hz : setup_.space_hz) + offset_hz_; }
     // Each tone within a few Hz of where it is followed: its runs keep their phase.
     bool settled() const { return settled_; }
+    // How far the weaker tone's peak stands above the noise floor around the pair, dB (0 until found).
+    double clearance_db() const { return clearance_db_; }
     // The baseband's centre moved by `hz`: the spectra and the offset move with it.
     void recentre(double hz);
 
@@ -75,16 +77,18 @@ private:
     std::array<std::complex<double>, kLength> ring_{};
     int64_t count_ = 0;
     std::array<float, kLength> window_{};
-    std::array<double, kLength> re_{}, im_{};
-    std::array<double, kLength / 2> twiddle_re_{}, twiddle_im_{};
+    std::array<float, kLength> re_{}, im_{};
+    std::array<float, kLength / 2> twiddle_re_{}, twiddle_im_{};
     std::array<uint16_t, kLength> reversed_{};
     std::vector<double> shape_;  // a keyed tone's spectrum against its distance, bauds
     std::vector<double> fast_, slow_;  // power by bin, centre at kLength / 2
+    double strongest_fast_ = 0, strongest_slow_ = 0;
     std::vector<double> scratch_;
     int looks_ = 0;
     bool locked_ = false, found_now_ = false, present_ = false, settled_ = false;
     int absent_looks_ = 0;
     double offset_hz_ = 0;
+    double clearance_db_ = 0;
     double drift_hz_ = 0;  // per look
 };
 

@@ -6,9 +6,11 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "receive/block_pacing.h"
 #include "receive/decoder.h"
+#include "receive/deep_decoder.h"
 #include "receive/receive_control.h"
 #include "receive/receive_driver.h"
 #include "receive/spectrum.h"
@@ -18,6 +20,7 @@
 #include "shell/command_options.h"
 #include "shell/command_station.h"
 #include "shell/terminal_view.h"
+#include "sound/audio_file_reader.h"
 #include "sound/wave_file_device.h"
 
 namespace kavolin {
@@ -76,12 +79,55 @@ struct DecodePass {
     ToneSurvey survey;      // filled only when asked for
 };
 
+// The deep decoder on the recording's own samples, at its own rate: no conversion to what a
+// sound card would record (22050 Hz, 8 bits), which only the classic needs. Its characters go
+// where the receiver's go.
+void decode_deep_at_recording_rate(Station& s, AudioFileReader& reader, TerminalView& view, DecodePass& pass)
+{
+    Parametres_vitesse(s);
+    Frequences_defaut(s);
+    DeepDecoder deep;
+    deep.set_up(deep_setup(s, reader.file_rate()));
+    std::vector<float> block(4096);
+    // Scaled as the receiver's 8-bit samples are, about the zero line.
+    for (std::size_t n; (n = reader.read_native(block.data(), block.size())) > 0;) {
+        for (std::size_t i = 0; i < n; ++i)
+            if (deep.push(128.0f * block[i])) show_characters(s, deep);
+    }
+    deep.flush();
+    show_characters(s, deep);
+    view.end_text();
+    pass.read_to_end = reader.at_end();
+    pass.shown = view.shown;
+    pass.params = s.params;
+}
+
 // One pass of the receiver over the recording. With `survey` the spectrum of every block is
 // summed; a `quiet` pass prints nothing.
 DecodePass decode_once(const CommandContext& context, const CommandOptions& o, std::optional<uint16_t> tune,
                        const std::string& file, bool survey, bool quiet)
 {
     DecodePass pass;
+    CommandStation command(context);
+    Station& s = command.station;
+    TerminalView view;
+    // Before the press the receiver listens on the default tones: what it makes of them is noise.
+    view.muted = tune.has_value() || quiet;
+    s.view = &view;
+    apply_tone_options(s, o);
+    apply_decoder_options(s, o);
+    // A press needs the spectrum, and so does the survey of standard input, read only once:
+    // only the receiver's own path has it.
+    if (s.decoding.kind == DecoderKind::Deep && !tune && !survey && file != "-") {
+        AudioFileReader reader(file);
+        if (!reader.error().empty()) {
+            std::fprintf(stderr, "kavolin: %s\n", reader.error().c_str());
+            return pass;
+        }
+        pass.opened = true;
+        decode_deep_at_recording_rate(s, reader, view, pass);
+        return pass;
+    }
     // Asked before the open, which may close standard input when it fails.
     const bool from_terminal = file == "-" && ::isatty(STDIN_FILENO);
     WaveFileDevice device(file);
@@ -93,18 +139,8 @@ DecodePass decode_once(const CommandContext& context, const CommandOptions& o, s
         return pass;
     }
     pass.opened = true;
-
-    CommandStation command(context);
-    Station& s = command.station;
-    TerminalView view;
-    // Before the press the receiver listens on the default tones: what it makes of them is noise.
-    view.muted = tune.has_value() || quiet;
-    s.view = &view;
     s.capture = &device;
     device.pace_on_demand([&s] { return can_take_block(s); });
-
-    apply_tone_options(s, o);
-    apply_decoder_options(s, o);
     // Nothing shows the spectrum here: it is worked out only for the press and the survey.
     s.spectrum.wanted = tune.has_value() || survey;
     Prepare_reception(s);

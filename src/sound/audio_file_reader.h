@@ -27,6 +27,10 @@ public:
     bool set_output(uint32_t rate, uint16_t bits);
     // Up to `max` bytes of converted samples; fewer only at the end of the file.
     std::size_t read(uint8_t* to, std::size_t max);
+    // The file's own samples instead, unconverted: up to `max` of the first channel at the
+    // file's rate, full scale 1; fewer only at the end. Not to be mixed with read().
+    std::size_t read_native(float* to, std::size_t max);
+    int file_rate() const { return file_rate_; }
     bool at_end() const { return ended_ && pending_ == 0 && out_position_ == out_bytes_.size(); }
 
 private:

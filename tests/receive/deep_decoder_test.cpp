@@ -245,29 +245,34 @@ Heard heard(std::vector<float> audio, const DeepSetup& setup)
 
 class DeepOnTheAir : public DeepDecoding {
 protected:
-    std::vector<float> sent(const std::string& text, double mark, double space, double bit_seconds = 0.022)
+    std::vector<float> sent(const std::string& text, double mark, double space, double bit_seconds = 0.022,
+                            double lead_s = 0.3)
     {
         FskTones tones;
         tones.mark_hz = mark;
         tones.space_hz = space;
         tones.bit_seconds = bit_seconds;
         std::vector<float> x(kRate / 2, 0.0f);  // half a second of nothing before it
-        const std::vector<float> t = transmission(text, tones, 0.3);
+        const std::vector<float> t = transmission(text, tones, lead_s);
         x.insert(x.end(), t.begin(), t.end());
         return x;
     }
 };
 
-// A second station 400 Hz above, 20 dB stronger, from the start or from the middle: the
-// tuning stays on the wanted signal, which copies as without it.
+// A second station 400 Hz above and 20 dB stronger, from the start or from the middle, or 250 Hz
+// below and 10 dB stronger, its space tone 80 Hz from the wanted mark, before a wanted text that
+// opens after a short idle: the tuning stays on the wanted signal, which copies as without it.
 TEST_F(DeepOnTheAir, AStrongerNeighbourNeitherPullsTheTuningNorIsTakenForTheSignal)
 {
     const std::string other = "RYRYRYRY DE DL1XYZ DL1XYZ QRL? QRL? RYRYRYRY DE DL1XYZ TEST TEST TEST";
-    for (double start_s : {0.0, 8.0}) {
-        SCOPED_TRACE(start_s);
-        std::vector<float> x = sent(kLetters, 1275, 1445);
-        std::vector<float> neighbour = sent(other + " " + other, 1675, 1845);
-        add_signal(x, neighbour, kRate, 20, start_s);
+    struct Case {
+        double offset_hz, stronger_db, start_s, lead_s;  // lead: the wanted sender's mark before its text
+    } const cases[] = {{400, 20, 0, 0.3}, {400, 20, 8, 0.3}, {-250, 10, 0, 0.05}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.offset_hz << " Hz, " << c.stronger_db << " dB, from " << c.start_s << " s");
+        std::vector<float> x = sent(kLetters, 1275, 1445, 0.022, c.lead_s);
+        std::vector<float> neighbour = sent(other + " " + other, 1275 + c.offset_hz, 1445 + c.offset_hz);
+        add_signal(x, neighbour, kRate, c.stronger_db, c.start_s);
         add_white_noise(x, kRate, signal_power(sent(kLetters, 1275, 1445)), 10, 3);
         const Heard h = heard(x, DeepSetup{});
         EXPECT_LE(edit_distance(kLetters, flat(h.text)), 2u) << h.text;
