@@ -191,7 +191,7 @@ const char* sender_name(Sender s)
 // The band against the single receiver, for sources that may depend on the noise's seed (their
 // fading); prints the table and sets the counters.
 void compare(benchmark::State& state, const char* title, const std::function<std::vector<BandSource>(uint64_t)>& make,
-             double noise_db)
+             double noise_db, double peak = kPeak)
 {
     const std::size_t n = make(kSeeds[0]).size();
     std::vector<double> band_cer(n, 0), single_cer(n, 0), tone_error(n, 0), pickup(n, 0);
@@ -200,14 +200,14 @@ void compare(benchmark::State& state, const char* title, const std::function<std
     for (auto _ : state) {
         for (uint64_t seed : kSeeds) {
             const std::vector<BandSource> sources = make(seed);
-            const std::vector<float> mix = band_mix(sources, kFourSeconds, kPeak, noise_db, seed, work() / "sources");
+            const std::vector<float> mix = band_mix(sources, kFourSeconds, peak, noise_db, seed, work() / "sources");
             const std::vector<Block> got = blocks(output_of(kavolin() + " decode --all '" + write("mix.wav", mix).string() + "'"));
             const std::vector<double> delays = pick_up(sources, mix);
             std::vector<bool> matched(got.size(), false);
             for (std::size_t i = 0; i < n; ++i) {
                 const BandSource& s = sources[i];
                 const fs::path alone =
-                    write("alone.wav", band_single(sources, i, kFourSeconds, kPeak, noise_db, seed, work() / "sources"));
+                    write("alone.wav", band_single(sources, i, kFourSeconds, peak, noise_db, seed, work() / "sources"));
                 const std::string single = output_of(kavolin() + " decode --speed " + (s.baud < 46 ? "45" : speed_name(s.baud)) +
                                                      " --mark " + std::to_string(std::lround(s.mark_hz)) + " --space " +
                                                      std::to_string(std::lround(s.space_hz)) + " '" + alone.string() + "'");
@@ -272,7 +272,9 @@ void BM_FourSignalsOnTheAir(benchmark::State& state)
         for (std::size_t i = 0; i < s.size(); ++i) s[i].fading_seed = 100 * seed + i + 1;
         return s;
     };
-    compare(state, "Four signals on fading paths, one pausing", make, static_cast<double>(state.range(0)));
+    // A fade doubles a signal's amplitude now and then: the loudest's peaks stay below full
+    // scale, whose clipping would spread its products over the whole band.
+    compare(state, "Four signals on fading paths, one pausing", make, static_cast<double>(state.range(0)), kPeak / 2.2);
 }
 BENCHMARK(BM_FourSignalsOnTheAir)->Arg(40)->Arg(34)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 

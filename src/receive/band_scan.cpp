@@ -23,8 +23,8 @@ constexpr double kFloorQuantile = 0.25;  // the band's floor: most of it is nois
 
 constexpr std::size_t kHistory = std::size_t{1} << 17;  // samples kept, about six seconds
 constexpr double kAnalysisSeconds = 1.2;  // the stretch whose keying tells a signal
-constexpr double kBackfillSeconds = 2.5;  // a new decoder starts this far back, on its first characters
-constexpr double kLeadSeconds = 0.15;     // or this far before the keying was first seen
+constexpr double kBackContrast = 2.5;     // the tone on over the one off where a pair shows (noise: about 1.9)
+constexpr double kLeadSeconds = 0.15;     // a new decoder starts this far before its signal's keying
 constexpr double kShadowNearBits = 0.25; // a product's edges lie this close to its signal's
 constexpr double kShadowReachHz = 800;    // splatter and products lie this close to their signal
 constexpr double kShadowShare = 0.5;      // of a pair's edges at another signal's
@@ -37,6 +37,8 @@ constexpr double kMuteSeconds = 4;        // on the air but copying nothing: its
 constexpr int kSureOfSense = 4;           // runs that must tell the other sense before it is taken
 constexpr double kRetrySeconds = 0.7;     // a pair found not keyed is looked at again after this,
 constexpr double kRejectSeconds = 4;      // twice as long each time it is still not, up to this
+constexpr double kWanderHz = 30;          // a decoder's tuning this far from the scan's has lost its signal
+constexpr double kRetuneSeconds = 2;      // a decoder set up again is left this long to find it
 constexpr double kClaimHz = 30;           // around a followed signal's tones, no other is looked for
 constexpr double kSameSignalHz = 15;      // copies this close, at the same speed, are one signal
 constexpr int kFramesBetweenSearches = 4; // about a third of a second
@@ -59,6 +61,7 @@ struct BandScan::Followed {
     bool flushed = false;        // what the decoder held has been shown since it went
     int64_t last_character = 0;
     int64_t looked_again = 0;
+    int64_t retuned = 0;         // when its decoder was last set up
 };
 
 const char* band_speed_name(const BandSpeed& s)
@@ -134,13 +137,14 @@ void BandScan::finish()
     update_shown();
 }
 
-const float* BandScan::recent(std::size_t n)
+const float* BandScan::stretch(int64_t first, std::size_t n)
 {
     scratch_.resize(n);
-    const auto end = static_cast<std::size_t>(pushed_);
-    for (std::size_t i = 0; i < n; ++i) scratch_[i] = history_[(end - n + i) & history_mask_];
+    for (std::size_t i = 0; i < n; ++i) scratch_[i] = history_[(static_cast<std::size_t>(first) + i) & history_mask_];
     return scratch_.data();
 }
+
+const float* BandScan::recent(std::size_t n) { return stretch(pushed_ - static_cast<int64_t>(n), n); }
 
 float BandScan::tone_power(const std::vector<float>& p, double hz) const
 {
@@ -181,6 +185,15 @@ void BandScan::scan()
             f->decoder->flush();
             take_characters(*f);
             f->flushed = true;
+        }
+        // A decoder that has gone away from the tones the scan found (to something in the noise
+        // before its signal began, or pulled by a stronger neighbour) while both stand there,
+        // starts again on them. A fading signal's may be a few tens of hertz off what the scan
+        // found, and then nothing stands at the scan's tones.
+        if (std::abs(offset) > kWanderHz && pushed_ - f->retuned > static_cast<int64_t>(kRetuneSeconds * options_.rate) &&
+            heard(*f, f->told_mark) && heard(*f, f->told_space)) {
+            tune(*f);
+            f->retuned = pushed_;
         }
         if (pushed_ - f->last_heard < static_cast<int64_t>(options_.rate)) {
             const auto mute = static_cast<int64_t>(kMuteSeconds * options_.rate);
@@ -318,29 +331,51 @@ void BandScan::start_following(double low_hz, double high_hz, const KeyingVerdic
     } else {
         f->decoder = std::make_unique<DeepDecoder>();
     }
-    f->filter.set_up(options_.rate, 0.5 * (low_hz + high_hz), 0.5 * (high_hz - low_hz) + kBandMarginBauds * v.speed.baud);
-    DeepSetup setup;
-    setup.rate = options_.rate;
-    setup.baud = v.speed.baud;
-    setup.mark_hz = f->told_mark;
-    setup.space_hz = f->told_space;
-    setup.afc = options_.afc;
-    setup.unshift = options_.unshift;
-    f->decoder->set_up(setup);
-    f->last_heard = f->last_character = f->looked_again = pushed_;
+    tune(*f);
+    f->last_heard = f->last_character = f->looked_again = f->retuned = pushed_;
 
     // The decoder starts a little before the keying was first seen, so that the signal's first
-    // characters are copied too; when it was there all through the stretch, further back.
+    // characters are copied too. (Not long before: on the noise of its band alone, it may take
+    // something there for its pair.) Keyed all through the stretch, the signal began earlier: a
+    // weak one may take seconds to be told from the noise, though its tones show against each
+    // other all along. It began in the first stretch back where they do not.
     const int64_t lead = std::llround(kLeadSeconds * options_.rate);
+    const auto span = static_cast<int64_t>(kAnalysisSeconds * options_.rate);
+    const int64_t oldest = std::max<int64_t>(0, pushed_ - static_cast<int64_t>(kHistory) + 1);
+    const double low = std::min(f->told_mark, f->told_space), high = std::max(f->told_mark, f->told_space);
+    int64_t start = pushed_ - span;
     int64_t from = first_seen - lead;
-    if (from < pushed_ - static_cast<int64_t>(kAnalysisSeconds * options_.rate))
-        from = pushed_ - std::llround(kBackfillSeconds * options_.rate);
+    while (from < start && start - span >= oldest) {
+        start -= span;
+        const KeyingVerdict before = analysis_.analyse(stretch(start, static_cast<std::size_t>(span)),
+                                                       static_cast<std::size_t>(span), options_.rate, low, high);
+        if (before.contrast < kBackContrast) {
+            from = start + span / 2;  // it began within this stretch
+            break;
+        }
+        from = start + std::llround(before.first_edge) - lead;
+    }
+    from = std::max(from, oldest);
     const auto back = static_cast<std::size_t>(std::clamp<int64_t>(pushed_ - from, 0, std::min<int64_t>(pushed_, kHistory - 1)));
     const float* x = recent(back);
     for (std::size_t i = 0; i < back; ++i)
         if (f->decoder->push(f->filter.push(x[i]))) take_characters(*f);
     followed_.push_back(std::move(f));
     ++changes_;
+}
+
+void BandScan::tune(Followed& f)
+{
+    const double low = std::min(f.told_mark, f.told_space), high = std::max(f.told_mark, f.told_space);
+    f.filter.set_up(options_.rate, 0.5 * (low + high), 0.5 * (high - low) + kBandMarginBauds * f.signal.speed.baud);
+    DeepSetup setup;
+    setup.rate = options_.rate;
+    setup.baud = f.signal.speed.baud;
+    setup.mark_hz = f.told_mark;
+    setup.space_hz = f.told_space;
+    setup.afc = options_.afc;
+    setup.unshift = options_.unshift;
+    f.decoder->set_up(setup);
 }
 
 void BandScan::look_again(Followed& f)

@@ -71,12 +71,16 @@ private:
     bool shadow(std::size_t span, double low_hz, double high_hz, const Followed* itself);
     // `first_seen`: the sample position where its keying was first seen.
     void start_following(double low_hz, double high_hz, const KeyingVerdict& v, int64_t first_seen);
+    // Filter and decoder set up on the signal's tones as the scan found them.
+    void tune(Followed& f);
     void look_again(Followed& f);
     void take_characters(Followed& f);
     void drop_silent();
     void update_shown();
     // The last n samples in order, oldest first.
     const float* recent(std::size_t n);
+    // n samples from the position `first` on, which must still be kept.
+    const float* stretch(int64_t first, std::size_t n);
     // The power at a tone, the strongest bin within a few hertz of it.
     float tone_power(const std::vector<float>& p, double hz) const;
     bool heard(const Followed& f, double hz) const;

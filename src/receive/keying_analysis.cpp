@@ -19,6 +19,8 @@ constexpr double kOutlierShare = 0.1;
 constexpr double kEdgeJitters[] = {0.001, 0.0016};
 constexpr double kLongestRun = 10;      // bits: longer runs are idle and tell nothing of the speed
 constexpr double kAbsent = 0.35;        // of its level: the pair is not there
+// Per envelope value: a tone's level of the moment follows it over about 100 ms of its time on.
+constexpr double kLevelWeight = 1.0 / 280;
 
 // What makes a pair keyed.
 constexpr int kFewestRuns = 15;
@@ -91,6 +93,32 @@ void KeyingAnalysis::envelope(const float* x, std::size_t n, double rate, double
     }
 }
 
+void KeyingAnalysis::local_level(std::size_t first, double low_level, double high_level)
+{
+    const std::size_t count = low_.size() - first;
+    local_low_.resize(count);
+    local_high_.resize(count);
+    // Each tone's level where it is the one on (told by the stretch's levels), followed both
+    // ways over a fraction of a fade and the two ways averaged; a tone never seen on keeps the
+    // stretch's level.
+    const auto follow = [&](std::vector<float>& level, bool high) {
+        const std::vector<float>& own = high ? high_ : low_;
+        const double whole = high ? high_level : low_level;
+        const auto on = [&](std::size_t i) { return (high_[i] / high_level > low_[i] / low_level) == high; };
+        double ahead = whole, behind = whole;
+        for (std::size_t k = 0; k < count; ++k) {
+            if (on(first + k)) ahead += kLevelWeight * (own[first + k] - ahead);
+            level[k] = static_cast<float>(ahead);
+        }
+        for (std::size_t k = count; k-- > 0;) {
+            if (on(first + k)) behind += kLevelWeight * (own[first + k] - behind);
+            level[k] = static_cast<float>(std::max(0.5 * (level[k] + behind), 1e-9));
+        }
+    };
+    follow(local_low_, false);
+    follow(local_high_, true);
+}
+
 KeyingVerdict KeyingAnalysis::measure(const float* x, std::size_t n, double rate, double low_hz, double high_hz,
                                       const BandSpeed& speed)
 {
@@ -120,6 +148,10 @@ KeyingVerdict KeyingAnalysis::measure(const float* x, std::size_t n, double rate
     const double low_level = median(on_low), high_level = median(on_high);
     if (low_level <= 0 || high_level <= 0) return v;
 
+    // A fading path changes the tones' levels within the stretch, one against the other: each
+    // tone is measured against its own level of the moment, where it was last and is next on.
+    local_level(first, low_level, high_level);
+
     std::vector<float>& stronger = stronger_;
     std::vector<float>& weaker = weaker_;
     stronger.clear();
@@ -132,11 +164,13 @@ KeyingVerdict KeyingAnalysis::measure(const float* x, std::size_t n, double rate
     double last_edge = -1;  // none since the pair was last absent
     std::size_t last_side = first;
     for (std::size_t i = first; i < low_.size(); ++i) {
-        const double l = low_[i] / low_level, h = high_[i] / high_level;
-        stronger.push_back(static_cast<float>(std::max(l, h)));
-        weaker.push_back(static_cast<float>(std::min(l, h)));
-        if (std::max(l, h) > 0.5) ++steady;
-        if (std::max(l, h) < kAbsent) {
+        // Present and steady against the stretch's levels; which tone is on against the moment's.
+        const double lw = low_[i] / low_level, hw = high_[i] / high_level;
+        stronger.push_back(static_cast<float>(std::max(lw, hw)));
+        weaker.push_back(static_cast<float>(std::min(lw, hw)));
+        if (std::max(lw, hw) > 0.5) ++steady;
+        const double l = low_[i] / local_low_[i - first], h = high_[i] / local_high_[i - first];
+        if (std::max(lw, hw) < kAbsent) {
             // Runs are measured only while the pair is there: a signal that starts or stops
             // within the stretch, or fades away, leaves no false run.
             state = -1;
@@ -148,8 +182,8 @@ KeyingVerdict KeyingAnalysis::measure(const float* x, std::size_t n, double rate
         const int now = r > 0.25 * (h + l) ? 1 : r < -0.25 * (h + l) ? 0 : state;
         if (state >= 0 && now != state) {
             const std::size_t j = last_side;
-            const double rj = high_[j] / high_level - low_[j] / low_level;
-            const double rk = high_[j + 1] / high_level - low_[j + 1] / low_level;
+            const double rj = high_[j] / local_high_[j - first] - low_[j] / local_low_[j - first];
+            const double rk = high_[j + 1] / local_high_[j + 1 - first] - low_[j + 1] / local_low_[j + 1 - first];
             // The envelope at step i covers the samples up to (i + 1) kStep; the window's middle
             // lies 1.5 (L - 1) before, whatever its length.
             const double edge = (static_cast<double>(j) + (rj != rk ? std::clamp(rj / (rj - rk), 0.0, 1.0) : 0.5) + 1) * kStep -

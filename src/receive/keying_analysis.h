@@ -38,6 +38,8 @@ private:
     // The keying measured as if at `speed`: runs, their fit, contrast and steadiness.
     KeyingVerdict measure(const float* x, std::size_t n, double rate, double low_hz, double high_hz,
                           const BandSpeed& speed);
+    // Each tone's level of the moment, from the envelope value `first` on, into local_low_/local_high_.
+    void local_level(std::size_t first, double low_level, double high_level);
     void envelope(const float* x, std::size_t n, double rate, double hz, std::size_t length,
                   std::vector<float>& out);
 
@@ -50,6 +52,7 @@ private:
     std::vector<uint8_t> best_tones_;
     std::vector<float> on_low_, on_high_, stronger_, weaker_;  // working buffers, kept between analyses
     std::vector<double> timed_;
+    std::vector<float> local_low_, local_high_;
 };
 
 }  // namespace kavolin

@@ -81,8 +81,9 @@ TEST_F(RxTxBandTest, AClickOnABandLineTunesTheReceiverToThatSignal)
     EXPECT_TRUE(find("Band_pane")->isVisible());
 
     auto* list = find<QListWidget>("Band_list");
-    ASSERT_TRUE(wait_for([list] { return list->count() == 2; }));
-    // In order of frequency: the 50 baud signal, mark above space, is the second line.
+    // In order of frequency: the 50 baud signal, mark above space, is the second line, with
+    // what it copied as it comes.
+    ASSERT_TRUE(wait_for([list] { return list->count() == 2 && list->item(1)->text().contains(QStringLiteral("QRZ DE")); }));
     const QString line = list->item(1)->text();
     const QStringList tones = line.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty).split(QLatin1Char('/'));
     ASSERT_EQ(tones.size(), 2) << line.toStdString();

@@ -107,6 +107,39 @@ TEST_F(BandScanTest, FollowsASignalThatStartsAndDropsOneThatStopped)
     }
 }
 
+TEST_F(BandScanTest, FindsAndCopiesSignalsOnFadingPaths)
+{
+    // Each through its own two-path HF channel: the tones fade, one against the other, and the
+    // scan must still tell the keying from their envelopes within a few characters.
+    const std::string text = "CQ TEST DE OH2BH OH2BH TEST RIG DIPOLE QTH PARIS WX SUNNY NAME JEAN HW CPY K";
+    std::vector<BandSource> sources = {
+        {Sender::Generator, text, 1000, 1425, k45, 0, 0.5},
+        {Sender::Generator, text, 1925, 1755, 50, -3, 0.5},
+    };
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        sources[i].fading_seed = 11 + i;
+        sources[i].lead_s = 1;
+    }
+    std::vector<double> found_at(sources.size(), -1);  // seconds
+    // Below full scale at the fades' peaks as well.
+    scan_through(scan, band_mix(sources, 18, 0.2, 30, 4, dir / "sources"), [&](double t) {
+        for (const BandSignal* s : scan.on_air())
+            for (std::size_t i = 0; i < sources.size(); ++i)
+                if (found_at[i] < 0 && std::abs(s->mark_hz - sources[i].mark_hz) < 15) found_at[i] = t;
+    });
+
+    const std::vector<BandSignal> copies = scan.copies();
+    ASSERT_EQ(copies.size(), sources.size());
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        SCOPED_TRACE(copies[i].text);
+        expect_found(copies[i], sources[i]);
+        EXPECT_LE(edit_distance(text, copies[i].text), text.size() / 20);
+        // Its keying begins after a second of mark.
+        EXPECT_GT(found_at[i], 1.5);
+        EXPECT_LT(found_at[i], 4.5);
+    }
+}
+
 TEST_F(BandScanTest, FindsNothingInNoiseOrCarriers)
 {
     struct Case {
