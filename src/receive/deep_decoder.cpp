@@ -566,7 +566,8 @@ DeepDecoder::Frame DeepDecoder::evaluate(double tau) const
     const double reference = noise_known_ ? noise_ : noise_seed_.value;
     const double weaker = std::min(on[0], on[1]);
     f.two_tones = excess[0] > 0 && excess[1] > 0 &&
-                  (weaker > kWeakerTone * std::max(on[0], on[1]) || (setup_.afc && weaker > kAboveNoise * reference));
+                  (weaker > kWeakerTone * std::max(on[0], on[1]) ||
+                   (setup_.afc && (weaker > kAboveNoise * reference || tracker_.present())));
     std::sort(v, v + 8);
     f.q = 0.5 * (v[3] + v[4]) / std::max(reference, 1e-30);
     f.floor = floor;
