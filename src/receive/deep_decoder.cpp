@@ -28,7 +28,7 @@ constexpr double kLookAheadBits = 24;
 constexpr int kSettleLooks = 12;
 // The pair's clearance over the noise (dB, as the tracker measures it: about 14 at 0 dB SNR, 19
 // at 10 dB, 21 and no more above) from which the levels follow fading faster, and how much.
-constexpr double kNoisyClearance = 14, kClearClearance = 19.5, kFadingLevels = 0.2;
+constexpr double kNoisyClearance = 14, kClearClearance = 19.5, kFadingLevels = 0.1;
 // The characters' own tones: frames per measurement, how alike the turns must be, the share
 // of the error taken (and of it into the drift's rate), and how far they may lead the filters
 // from where the spectrum sees the pair (Hz).
@@ -412,8 +412,10 @@ void DeepDecoder::grid_step()
     const double es = magnitude(a.sr - b.sr, a.si - b.si);
     const double pm = em * em, ps = es * es;
 
-    const double half_second = kGrid / (0.5 * level_seconds_ * rate_);
-    const double second = kGrid / (level_seconds_ * rate_);
+    // A channel that turns the phase within a bit fades too fast for the levels to follow.
+    const double seconds = bitwise_ ? 1 : level_seconds_;
+    const double half_second = kGrid / (0.5 * seconds * rate_);
+    const double second = kGrid / (seconds * rate_);
     if (em > es) {
         on_amp_[0].add(em, half_second);
         off_amp_[1].add(es, half_second);
