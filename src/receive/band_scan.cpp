@@ -32,7 +32,7 @@ constexpr double kShadowOverChance = 0.3;
 constexpr float kShadowWeaker = 2;        // a product is weaker than its signal, by this at least
 constexpr double kSilenceSeconds = 6;     // a signal gone this long is dropped
 constexpr double kFlushSeconds = 1;       // the tones gone this long, what a decoder holds is shown
-constexpr double kAfterBothSeconds = 1.5; // characters still come this long after the tones went
+constexpr double kAfterHeardSeconds = 1.5; // characters still come this long after it was last heard
 constexpr double kMuteSeconds = 4;        // on the air but copying nothing: its keying is looked at again
 constexpr int kSureOfSense = 4;           // runs that must tell the other sense before it is taken
 constexpr double kRetrySeconds = 0.7;     // a pair found not keyed is looked at again after this,
@@ -116,7 +116,7 @@ void BandScan::take_characters(Followed& f)
     while (f.decoder->take_character(ch)) {
         // A decoder whose signal has gone may still find frames in what a neighbour leaves in
         // its band: it copies only while its signal is heard, and the moment after.
-        if (pushed_ - f.last_heard > static_cast<int64_t>(kAfterBothSeconds * options_.rate)) continue;
+        if (pushed_ - f.last_heard > static_cast<int64_t>(kAfterHeardSeconds * options_.rate)) continue;
         f.signal.text += static_cast<char>(ch);
         if (!options_.keep_copies && f.signal.text.size() > 2 * kTextKept) f.signal.text.erase(0, f.signal.text.size() - kTextKept);
         f.last_character = pushed_;
