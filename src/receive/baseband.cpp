@@ -34,7 +34,7 @@ void Baseband::retune(double centre_hz)
     step_ = std::polar(1.0, -w * decimation_);
 }
 
-void Baseband::convert_block()
+void Baseband::convert_block(const float* block)
 {
     // The block's samples mixed down, summed plainly and weighted by their place: the two halves
     // of the triangle that this block ends and the next one begins. The oscillator's phase at
@@ -44,7 +44,7 @@ void Baseband::convert_block()
     int i = 0;
     for (; i + 1 < decimation_; i += 2) {
         const auto k = static_cast<std::size_t>(i);
-        const float x0 = block_[k], x1 = block_[k + 1];
+        const float x0 = block[k], x1 = block[k + 1];
         sr0 += x0 * table_re_[k];
         si0 += x0 * table_im_[k];
         wr0 += x0 * weighted_re_[k];
@@ -56,10 +56,10 @@ void Baseband::convert_block()
     }
     if (i < decimation_) {
         const auto k = static_cast<std::size_t>(i);
-        sr0 += block_[k] * table_re_[k];
-        si0 += block_[k] * table_im_[k];
-        wr0 += block_[k] * weighted_re_[k];
-        wi0 += block_[k] * weighted_im_[k];
+        sr0 += block[k] * table_re_[k];
+        si0 += block[k] * table_im_[k];
+        wr0 += block[k] * weighted_re_[k];
+        wi0 += block[k] * weighted_im_[k];
     }
     const std::complex<double> sum = phasor_ * std::complex<double>(sr0 + sr1, si0 + si1);
     const std::complex<double> weighted = phasor_ * std::complex<double>(wr0 + wr1, wi0 + wi1);

@@ -25,14 +25,28 @@ public:
     {
         block_[filled_++] = x;
         if (filled_ < decimation_) return false;
-        convert_block();
+        convert_block(block_.data());
         return true;
+    }
+    // Input samples from `x` on, up to `end`, until an output sample is ready (true; `x` then
+    // points past the samples taken) or the input is all taken (false). Whole blocks are read
+    // where they lie.
+    bool push(const float*& x, const float* end)
+    {
+        if (filled_ == 0 && end - x >= decimation_) {
+            convert_block(x);
+            x += decimation_;
+            return true;
+        }
+        while (x < end)
+            if (push(*x++)) return true;
+        return false;
     }
     std::complex<double> output() const { return out_; }
 
 private:
     static constexpr int kMostDecimation = 64;
-    void convert_block();
+    void convert_block(const float* block);
 
     double rate_ = 22050;
     double centre_hz_ = 0;

@@ -34,6 +34,14 @@ public:
     void set_up(const DeepSetup& setup);
     // One sample, of any scale. True at each decision point: the lamp and the characters may have changed.
     bool push(float x) { return front_.push(x) && baseband_sample(front_.output()); }
+    // Samples from `x` on, up to `end`, until a decision point (true; `x` then points past the
+    // samples taken) or the end (false).
+    bool push(const float*& x, const float* end)
+    {
+        while (front_.push(x, end))
+            if (baseband_sample(front_.output())) return true;
+        return false;
+    }
     // 0 no credible signal, 1 space, 2 mark.
     uint8_t lamp() const { return lamp_; }
     // The next character shown (Windows-1252, CR for a new line), in the case its reading settled on.

@@ -91,8 +91,9 @@ void decode_deep_at_recording_rate(Station& s, AudioFileReader& reader, Terminal
     std::vector<float> block(4096);
     // Scaled as the receiver's 8-bit samples are, about the zero line.
     for (std::size_t n; (n = reader.read_native(block.data(), block.size())) > 0;) {
-        for (std::size_t i = 0; i < n; ++i)
-            if (deep.push(128.0f * block[i])) show_characters(s, deep);
+        for (std::size_t i = 0; i < n; ++i) block[i] *= 128.0f;
+        const float* x = block.data();
+        while (deep.push(x, block.data() + n)) show_characters(s, deep);
     }
     deep.flush();
     show_characters(s, deep);

@@ -154,12 +154,15 @@ std::size_t AudioFileReader::read_native(float* to, std::size_t max)
     std::size_t done = 0;
     while (done < max && !file_done_) {
         const auto want = static_cast<sf_count_t>(std::min(max - done, kChunkFrames));
-        const sf_count_t got = sf_readf_float(file_, frames_.data(), want);
+        // A mono file's frames are its samples: read in place.
+        float* into = channels_ == 1 ? to + done : frames_.data();
+        const sf_count_t got = sf_readf_float(file_, into, want);
         if (got <= 0) {
             file_done_ = ended_ = true;
             break;
         }
-        for (sf_count_t i = 0; i < got; ++i) to[done + static_cast<std::size_t>(i)] = frames_[static_cast<std::size_t>(i * channels_)];
+        if (channels_ != 1)
+            for (sf_count_t i = 0; i < got; ++i) to[done + static_cast<std::size_t>(i)] = frames_[static_cast<std::size_t>(i * channels_)];
         done += static_cast<std::size_t>(got);
     }
     return done;
