@@ -26,10 +26,8 @@ void Baseband::retune(double centre_hz)
     const double w = 2 * std::numbers::pi * centre_hz / rate_;
     for (int i = 0; i < decimation_; ++i) {
         const auto k = static_cast<std::size_t>(i);
-        table_re_[k] = static_cast<float>(std::cos(w * i));
-        table_im_[k] = static_cast<float>(-std::sin(w * i));
-        weighted_re_[k] = static_cast<float>(i) * table_re_[k];
-        weighted_im_[k] = static_cast<float>(i) * table_im_[k];
+        const auto re = static_cast<float>(std::cos(w * i)), im = static_cast<float>(-std::sin(w * i));
+        table_[k] = Four{re, im, static_cast<float>(i) * re, static_cast<float>(i) * im};
     }
     step_ = std::polar(1.0, -w * decimation_);
 }
@@ -40,29 +38,20 @@ void Baseband::convert_block(const float* block)
     // of the triangle that this block ends and the next one begins. The oscillator's phase at
     // the block's start multiplies the block's sums once, not every sample.
     // Two partial sums of each, for the even and odd samples: they add up in parallel.
-    float sr0 = 0, si0 = 0, wr0 = 0, wi0 = 0, sr1 = 0, si1 = 0, wr1 = 0, wi1 = 0;
+    Four even{}, odd{};
     int i = 0;
     for (; i + 1 < decimation_; i += 2) {
         const auto k = static_cast<std::size_t>(i);
-        const float x0 = block[k], x1 = block[k + 1];
-        sr0 += x0 * table_re_[k];
-        si0 += x0 * table_im_[k];
-        wr0 += x0 * weighted_re_[k];
-        wi0 += x0 * weighted_im_[k];
-        sr1 += x1 * table_re_[k + 1];
-        si1 += x1 * table_im_[k + 1];
-        wr1 += x1 * weighted_re_[k + 1];
-        wi1 += x1 * weighted_im_[k + 1];
+        even += block[k] * table_[k];
+        odd += block[k + 1] * table_[k + 1];
     }
     if (i < decimation_) {
         const auto k = static_cast<std::size_t>(i);
-        sr0 += block[k] * table_re_[k];
-        si0 += block[k] * table_im_[k];
-        wr0 += block[k] * weighted_re_[k];
-        wi0 += block[k] * weighted_im_[k];
+        even += block[k] * table_[k];
     }
-    const std::complex<double> sum = phasor_ * std::complex<double>(sr0 + sr1, si0 + si1);
-    const std::complex<double> weighted = phasor_ * std::complex<double>(wr0 + wr1, wi0 + wi1);
+    const Four s = even + odd;
+    const std::complex<double> sum = phasor_ * std::complex<double>(s[0], s[1]);
+    const std::complex<double> weighted = phasor_ * std::complex<double>(s[2], s[3]);
     const double m = decimation_;
     out_ = (previous_sum_ + previous_weighted_ + (m - 1) * sum - weighted) / m;
     previous_sum_ = sum;

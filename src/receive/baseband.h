@@ -54,8 +54,10 @@ private:
     int filled_ = 0;
     std::array<float, kMostDecimation> block_{};
     // The oscillator over one block, as cos and -sin from the block's start, and the same
-    // weighted by the place in the block.
-    std::array<float, kMostDecimation> table_re_{}, table_im_{}, weighted_re_{}, weighted_im_{};
+    // weighted by the place in the block: the four side by side, so that one vector product
+    // takes a sample into all four sums.
+    using Four = float __attribute__((vector_size(16)));
+    std::array<Four, kMostDecimation> table_{};
     std::complex<double> phasor_ = 1, step_ = 1;  // at the block's start, and per block
     uint32_t blocks_ = 0;
     std::complex<double> previous_sum_ = 0, previous_weighted_ = 0;

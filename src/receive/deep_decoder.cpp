@@ -457,7 +457,7 @@ void DeepDecoder::grid_step()
     }
 }
 
-DeepDecoder::Frame DeepDecoder::evaluate(double tau) const
+DeepDecoder::Frame DeepDecoder::evaluate(double tau, bool complete) const
 {
     Frame f;
     f.tau = tau;
@@ -526,6 +526,7 @@ DeepDecoder::Frame DeepDecoder::evaluate(double tau) const
             f.code = static_cast<uint8_t>(code);
         }
     }
+    if (!complete) return f;
     // The likeliest first, then the other kinds close enough to change the reading.
     f.readings.choice[0] = {f.code, 0};
     f.readings.count = 1;
@@ -602,7 +603,7 @@ double DeepDecoder::best_start(double lowest, double highest, double& best) cons
     best = -1e300;
     const auto consider = [&](double tau) {
         if (tau < lowest || tau > highest) return;
-        const double ll = evaluate(tau).best;
+        const double ll = evaluate(tau, false).best;
         if (ll > best) {
             best = ll;
             best_tau = tau;
@@ -787,7 +788,7 @@ void DeepDecoder::follow_rhythm()
             lose_rhythm();
             return;
         }
-        if (f.best - evaluate(expected).best > 6) {
+        if (f.best - evaluate(expected, false).best > 6) {
             take(f);
             continue;
         }

@@ -144,8 +144,9 @@ private:
     double grid_value(int64_t g) const { return L_[static_cast<std::size_t>(g) & grid_mask_]; }
     // Positive for mark, negative for space, from the two filters' amplitudes.
     double decision(double em, double es) const;
-    // The frame that starts at sample position `tau`: its likeliest code and its checks.
-    Frame evaluate(double tau) const;
+    // The frame that starts at sample position `tau`: its likeliest code and, when `complete`, its
+    // readings and checks (a search for the start needs only the likelihood).
+    Frame evaluate(double tau, bool complete = true) const;
     // A frame found: to the squelch, which shows it one character later if it is credible.
     void accept(const Frame& f);
     void decide(const Candidate& c, double before, double after);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace kavolin {
@@ -9,6 +10,16 @@ namespace kavolin {
 namespace {
 
 constexpr double kPi = std::numbers::pi;
+
+// Four butterflies at once: the same products and sums as one at a time, so the same spectrum.
+using Four = float __attribute__((vector_size(16)));
+Four load(const float* p)
+{
+    Four v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+void store(float* p, Four v) { std::memcpy(p, &v, sizeof v); }
 
 // Each tone's power above the noise, over half a baud, against the noise's own there: what it
 // takes to count as standing out.
@@ -50,29 +61,51 @@ void PairTracker::fft()
             std::swap(im[i], im[j]);
         }
     }
-    for (int len = 2; len <= kLength; len <<= 1) {
-        const int half = len / 2, stride = kLength / len;
-        for (int i = 0; i < kLength; i += len)
-            for (int k = 0; k < half; ++k) {
-                const int top = i + k, bottom = top + half;
-                const float wr = twiddle_re_[static_cast<std::size_t>(k * stride)];
-                const float wi = twiddle_im_[static_cast<std::size_t>(k * stride)];
-                const float vr = re[bottom] * wr - im[bottom] * wi, vi = re[bottom] * wi + im[bottom] * wr;
-                re[bottom] = re[top] - vr;
-                im[bottom] = im[top] - vi;
-                re[top] += vr;
-                im[top] += vi;
+    // Each stage's twiddles lie in a row of their own: the butterflies of a block run along
+    // contiguous memory, four at a time.
+    const float* twiddle_re = stage_twiddle_re_.data();
+    const float* twiddle_im = stage_twiddle_im_.data();
+    for (int half = 1; half < kLength; half <<= 1) {
+        const int len = 2 * half;
+        for (int i = 0; i < kLength; i += len) {
+            float* top_re = re + i;
+            float* top_im = im + i;
+            float* bottom_re = re + i + half;
+            float* bottom_im = im + i + half;
+            int k = 0;
+            for (; k + 4 <= half; k += 4) {
+                const Four wr = load(twiddle_re + k), wi = load(twiddle_im + k);
+                const Four br = load(bottom_re + k), bi = load(bottom_im + k);
+                const Four tr = load(top_re + k), ti = load(top_im + k);
+                const Four vr = br * wr - bi * wi, vi = br * wi + bi * wr;
+                store(bottom_re + k, tr - vr);
+                store(bottom_im + k, ti - vi);
+                store(top_re + k, tr + vr);
+                store(top_im + k, ti + vi);
             }
+            for (; k < half; ++k) {
+                const float wr = twiddle_re[k], wi = twiddle_im[k];
+                const float vr = bottom_re[k] * wr - bottom_im[k] * wi, vi = bottom_re[k] * wi + bottom_im[k] * wr;
+                bottom_re[k] = top_re[k] - vr;
+                bottom_im[k] = top_im[k] - vi;
+                top_re[k] += vr;
+                top_im[k] += vi;
+            }
+        }
+        twiddle_re += half;
+        twiddle_im += half;
     }
 }
 
 void PairTracker::set_up(const PairTrackerSetup& setup)
 {
     setup_ = setup;
-    for (int i = 0; i < kLength / 2; ++i) {
-        twiddle_re_[static_cast<std::size_t>(i)] = static_cast<float>(std::cos(2 * kPi * i / kLength));
-        twiddle_im_[static_cast<std::size_t>(i)] = static_cast<float>(-std::sin(2 * kPi * i / kLength));
-    }
+    for (int half = 1, at = 0; half < kLength; at += half, half <<= 1)
+        for (int k = 0; k < half; ++k) {
+            const int i = k * (kLength / (2 * half));
+            stage_twiddle_re_[static_cast<std::size_t>(at + k)] = static_cast<float>(std::cos(2 * kPi * i / kLength));
+            stage_twiddle_im_[static_cast<std::size_t>(at + k)] = static_cast<float>(-std::sin(2 * kPi * i / kLength));
+        }
     for (int i = 0; i < kLength; ++i) {
         int r = 0;
         for (int b = 1, v = i; b < kLength; b <<= 1, v >>= 1) r = (r << 1) | (v & 1);
@@ -204,21 +237,31 @@ double PairTracker::noise_floor(const std::vector<double>& spectrum) const
 
 void PairTracker::look()
 {
-    for (int i = 0; i < kLength; ++i) {
-        const std::complex<double> z = ring_[static_cast<std::size_t>(count_ - kLength + i) & (kLength - 1)];
-        const double w = window_[static_cast<std::size_t>(i)];
-        re_[static_cast<std::size_t>(i)] = static_cast<float>(z.real() * w);
-        im_[static_cast<std::size_t>(i)] = static_cast<float>(z.imag() * w);
+    // The ring and the spectrum's halves are each taken as two plain runs, which vectorise.
+    const auto oldest = static_cast<std::size_t>(count_) & (kLength - 1);
+    for (std::size_t i = 0, from = oldest; i < kLength; from = 0) {
+        for (std::size_t r = from; r < kLength && i < kLength; ++r, ++i) {
+            const double w = window_[i];
+            re_[i] = static_cast<float>(ring_[r].real() * w);
+            im_[i] = static_cast<float>(ring_[r].imag() * w);
+        }
     }
     fft();
     ++looks_;
     const double quick = std::max(kQuick, 1.0 / looks_), slow = std::max(kSlow, 1.0 / looks_);
-    for (int k = 0; k < kLength; ++k) {
-        // Centre first: bin kLength / 2 is the baseband's centre.
-        const auto j = static_cast<std::size_t>((k + kLength / 2) & (kLength - 1));
-        const double p = static_cast<double>(re_[j]) * re_[j] + static_cast<double>(im_[j]) * im_[j];
-        fast_[static_cast<std::size_t>(k)] += quick * (p - fast_[static_cast<std::size_t>(k)]);
-        slow_[static_cast<std::size_t>(k)] += slow * (p - slow_[static_cast<std::size_t>(k)]);
+    // Centre first: bin kLength / 2 is the baseband's centre.
+    double* __restrict fast = fast_.data();
+    double* __restrict slow_power = slow_.data();
+    for (std::size_t half = 0; half < 2; ++half) {
+        const float* re = re_.data() + (1 - half) * (kLength / 2);
+        const float* im = im_.data() + (1 - half) * (kLength / 2);
+        double* f = fast + half * (kLength / 2);
+        double* sl = slow_power + half * (kLength / 2);
+        for (std::size_t k = 0; k < kLength / 2; ++k) {
+            const double p = static_cast<double>(re[k]) * re[k] + static_cast<double>(im[k]) * im[k];
+            f[k] += quick * (p - f[k]);
+            sl[k] += slow * (p - sl[k]);
+        }
     }
     strongest_fast_ = *std::max_element(fast_.begin(), fast_.end());
     strongest_slow_ = *std::max_element(slow_.begin(), slow_.end());

@@ -78,7 +78,7 @@ private:
     int64_t count_ = 0;
     std::array<float, kLength> window_{};
     std::array<float, kLength> re_{}, im_{};
-    std::array<float, kLength / 2> twiddle_re_{}, twiddle_im_{};
+    std::array<float, kLength - 1> stage_twiddle_re_{}, stage_twiddle_im_{};  // stage by stage
     std::array<uint16_t, kLength> reversed_{};
     std::vector<double> shape_;  // a keyed tone's spectrum against its distance, bauds
     std::vector<double> fast_, slow_;  // power by bin, centre at kLength / 2

@@ -54,6 +54,7 @@ AudioFileReader::AudioFileReader(const std::string& path)
     channels_ = info.channels;
     frames_.resize(kChunkFrames * static_cast<std::size_t>(channels_));
     mono_.resize(kChunkFrames);
+    if ((info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_16) shorts_.resize(frames_.size());
 }
 
 AudioFileReader::~AudioFileReader()
@@ -156,12 +157,19 @@ std::size_t AudioFileReader::read_native(float* to, std::size_t max)
         const auto want = static_cast<sf_count_t>(std::min(max - done, kChunkFrames));
         // A mono file's frames are its samples: read in place.
         float* into = channels_ == 1 ? to + done : frames_.data();
-        const sf_count_t got = sf_readf_float(file_, into, want);
+        const sf_count_t got = shorts_.empty() ? sf_readf_float(file_, into, want) : sf_readf_short(file_, shorts_.data(), want);
         if (got <= 0) {
             file_done_ = ended_ = true;
             break;
         }
-        if (channels_ != 1)
+        // 16-bit samples scaled here as libsndfile would, to the same floats; a mono file's in a
+        // plain run, which vectorises.
+        const auto n = static_cast<std::size_t>(got), step = static_cast<std::size_t>(channels_);
+        if (!shorts_.empty() && step == 1)
+            for (std::size_t i = 0; i < n; ++i) to[done + i] = shorts_[i] * (1.0f / 32768);
+        else if (!shorts_.empty())
+            for (std::size_t i = 0; i < n; ++i) to[done + i] = shorts_[i * step] * (1.0f / 32768);
+        else if (channels_ != 1)
             for (sf_count_t i = 0; i < got; ++i) to[done + static_cast<std::size_t>(i)] = frames_[static_cast<std::size_t>(i * channels_)];
         done += static_cast<std::size_t>(got);
     }

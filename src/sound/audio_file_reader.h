@@ -48,6 +48,7 @@ private:
     bool ended_ = false;       // and the resampler has been flushed
     std::vector<float> frames_;     // interleaved, one chunk
     std::vector<float> mono_;       // first channel of the chunk
+    std::vector<int16_t> shorts_;   // a 16-bit file's chunk, read as it lies (empty for other files)
     std::size_t mono_position_ = 0;
     std::size_t pending_ = 0;       // mono samples not yet taken by the resampler
     std::vector<float> resampled_;
