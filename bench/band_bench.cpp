@@ -25,6 +25,7 @@
 #include "receive/band_scan.h"
 #include "support/band_mix.h"
 #include "support/channel.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -35,19 +36,10 @@ constexpr int kRate = 22050;
 constexpr double kPeak = 0.55;  // the loudest signal's amplitude: the four together stay below full scale
 constexpr uint64_t kSeeds[] = {1, 2, 3};
 
-struct Work {
-    fs::path dir = fs::temp_directory_path() / ("kavolin-band-bench-" + std::to_string(::getpid()));
-    Work() { fs::create_directories(dir); }
-    ~Work()
-    {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-};
 const fs::path& work()
 {
-    static Work w;
-    return w.dir;
+    static const TempDir w;
+    return w.path();
 }
 
 // What a command printed on its standard output.

@@ -177,7 +177,7 @@ const std::vector<float>& generated(int kind)
     static std::map<int, std::vector<float>> made;
     auto it = made.find(kind);
     if (it != made.end()) return it->second;
-    const fs::path file = temp().dir / ("generated-" + std::to_string(kind) + ".wav");
+    const fs::path file = temp().path() / ("generated-" + std::to_string(kind) + ".wav");
     {
         FskTones tones;
         tones.bit_seconds = 0.022;

@@ -18,6 +18,7 @@
 
 #include "support/channel.h"
 #include "support/fsk_generator.h"
+#include "support/temp_dir.h"
 
 namespace kavolin::bench {
 
@@ -45,18 +46,10 @@ inline int seed_count(int fallback)
     return e && std::atoi(e) > 0 ? std::atoi(e) : fallback;
 }
 
-struct Temp {
-    fs::path dir = fs::temp_directory_path() / ("kavolin-snr-bench-" + std::to_string(::getpid()));
-    Temp() { fs::create_directories(dir); }
-    ~Temp()
-    {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-};
-inline Temp& temp()
+// Recordings of one run, in a folder of its own removed at the end.
+inline const TempDir& temp()
 {
-    static Temp t;
+    static TempDir t;
     return t;
 }
 
@@ -98,8 +91,8 @@ inline const std::vector<float>& minimodem_text(const Mode& m, const std::string
                             std::to_string(m.stop_bits) + "/" + text;
     auto it = made.find(key);
     if (it != made.end()) return it->second;
-    const fs::path file = temp().dir / ("text-" + std::to_string(made.size()) + ".wav");
-    const fs::path input = temp().dir / "text.txt";
+    const fs::path file = temp().path() / ("text-" + std::to_string(made.size()) + ".wav");
+    const fs::path input = temp().path() / "text.txt";
     write_text(input, text);
     run("minimodem --tx -q -R 22050 -f " + file.string() + " -M " + std::to_string(m.mark + m.sent_offset_hz) + " -S " +
         std::to_string(m.space + m.sent_offset_hz) + " " + m.minimodem_mode + " < " + input.string());
@@ -127,7 +120,7 @@ inline std::vector<float> minimodem_frames(const Mode& m, const std::vector<uint
         for (int j = 0; j < 5; ++j) v |= bits[i + static_cast<std::size_t>(j)] << j;
         raw += static_cast<char>(0x40 | v);  // minimodem takes the low five bits of each byte
     }
-    const fs::path input = temp().dir / "raw.txt", file = temp().dir / "raw.wav";
+    const fs::path input = temp().path() / "raw.txt", file = temp().path() / "raw.wav";
     write_text(input, raw);
     char rate[32];
     std::snprintf(rate, sizeof rate, "%.3f", half_rate);
@@ -207,7 +200,7 @@ inline fs::path noisy_file(std::vector<float> y, double reference_power, double 
 {
     if (snr_db < 60) add_white_noise(y, kRate, reference_power, snr_db, seed);
     scale_to_peak(y, 0.9);
-    const fs::path file = temp().dir / name;
+    const fs::path file = temp().path() / name;
     write_audio(file, y, kRate, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
     return file;
 }

@@ -121,26 +121,33 @@ bool FskWriter::close()
     return !failed_;
 }
 
+namespace {
+
+// The code of `ch` in one column of the code table, or -1.
+int code_in(const char* column, char ch)
+{
+    for (int i = 1; i < 32; ++i)
+        if (column[i] == ch) return i;
+    return -1;
+}
+
+}  // namespace
+
 std::vector<uint8_t> ita2_codes(const std::string& text)
 {
     std::vector<uint8_t> out{31};
     bool letters = true;
-    auto find = [](const char* column, char ch) -> int {
-        for (int i = 0; i < 32; ++i)
-            if (column[i] == ch) return i;
-        return -1;
-    };
     for (char ch : text) {
         if (ch == ' ' || ch == '\r') {
             out.push_back(ch == ' ' ? 4 : 8);
             if (ch == '\r') out.push_back(2);
             continue;
         }
-        if (int c = find(kLetters, ch); c > 0) {
+        if (int c = code_in(kLetters, ch); c > 0) {
             if (!letters) out.push_back(31);
             letters = true;
             out.push_back(static_cast<uint8_t>(c));
-        } else if (int f = find(kFigures, ch); f > 0) {
+        } else if (int f = code_in(kFigures, ch); f > 0) {
             if (letters) out.push_back(27);
             letters = false;
             out.push_back(static_cast<uint8_t>(f));
@@ -153,11 +160,6 @@ std::vector<uint8_t> unshift_on_space_codes(const std::string& text)
 {
     std::vector<uint8_t> out;
     enum { kUnknown, kInLetters, kInFigures } shift = kUnknown;
-    auto find = [](const char* column, char ch) -> int {
-        for (int i = 1; i < 32; ++i)
-            if (column[i] == ch) return i;
-        return -1;
-    };
     for (char ch : text) {
         if (ch == ' ' || ch == '\r') {
             if (shift == kUnknown) out.push_back(31);
@@ -166,11 +168,11 @@ std::vector<uint8_t> unshift_on_space_codes(const std::string& text)
             shift = ch == ' ' || shift == kUnknown ? kInLetters : shift;
             continue;
         }
-        if (int c = find(kLetters, ch); c > 0) {
+        if (int c = code_in(kLetters, ch); c > 0) {
             if (shift != kInLetters) out.push_back(31);
             shift = kInLetters;
             out.push_back(static_cast<uint8_t>(c));
-        } else if (int f = find(kFigures, ch); f > 0) {
+        } else if (int f = code_in(kFigures, ch); f > 0) {
             if (shift != kInFigures) out.push_back(27);
             shift = kInFigures;
             out.push_back(static_cast<uint8_t>(f));
