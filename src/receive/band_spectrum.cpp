@@ -13,23 +13,14 @@ namespace {
 constexpr float kNewest = 0.16f;
 constexpr float kNewestRecent = 0.5f;
 
-constexpr int kStages = 12;  // log2 kSize
-static_assert(BandSpectrum::kSize == std::size_t{1} << kStages);
-
 }  // namespace
 
 BandSpectrum::BandSpectrum(double rate)
-    : rate_(rate), window_(kSize), samples_(kSize), work_(kSize), twiddle_(kSize / 2), reversed_(kSize),
+    : rate_(rate), window_(kSize), samples_(kSize),
       average_(kSize / 2 + 1), recent_(kSize / 2 + 1)
 {
-    for (std::size_t i = 0; i < kSize; ++i) {
+    for (std::size_t i = 0; i < kSize; ++i)
         window_[i] = static_cast<float>(0.5 - 0.5 * std::cos(2 * std::numbers::pi * static_cast<double>(i) / kSize));
-        std::size_t r = 0;
-        for (int b = 0; b < kStages; ++b) r |= ((i >> b) & 1) << (kStages - 1 - b);
-        reversed_[i] = static_cast<uint16_t>(r);
-    }
-    for (std::size_t k = 0; k < kSize / 2; ++k)
-        twiddle_[k] = std::polar(1.0f, static_cast<float>(-2 * std::numbers::pi * static_cast<double>(k) / kSize));
 }
 
 void BandSpectrum::reset()
@@ -54,23 +45,18 @@ bool BandSpectrum::push(float x)
 
 void BandSpectrum::frame()
 {
-    // Oldest sample first, windowed, in bit-reversed order for the butterflies.
-    for (std::size_t i = 0; i < kSize; ++i)
-        work_[reversed_[i]] = {samples_[(write_ + i) & (kSize - 1)] * window_[i], 0.0f};
-    for (std::size_t half = 1; half < kSize; half <<= 1) {
-        const std::size_t step = kSize / (2 * half);
-        for (std::size_t start = 0; start < kSize; start += 2 * half) {
-            for (std::size_t k = 0; k < half; ++k) {
-                const std::complex<float> t = twiddle_[k * step] * work_[start + k + half];
-                work_[start + k + half] = work_[start + k] - t;
-                work_[start + k] += t;
-            }
-        }
+    // Oldest sample first, windowed.
+    float* re = fft_.re();
+    float* im = fft_.im();
+    for (std::size_t i = 0; i < kSize; ++i) {
+        re[i] = samples_[(write_ + i) & (kSize - 1)] * window_[i];
+        im[i] = 0.0f;
     }
+    fft_.transform();
     const float w = frames_ < 6 ? 1.0f / static_cast<float>(frames_ + 1) : kNewest;
     const float r = frames_ < 1 ? 1.0f : kNewestRecent;
     for (std::size_t k = 0; k <= kSize / 2; ++k) {
-        const float power = std::norm(work_[k]);
+        const float power = re[k] * re[k] + im[k] * im[k];
         average_[k] += w * (power - average_[k]);
         recent_[k] += r * (power - recent_[k]);
     }

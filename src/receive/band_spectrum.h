@@ -3,10 +3,11 @@
 // samples every 2048, averaged over about half a second to find tones, and over the last two
 // frames to tell whether they are still there. Floating point; the spectrum shown in the
 // window keeps its own integer transform.
-#include <complex>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "receive/float_fft.h"
 
 namespace kavolin {
 
@@ -38,9 +39,7 @@ private:
     std::vector<float> samples_;  // the last kSize samples, a ring
     std::size_t write_ = 0;
     std::size_t since_frame_ = 0;
-    std::vector<std::complex<float>> work_;
-    std::vector<std::complex<float>> twiddle_;
-    std::vector<uint16_t> reversed_;
+    FloatFft fft_{static_cast<int>(kSize)};
     std::vector<float> average_;
     std::vector<float> recent_;
     int frames_ = 0;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <numbers>
 
 namespace kavolin {
@@ -10,16 +9,6 @@ namespace kavolin {
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-
-// Four butterflies at once: the same products and sums as one at a time, so the same spectrum.
-using Four = float __attribute__((vector_size(16)));
-Four load(const float* p)
-{
-    Four v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-void store(float* p, Four v) { std::memcpy(p, &v, sizeof v); }
 
 // Each tone's power above the noise, over half a baud, against the noise's own there: what it
 // takes to count as standing out.
@@ -49,68 +38,9 @@ constexpr double kSettled = 3.0;
 
 }  // namespace
 
-void PairTracker::fft()
-{
-    // Radix 2 in place, real and imaginary parts apart (no library complex product on this path).
-    float* re = re_.data();
-    float* im = im_.data();
-    for (int i = 0; i < kLength; ++i) {
-        const int j = reversed_[static_cast<std::size_t>(i)];
-        if (i < j) {
-            std::swap(re[i], re[j]);
-            std::swap(im[i], im[j]);
-        }
-    }
-    // Each stage's twiddles lie in a row of their own: the butterflies of a block run along
-    // contiguous memory, four at a time.
-    const float* twiddle_re = stage_twiddle_re_.data();
-    const float* twiddle_im = stage_twiddle_im_.data();
-    for (int half = 1; half < kLength; half <<= 1) {
-        const int len = 2 * half;
-        for (int i = 0; i < kLength; i += len) {
-            float* top_re = re + i;
-            float* top_im = im + i;
-            float* bottom_re = re + i + half;
-            float* bottom_im = im + i + half;
-            int k = 0;
-            for (; k + 4 <= half; k += 4) {
-                const Four wr = load(twiddle_re + k), wi = load(twiddle_im + k);
-                const Four br = load(bottom_re + k), bi = load(bottom_im + k);
-                const Four tr = load(top_re + k), ti = load(top_im + k);
-                const Four vr = br * wr - bi * wi, vi = br * wi + bi * wr;
-                store(bottom_re + k, tr - vr);
-                store(bottom_im + k, ti - vi);
-                store(top_re + k, tr + vr);
-                store(top_im + k, ti + vi);
-            }
-            for (; k < half; ++k) {
-                const float wr = twiddle_re[k], wi = twiddle_im[k];
-                const float vr = bottom_re[k] * wr - bottom_im[k] * wi, vi = bottom_re[k] * wi + bottom_im[k] * wr;
-                bottom_re[k] = top_re[k] - vr;
-                bottom_im[k] = top_im[k] - vi;
-                top_re[k] += vr;
-                top_im[k] += vi;
-            }
-        }
-        twiddle_re += half;
-        twiddle_im += half;
-    }
-}
-
 void PairTracker::set_up(const PairTrackerSetup& setup)
 {
     setup_ = setup;
-    for (int half = 1, at = 0; half < kLength; at += half, half <<= 1)
-        for (int k = 0; k < half; ++k) {
-            const int i = k * (kLength / (2 * half));
-            stage_twiddle_re_[static_cast<std::size_t>(at + k)] = static_cast<float>(std::cos(2 * kPi * i / kLength));
-            stage_twiddle_im_[static_cast<std::size_t>(at + k)] = static_cast<float>(-std::sin(2 * kPi * i / kLength));
-        }
-    for (int i = 0; i < kLength; ++i) {
-        int r = 0;
-        for (int b = 1, v = i; b < kLength; b <<= 1, v >>= 1) r = (r << 1) | (v & 1);
-        reversed_[static_cast<std::size_t>(i)] = static_cast<uint16_t>(r);
-    }
     // The keyed tone's spectrum, sinc squared, by steps of a hundredth of a baud out to where
     // a match takes it.
     shape_.resize(static_cast<std::size_t>(kMatchBauds * kShapeSteps) + 2);
@@ -239,26 +169,28 @@ void PairTracker::look()
 {
     // The ring and the spectrum's halves are each taken as two plain runs, which vectorise.
     const auto oldest = static_cast<std::size_t>(count_) & (kLength - 1);
+    float* re = fft_.re();
+    float* im = fft_.im();
     for (std::size_t i = 0, from = oldest; i < kLength; from = 0) {
         for (std::size_t r = from; r < kLength && i < kLength; ++r, ++i) {
             const double w = window_[i];
-            re_[i] = static_cast<float>(ring_[r].real() * w);
-            im_[i] = static_cast<float>(ring_[r].imag() * w);
+            re[i] = static_cast<float>(ring_[r].real() * w);
+            im[i] = static_cast<float>(ring_[r].imag() * w);
         }
     }
-    fft();
+    fft_.transform();
     ++looks_;
     const double quick = std::max(kQuick, 1.0 / looks_), slow = std::max(kSlow, 1.0 / looks_);
     // Centre first: bin kLength / 2 is the baseband's centre.
     double* __restrict fast = fast_.data();
     double* __restrict slow_power = slow_.data();
     for (std::size_t half = 0; half < 2; ++half) {
-        const float* re = re_.data() + (1 - half) * (kLength / 2);
-        const float* im = im_.data() + (1 - half) * (kLength / 2);
+        const float* re_half = re + (1 - half) * (kLength / 2);
+        const float* im_half = im + (1 - half) * (kLength / 2);
         double* f = fast + half * (kLength / 2);
         double* sl = slow_power + half * (kLength / 2);
         for (std::size_t k = 0; k < kLength / 2; ++k) {
-            const double p = static_cast<double>(re[k]) * re[k] + static_cast<double>(im[k]) * im[k];
+            const double p = static_cast<double>(re_half[k]) * re_half[k] + static_cast<double>(im_half[k]) * im_half[k];
             f[k] += quick * (p - f[k]);
             sl[k] += slow * (p - sl[k]);
         }

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "receive/float_fft.h"
+
 namespace kavolin {
 
 struct PairTrackerSetup {
@@ -53,7 +55,6 @@ private:
     static constexpr int kHop = 256;
 
     void look();
-    void fft();
     double bin_hz() const { return setup_.rate / kLength; }
     // Bin of a frequency (may lie outside the array; then nothing is there).
     double bin_of(double hz) const { return hz / bin_hz() + kLength / 2; }
@@ -77,9 +78,7 @@ private:
     std::array<std::complex<double>, kLength> ring_{};
     int64_t count_ = 0;
     std::array<float, kLength> window_{};
-    std::array<float, kLength> re_{}, im_{};
-    std::array<float, kLength - 1> stage_twiddle_re_{}, stage_twiddle_im_{};  // stage by stage
-    std::array<uint16_t, kLength> reversed_{};
+    FloatFft fft_{kLength};
     std::vector<double> shape_;  // a keyed tone's spectrum against its distance, bauds
     std::vector<double> fast_, slow_;  // power by bin, centre at kLength / 2
     double strongest_fast_ = 0, strongest_slow_ = 0;
