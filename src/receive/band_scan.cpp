@@ -47,7 +47,10 @@ constexpr int kCandidatesPerSearch = 3;
 // neighbour.
 constexpr double kBandMarginBauds = 1.5;
 constexpr std::size_t kMostSignals = 16;
-constexpr std::size_t kTextKept = 1000;   // characters of each signal when copies are not kept
+constexpr std::size_t kTextKept = 1000;
+constexpr double kNoiseBandHz = 2500;     // the SNR's noise is counted in an SSB channel's width
+// The floor is a low quantile of the noise, below its mean by this much on the spectrum's average.
+constexpr double kFloorBelowMean = 1.0;   // characters of each signal when copies are not kept
 
 }  // namespace
 
@@ -58,6 +61,7 @@ struct BandScan::Followed {
     std::unique_ptr<DeepDecoder> decoder;
     int64_t last_heard = 0;      // sample position: a tone of it last stood out
     float level = 0;             // power of its stronger tone while it is heard
+    double over_noise = 0;       // power ratio, averaged as the level
     bool flushed = false;        // what the decoder held has been shown since it went
     int64_t last_character = 0;
     int64_t looked_again = 0;
@@ -162,6 +166,22 @@ bool BandScan::heard(const Followed& f, double hz) const
     return tone_power(spectrum_.recent_power(), hz) > std::max(kPresentOverFloor * floor_, static_cast<double>(kOwnLevelShare * f.level));
 }
 
+double BandScan::power_over_noise(const Followed& f) const
+{
+    const std::vector<float>& p = spectrum_.power();
+    const double bin = spectrum_.bin_hz();
+    const double offset = f.decoder->tuning_offset();
+    const double margin = kBandMarginBauds * f.signal.speed.baud;
+    const double low = std::min(f.told_mark, f.told_space) + offset - margin;
+    const double high = std::max(f.told_mark, f.told_space) + offset + margin;
+    const auto first = static_cast<std::size_t>(std::max(1.0, std::floor(low / bin)));
+    const auto last = std::min(static_cast<std::size_t>(std::ceil(high / bin)), p.size() - 1);
+    const double noise = floor_ * kFloorBelowMean;
+    double signal = 0;
+    for (std::size_t k = first; k <= last; ++k) signal += p[k] - noise;
+    return std::max(signal, 0.0) / (noise * kNoiseBandHz / bin);
+}
+
 void BandScan::scan()
 {
     const std::vector<float>& p = spectrum_.power();
@@ -178,6 +198,9 @@ void BandScan::scan()
             const std::vector<float>& recent = spectrum_.recent_power();
             const float stronger = std::max(tone_power(recent, f->told_mark + offset), tone_power(recent, f->told_space + offset));
             f->level = f->level == 0 ? stronger : f->level + kLevelWeight * (stronger - f->level);
+            const double r = power_over_noise(*f);
+            f->over_noise = f->over_noise == 0 ? r : f->over_noise + kLevelWeight * (r - f->over_noise);
+            f->signal.snr_db = 10 * std::log10(std::max(f->over_noise, 1e-3));
             f->last_heard = pushed_;
             f->flushed = false;
         } else if (!f->flushed && pushed_ - f->last_heard > static_cast<int64_t>(kFlushSeconds * options_.rate)) {

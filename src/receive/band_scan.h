@@ -32,6 +32,7 @@ struct BandSignal {
     double mark_hz = 0;    // where its tones are now, the decoder's tuning included
     double space_hz = 0;
     BandSpeed speed{45, 10000.0 / 220};
+    double snr_db = 0;     // its power over the noise's in 2500 Hz, averaged while it is heard
     std::string text;      // everything it copied, Windows-1252; CR starts a line, as in the pane
     // The lower of its two tones, Hz: signals are shown in this order.
     double low_hz() const { return mark_hz < space_hz ? mark_hz : space_hz; }
@@ -84,6 +85,8 @@ private:
     // The power at a tone, the strongest bin within a few hertz of it.
     float tone_power(const std::vector<float>& p, double hz) const;
     bool heard(const Followed& f, double hz) const;
+    // The signal's power over the noise's in 2500 Hz, from the averaged spectrum.
+    double power_over_noise(const Followed& f) const;
 
     BandOptions options_;
     BandSpectrum spectrum_;
