@@ -49,8 +49,9 @@ constexpr double kBandMarginBauds = 1.5;
 constexpr std::size_t kMostSignals = 16;
 constexpr std::size_t kTextKept = 1000;
 constexpr double kNoiseBandHz = 2500;     // the SNR's noise is counted in an SSB channel's width
-// The floor is a low quantile of the noise, below its mean by this much on the spectrum's average.
-constexpr double kFloorBelowMean = 1.0;   // characters of each signal when copies are not kept
+constexpr double kNoiseQuantile = 0.1;
+constexpr double kNoiseOverQuantile = 1.26;  // the noise's mean over that quantile, on the spectrum's average
+constexpr int kSnrSettlingFrames = 6;     // the spectrum's averaging length   // characters of each signal when copies are not kept
 
 }  // namespace
 
@@ -61,7 +62,8 @@ struct BandScan::Followed {
     std::unique_ptr<DeepDecoder> decoder;
     int64_t last_heard = 0;      // sample position: a tone of it last stood out
     float level = 0;             // power of its stronger tone while it is heard
-    double over_noise = 0;       // power ratio, averaged as the level
+    double over_noise = 0;       // power ratio, averaged over the frames it is heard in
+    int heard_frames = 0;
     bool flushed = false;        // what the decoder held has been shown since it went
     int64_t last_character = 0;
     int64_t looked_again = 0;
@@ -176,7 +178,7 @@ double BandScan::power_over_noise(const Followed& f) const
     const double high = std::max(f.told_mark, f.told_space) + offset + margin;
     const auto first = static_cast<std::size_t>(std::max(1.0, std::floor(low / bin)));
     const auto last = std::min(static_cast<std::size_t>(std::ceil(high / bin)), p.size() - 1);
-    const double noise = floor_ * kFloorBelowMean;
+    const double noise = noise_;
     double signal = 0;
     for (std::size_t k = first; k <= last; ++k) signal += p[k] - noise;
     return std::max(signal, 0.0) / (noise * kNoiseBandHz / bin);
@@ -191,6 +193,10 @@ void BandScan::scan()
     const auto at = sorted_.begin() + static_cast<std::ptrdiff_t>(kFloorQuantile * static_cast<double>(sorted_.size()));
     std::nth_element(sorted_.begin(), at, sorted_.end());
     floor_ = std::max(*at, 1e-12f);
+    // The noise under a busy band: its quietest bins, the signals' keying spread over the rest.
+    const auto quiet = sorted_.begin() + static_cast<std::ptrdiff_t>(kNoiseQuantile * static_cast<double>(sorted_.size()));
+    std::nth_element(sorted_.begin(), quiet, at);
+    noise_ = std::max(*quiet, 1e-12f) * kNoiseOverQuantile;
 
     for (auto& f : followed_) {
         const double offset = f->decoder->tuning_offset();
@@ -198,9 +204,14 @@ void BandScan::scan()
             const std::vector<float>& recent = spectrum_.recent_power();
             const float stronger = std::max(tone_power(recent, f->told_mark + offset), tone_power(recent, f->told_space + offset));
             f->level = f->level == 0 ? stronger : f->level + kLevelWeight * (stronger - f->level);
-            const double r = power_over_noise(*f);
-            f->over_noise = f->over_noise == 0 ? r : f->over_noise + kLevelWeight * (r - f->over_noise);
-            f->signal.snr_db = 10 * std::log10(std::max(f->over_noise, 1e-3));
+            // Once the spectrum's average holds it whole: the mean of what follows, then a slow average.
+            if (++f->heard_frames > kSnrSettlingFrames) {
+                const double r = power_over_noise(*f);
+                const double weight = std::max(static_cast<double>(kLevelWeight), 1.0 / (f->heard_frames - kSnrSettlingFrames));
+                f->over_noise += weight * (r - f->over_noise);
+                f->signal.snr_db = 10 * std::log10(std::max(f->over_noise, 1e-3));
+                ++f->signal.snr_frames;
+            }
             f->last_heard = pushed_;
             f->flushed = false;
         } else if (!f->flushed && pushed_ - f->last_heard > static_cast<int64_t>(kFlushSeconds * options_.rate)) {

@@ -24,7 +24,8 @@ std::vector<Spot> Skimmer::look(const std::vector<const BandSignal*>& on_air, in
         Read r = was != read_.end() ? *was : Read{signal->id, 0, {}, {}};
         const std::string& text = signal->text;
         const std::string tail = text.substr(text.size() - std::min<std::size_t>(text.size(), 16));
-        if (was == read_.end() || r.size != text.size() || r.tail != tail) {
+        const bool measured = signal->snr_frames >= kSnrFrames;
+        if (measured && (was == read_.end() || r.size != text.size() || r.tail != tail)) {
             r.size = text.size();
             r.tail = tail;
             const std::string_view recent = std::string_view(text).substr(text.size() - std::min(text.size(), kTextRead));

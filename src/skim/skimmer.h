@@ -32,13 +32,14 @@ public:
     static constexpr std::size_t kTextRead = 300;     // the end of each signal's text that is read
     static constexpr int64_t kRespotSeconds = 600;
     static constexpr double kSameStationHz = 100;
+    static constexpr int kSnrFrames = 10;  // about a second of its spectrum before its SNR is given
 
     explicit Skimmer(Dial dial = {}) : dial_(dial) {}
     void set_dial(Dial dial) { dial_ = dial; }
     const Dial& dial() const { return dial_; }
 
     // Reads the signals on the air now; the spots new since the last look are returned. A
-    // signal is read again only when its text has changed.
+    // signal is read again only when its text has changed, and spotted once its SNR is known.
     std::vector<Spot> look(const std::vector<const BandSignal*>& on_air, int64_t utc_seconds);
 
     // The call last spotted on a signal, empty when none.
