@@ -106,6 +106,11 @@ void BandScan::push(const uint8_t* samples, std::size_t n)
     for (std::size_t i = 0; i < n; ++i) push_sample(static_cast<float>(samples[i]) - 128.0f);
 }
 
+void BandScan::push(const float* samples, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; ++i) push_sample(samples[i]);
+}
+
 void BandScan::push_sample(float x)
 {
     history_[static_cast<std::size_t>(pushed_) & history_mask_] = x;

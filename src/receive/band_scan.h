@@ -50,6 +50,8 @@ public:
     void set_up(const BandOptions& options);
     // Samples as the sound card delivers them: unsigned 8-bit, 128 the zero line.
     void push(const uint8_t* samples, std::size_t n);
+    // Audio of any scale, as a channel of a wideband receiver gives it.
+    void push(const float* samples, std::size_t n);
     // The end of the audio: every decoder shows what it still holds.
     void finish();
 
