@@ -215,7 +215,7 @@ void BandScan::scan()
                 const double weight = std::max(static_cast<double>(kLevelWeight), 1.0 / (f->heard_frames - kSnrSettlingFrames));
                 f->over_noise += weight * (r - f->over_noise);
                 f->signal.snr_db = 10 * std::log10(std::max(f->over_noise, 1e-3));
-                ++f->signal.snr_frames;
+                f->signal.snr_seconds += static_cast<double>(BandSpectrum::kHop) / options_.rate;
             }
             f->last_heard = pushed_;
             f->flushed = false;

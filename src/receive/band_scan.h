@@ -33,7 +33,7 @@ struct BandSignal {
     double space_hz = 0;
     BandSpeed speed{45, 10000.0 / 220};
     double snr_db = 0;     // its power over the noise's in 2500 Hz, averaged while it is heard
-    int snr_frames = 0;    // spectra the SNR is the mean of: a few, and it is still rough
+    double snr_seconds = 0;  // how long the SNR has been measured: a moment, and it is still rough
     std::string text;      // everything it copied, Windows-1252; CR starts a line, as in the pane
     // The lower of its two tones, Hz: signals are shown in this order.
     double low_hz() const { return mark_hz < space_hz ? mark_hz : space_hz; }

@@ -41,7 +41,8 @@ std::vector<Spot> Skimmer::look(const std::vector<const BandSignal*>& on_air, in
         Read r = was != read_.end() ? *was : Read{channel, signal->id, 0, {}, {}};
         const std::string& text = signal->text;
         const std::string tail = text.substr(text.size() - std::min<std::size_t>(text.size(), 16));
-        const bool measured = signal->snr_frames >= kSnrFrames;
+        // Until its SNR is known, its text is left as unread.
+        const bool measured = signal->snr_seconds >= kSnrSeconds;
         if (measured && (was == read_.end() || r.size != text.size() || r.tail != tail)) {
             r.size = text.size();
             r.tail = tail;

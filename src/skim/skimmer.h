@@ -32,7 +32,7 @@ public:
     static constexpr std::size_t kTextRead = 300;     // the end of each signal's text that is read
     static constexpr int64_t kRespotSeconds = 600;
     static constexpr double kSameStationHz = 100;
-    static constexpr int kSnrFrames = 10;  // about a second of its spectrum before its SNR is given
+    static constexpr double kSnrSeconds = 1;  // of a signal's spectrum measured before its SNR is given
 
     explicit Skimmer(Dial dial = {}) : dial_(dial) {}
     void set_dial(Dial dial) { dial_ = dial; }

@@ -134,12 +134,12 @@ TEST(Skimmer, SpotsTheSameStationAgainOnlyAfterTenMinutes)
     signal.mark_hz = 1275;
     signal.space_hz = 1445;
     signal.text = "CQ CQ DE F6ABC F6ABC K";
-    signal.snr_frames = Skimmer::kSnrFrames - 1;
+    signal.snr_seconds = Skimmer::kSnrSeconds / 2;
     Skimmer skimmer({7040, true});
     const std::vector<const BandSignal*> on_air = {&signal};
 
     EXPECT_TRUE(skimmer.look(on_air, 999).empty());  // its SNR not yet known
-    signal.snr_frames = Skimmer::kSnrFrames;
+    signal.snr_seconds = Skimmer::kSnrSeconds;
     std::vector<Spot> s = skimmer.look(on_air, 1000);
     ASSERT_EQ(s.size(), 1u);
     EXPECT_NEAR(s[0].rf_khz, 7040 - 1.275, 1e-9);  // lower sideband: the mark below the dial

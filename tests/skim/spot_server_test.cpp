@@ -17,71 +17,10 @@
 #include <vector>
 
 #include "skim/spot_server.h"
+#include "support/line_client.h"
 
 namespace kavolin::test {
 namespace {
-
-constexpr int kWaitMs = 5000;  // for any one answer; a test that gets none fails, not hangs
-
-class Client {
-public:
-    explicit Client(uint16_t port)
-    {
-        fd_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(port);
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        connected_ = connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    }
-    ~Client() { close(fd_); }
-    bool connected() const { return connected_; }
-    void send_text(const std::string& text) { ASSERT_EQ(send(fd_, text.data(), text.size(), MSG_NOSIGNAL), static_cast<ssize_t>(text.size())); }
-    // Reads until `wanted` has come; false when the server closed or the wait ran out first.
-    bool read_until(const std::string& wanted)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
-        while (received_.find(wanted) == std::string::npos) {
-            if (!read_some(deadline)) return false;
-        }
-        return true;
-    }
-    // True when the server closes the connection.
-    bool closed_by_server()
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
-        while (read_some(deadline)) {}
-        return eof_;
-    }
-    bool log_in(const std::string& call)
-    {
-        if (!read_until("call: ")) return false;
-        send_text(call + "\r\n");
-        return read_until(" >\r\n");
-    }
-    std::string& received() { return received_; }
-    int fd() const { return fd_; }
-
-private:
-    bool read_some(std::chrono::steady_clock::time_point deadline)
-    {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
-        pollfd p{fd_, POLLIN, 0};
-        if (left <= 0 || poll(&p, 1, static_cast<int>(left)) <= 0) return false;
-        char data[4096];
-        const ssize_t n = recv(fd_, data, sizeof data, 0);
-        if (n <= 0) {
-            eof_ = true;
-            return false;
-        }
-        received_.append(data, static_cast<std::size_t>(n));
-        return true;
-    }
-    int fd_ = -1;
-    bool connected_ = false;
-    bool eof_ = false;
-    std::string received_;
-};
 
 const std::string kSpot = "DX de F6ABC-#:   14083.0  DL1XYZ       RTTY  23 dB  45 BPS  CQ        0834Z";
 
@@ -102,7 +41,7 @@ protected:
 
 TEST_F(SpotServerTest, LogsAClientInAndServesItsSpotsAndCommands)
 {
-    Client c(server.port());
+    LineClient c(server.port());
     ASSERT_TRUE(c.connected());
     ASSERT_TRUE(c.read_until("Please enter your call: "));
     c.send_text("not a call\r\n");  // asked again
@@ -144,11 +83,11 @@ TEST_F(SpotServerTest, BadInputEndsThatClientAlone)
         {"binary", std::string("\x01\x02\x80\xfe garbage\r\n", 14)},
         {"a flood of commands", flood},
     };
-    Client bystander(server.port());
+    LineClient bystander(server.port());
     ASSERT_TRUE(bystander.log_in("G4KLM"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Client bad(server.port());
+        LineClient bad(server.port());
         ASSERT_TRUE(bad.log_in("EA3XX"));
         bad.send_text(c.input);
         EXPECT_TRUE(bad.closed_by_server());
@@ -156,7 +95,7 @@ TEST_F(SpotServerTest, BadInputEndsThatClientAlone)
         EXPECT_TRUE(bystander.read_until(kSpot + c.what + "\r\n"));
     }
     // Telnet's negotiation before the call is no bad input.
-    Client telnet(server.port());
+    LineClient telnet(server.port());
     ASSERT_TRUE(telnet.read_until("call: "));
     telnet.send_text(std::string("\xff\xfd\x03\xff\xfb\x18", 6) + "OH2BH\r\n");
     EXPECT_TRUE(telnet.read_until("Hello OH2BH"));
@@ -168,13 +107,13 @@ TEST_F(SpotServerTest, ManyClientsKeepReceivingWhileOneIsStopped)
     const pid_t stopped = fork();
     ASSERT_GE(stopped, 0);
     if (stopped == 0) {
-        Client c(server.port());
+        LineClient c(server.port());
         c.log_in("JA1QRP");
         for (;;) pause();
     }
-    std::vector<std::unique_ptr<Client>> clients;
+    std::vector<std::unique_ptr<LineClient>> clients;
     for (int i = 0; i < 19; ++i) {
-        clients.push_back(std::make_unique<Client>(server.port()));
+        clients.push_back(std::make_unique<LineClient>(server.port()));
         ASSERT_TRUE(clients.back()->log_in("DL" + std::to_string(i % 10) + "ABC"));
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
@@ -194,8 +133,8 @@ TEST_F(SpotServerTest, ManyClientsKeepReceivingWhileOneIsStopped)
     EXPECT_GT(server.dropped(), 0u);  // the stopped one's oldest lines
 
     // A client beyond the bound is told so and let go.
-    std::vector<std::unique_ptr<Client>> more;
-    for (int i = 0; i < 5; ++i) more.push_back(std::make_unique<Client>(server.port()));
+    std::vector<std::unique_ptr<LineClient>> more;
+    for (int i = 0; i < 5; ++i) more.push_back(std::make_unique<LineClient>(server.port()));
     int refused = 0;
     for (auto& c : more)
         if (!c->read_until("call: ") && c->received().find("Too many connections") != std::string::npos) ++refused;
