@@ -44,9 +44,9 @@ TEST_F(SpotServerTest, LogsAClientInAndServesItsSpotsAndCommands)
     LineClient c(server.port());
     ASSERT_TRUE(c.connected());
     ASSERT_TRUE(c.read_until("Please enter your call: "));
-    c.send_text("not a call\r\n");  // asked again
+    ASSERT_TRUE(c.send_text("not a call\r\n"));  // asked again
     ASSERT_TRUE(c.read_until("Please enter your call: Please enter your call: "));
-    c.send_text("dl1xyz\r\n");
+    ASSERT_TRUE(c.send_text("dl1xyz\r\n"));
     ASSERT_TRUE(c.read_until("Hello DL1XYZ, this is F6ABC-#"));
     ASSERT_TRUE(c.read_until("DL1XYZ de F6ABC-# >\r\n"));
     c.received().clear();
@@ -57,15 +57,15 @@ TEST_F(SpotServerTest, LogsAClientInAndServesItsSpotsAndCommands)
     ASSERT_TRUE(c.read_until(kSpot + "2\r\n"));
     c.received().clear();
 
-    c.send_text("sh/dx 1\n");  // a bare LF ends a line too
+    ASSERT_TRUE(c.send_text("sh/dx 1\n"));  // a bare LF ends a line too
     ASSERT_TRUE(c.read_until(" >\r\n"));
     EXPECT_EQ(c.received(), kSpot + "2\r\nDL1XYZ de F6ABC-# >\r\n");  // the newest only
     c.received().clear();
-    c.send_text("SH/DX\r\n");
+    ASSERT_TRUE(c.send_text("SH/DX\r\n"));
     ASSERT_TRUE(c.read_until(" >\r\n"));
     EXPECT_EQ(c.received(), kSpot + "2\r\n" + kSpot + "\r\nDL1XYZ de F6ABC-# >\r\n");
 
-    c.send_text("bye\r\n");
+    ASSERT_TRUE(c.send_text("bye\r\n"));
     EXPECT_TRUE(c.closed_by_server());
     EXPECT_NE(c.received().find("73 de F6ABC-#"), std::string::npos);
 }
@@ -89,7 +89,7 @@ TEST_F(SpotServerTest, BadInputEndsThatClientAlone)
         SCOPED_TRACE(c.what);
         LineClient bad(server.port());
         ASSERT_TRUE(bad.log_in("EA3XX"));
-        bad.send_text(c.input);
+        ASSERT_TRUE(bad.send_text(c.input));
         EXPECT_TRUE(bad.closed_by_server());
         server.publish(kSpot + c.what);
         EXPECT_TRUE(bystander.read_until(kSpot + c.what + "\r\n"));
@@ -97,7 +97,7 @@ TEST_F(SpotServerTest, BadInputEndsThatClientAlone)
     // Telnet's negotiation before the call is no bad input.
     LineClient telnet(server.port());
     ASSERT_TRUE(telnet.read_until("call: "));
-    telnet.send_text(std::string("\xff\xfd\x03\xff\xfb\x18", 6) + "OH2BH\r\n");
+    ASSERT_TRUE(telnet.send_text(std::string("\xff\xfd\x03\xff\xfb\x18", 6) + "OH2BH\r\n"));
     EXPECT_TRUE(telnet.read_until("Hello OH2BH"));
 }
 

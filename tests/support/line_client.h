@@ -2,7 +2,6 @@
 // A telnet-like client on loopback for the spot server's tests: it sends lines and reads until
 // a text comes, every wait bounded so that a test that gets no answer fails instead of hanging.
 #include <arpa/inet.h>
-#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -29,7 +28,7 @@ public:
     }
     ~LineClient() { close(fd_); }
     bool connected() const { return connected_; }
-    void send_text(const std::string& text) { ASSERT_EQ(send(fd_, text.data(), text.size(), MSG_NOSIGNAL), static_cast<ssize_t>(text.size())); }
+    bool send_text(const std::string& text) { return send(fd_, text.data(), text.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(text.size()); }
     // Reads until `wanted` has come; false when the server closed or the wait ran out first.
     bool read_until(const std::string& wanted, int wait_ms = kWaitMs)
     {
@@ -49,8 +48,7 @@ public:
     bool log_in(const std::string& call)
     {
         if (!read_until("call: ")) return false;
-        send_text(call + "\r\n");
-        return read_until(" >\r\n");
+        return send_text(call + "\r\n") && read_until(" >\r\n");
     }
     std::string& received() { return received_; }
     int fd() const { return fd_; }
