@@ -5,6 +5,7 @@
 #include "console/utc_time.h"
 #include "logbook/log_file.h"
 #include "rig/rig_frequency.h"
+#include "station/callsign.h"
 #include "station/station.h"
 
 namespace kavolin {
@@ -58,6 +59,7 @@ bool Record_QSO(Station& s)
         const auto width = static_cast<std::size_t>(kLogAreaWidth[static_cast<std::size_t>(n - 1)]);
         q[static_cast<std::size_t>(n)] = log_area_field(s.log_fields, n).substr(0, width);
     }
+    q[CALL] = upper_callsign(q[CALL]);
     if (!Append_QSO(s)) return false;
     Clear_QSO_fields(s);
     return true;

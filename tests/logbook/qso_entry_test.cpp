@@ -43,6 +43,15 @@ TEST_F(QsoEntry, EveryFieldIsCutToItsWidthAndAppended)
     EXPECT_EQ(s.log.Present_count(), 1);
 }
 
+TEST_F(QsoEntry, TheCallIsRecordedInUpperCaseTheRestAsTyped)
+{
+    s.log_fields.Call_edit = "dl1abc/p";
+    s.log_fields.name_edit = "hans";
+    ASSERT_TRUE(Record_QSO(s));
+    EXPECT_EQ(Split_record(s.log.record(1))[CALL], "DL1ABC/P");
+    EXPECT_EQ(Split_record(s.log.record(1))[NAME], "hans");
+}
+
 TEST_F(QsoEntry, AnEmptyCallIsRecordedToo)
 {
     ASSERT_TRUE(Record_QSO(s));
