@@ -123,7 +123,8 @@ TEST_F(LogRecordsCommand, WorkedSaysWhetherAndWhenAStationWasWorked)
     std::string french = Standard_record();
     french[kLanguageByte] = kFrench;
     put_file(dir / kConfigurationFile, french);
-    EXPECT_EQ(sh("$K --dir . log worked F6ABC").out.substr(0, 64),
+    const std::string first_line = sh("$K --dir . log worked F6ABC").out;
+    EXPECT_EQ(first_line.substr(0, first_line.find('\n')),
               "F6ABC: contacté une fois, dernier le 2026-10-02 sur 20 m, RTTY");
 }
 
