@@ -13,6 +13,7 @@
 #include "cli/command_line.h"
 #include "cli/command_options.h"
 #include "cli/command_station.h"
+#include "console/personal_data.h"
 #include "logbook/adif3_export.h"
 #include "logbook/adif_import.h"
 #include "logbook/adx_export.h"
@@ -325,6 +326,12 @@ int maintain(Station& s, bool compress)
     return 0;
 }
 
+// The standard exports name the station from the personal data, as the windows have them.
+void load_own_station(Station& s)
+{
+    if (File_exists(s, kPersonalDataFile)) Charge_donnees_perso(s);
+}
+
 // The exports by their subcommands, each running the code of the window's button.
 using ExportCommand = bool (*)(Station& s, const std::string& name, AdifExportSummary& summary);
 const struct {
@@ -334,9 +341,11 @@ const struct {
     {"export-text", [](Station& s, const std::string& name, AdifExportSummary&) { return Export_text(s, name); }},
     {"export-adif", [](Station& s, const std::string& name, AdifExportSummary&) { return Export_ADIF(s, name); }},
     {"export-adif3", [](Station& s, const std::string& name, AdifExportSummary& summary) {
+         load_own_station(s);
          return Export_ADIF3(s, name, &summary);
      }},
     {"export-adx", [](Station& s, const std::string& name, AdifExportSummary& summary) {
+         load_own_station(s);
          return Export_ADX(s, name, &summary);
      }},
 };

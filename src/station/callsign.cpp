@@ -99,6 +99,22 @@ std::string upper_callsign(std::string_view word)
     return up;
 }
 
+std::string home_callsign(std::string_view word)
+{
+    if (!is_callsign(word)) return {};
+    // "VP2E/DL1ABC": a country prefix can look like a call too; the operator's is the longer part.
+    std::string_view home;
+    size_t start = 0;
+    while (start <= word.size()) {
+        size_t end = word.find('/', start);
+        if (end == std::string_view::npos) end = word.size();
+        const std::string_view part = word.substr(start, end - start);
+        if (is_base_call(part) && part.size() > home.size()) home = part;
+        start = end + 1;
+    }
+    return upper_callsign(home);
+}
+
 std::vector<TextSpan> word_spans(std::string_view text)
 {
     std::vector<TextSpan> spans;

@@ -15,6 +15,9 @@ bool is_callsign(std::string_view word);
 bool is_locator(std::string_view word);
 // The call as it is stored and compared: upper case.
 std::string upper_callsign(std::string_view word);
+// The operator's own call inside one with a country prefix or a portable mark, upper case:
+// "DL1ABC" of "F/dl1abc/P"; empty when the word is no callsign.
+std::string home_callsign(std::string_view word);
 
 // Where a word of the text starts and ends (end one past its last byte).
 struct TextSpan {

@@ -37,6 +37,18 @@ TEST(CallsignTest, FindsTheCallsInReceivedText)
     EXPECT_EQ(upper_callsign("dl1abc/p"), "DL1ABC/P");
 }
 
+TEST(CallsignTest, TheHomeCallLeavesOutWhereTheStationIs)
+{
+    const struct {
+        const char* word;
+        const char* home;
+    } cases[] = {
+        {"DL1ABC", "DL1ABC"}, {"f/dl1abc/p", "DL1ABC"}, {"EA8/DL1ABC", "DL1ABC"}, {"VP2E/DL1ABC", "DL1ABC"},
+        {"W1AW/4", "W1AW"},   {"599", ""},              {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(home_callsign(c.word), c.home) << c.word;
+}
+
 TEST(CallsignTest, ASlashAtTheEdgeOfAWordIsPunctuation)
 {
     const std::string text = "/DL1ABC/ ";
