@@ -192,7 +192,7 @@ std::vector<AdifField> Adif3_fields(std::string_view record, int32_t this_year, 
     if (!date.empty()) out.push_back({"QSO_DATE", date});
     if (!time.empty()) out.push_back({"TIME_ON", time});
     if (time.empty() && !f[UTC].empty()) add_comment(comment, "UTC", f[UTC]);
-    if (!f[CALL].empty()) out.push_back({"CALL", Ascii_form(f[CALL])});
+    if (!f[CALL].empty()) out.push_back({"CALL", Ascii_form(upper_callsign(f[CALL]))});
     text_field(out, file, "NAME", f[NAME]);
 
     // Loggers refuse a contact without its band: it comes from the figure, else from a band word
