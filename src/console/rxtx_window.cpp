@@ -297,6 +297,7 @@ void TForm3::build_right_column(QWidget* column)
     v->addLayout(receive);
 
     log_area_ = new LogArea(s_);
+    band_pane_->show_log_field = [this](int n) { log_area_->show_field(n); };
     log_area_->back_to_editor = [this] { focus(Control::Editor); };
     log_area_->open_log_book = [this] {
         if (open_log_book) open_log_book();

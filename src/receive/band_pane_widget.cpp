@@ -1,6 +1,8 @@
 #include "receive/band_pane_widget.h"
 
+#include <QCheckBox>
 #include <QFontDatabase>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QVBoxLayout>
@@ -8,7 +10,9 @@
 #include <string>
 
 #include "receive/band_receive.h"
+#include "logbook/qso_entry.h"
 #include "receive/band_scan.h"
+#include "skim/band_skim.h"
 #include "station/cp1252.h"
 #include "station/station.h"
 #include "widgets/window_text_qt.h"
@@ -19,15 +23,17 @@ namespace {
 
 constexpr int kLinesShown = 5;  // more signals scroll
 
-// "1275/1445 Hz  45.45 Bd  " and the end of the copy on one line.
-QString line_of(const BandSignal& s)
+constexpr int kCallColumn = 10;  // "EA8/DL1ABC" and most others
+
+// "1275/1445 Hz  45.45 Bd  F6ABC     " and the end of the copy on one line.
+QString line_of(const BandSignal& s, const std::string& call)
 {
     std::string tail = s.text.size() > BandPane::kLastCharacters ? s.text.substr(s.text.size() - BandPane::kLastCharacters) : s.text;
     for (char& c : tail)
         if (c == '\r' || c == '\n') c = ' ';
-    char head[48];
-    std::snprintf(head, sizeof head, "%4ld/%-4ld Hz %5s Bd  ", std::lround(s.mark_hz), std::lround(s.space_hz),
-                  band_speed_name(s.speed));
+    char head[64];
+    std::snprintf(head, sizeof head, "%4ld/%-4ld Hz %5s Bd  %-*s ", std::lround(s.mark_hz), std::lround(s.space_hz),
+                  band_speed_name(s.speed), kCallColumn, call.c_str());
     return QString::fromLatin1(head) + QString::fromStdString(cp1252_to_utf8(tail));
 }
 
@@ -40,18 +46,34 @@ BandPane::BandPane(Station& station, QWidget* parent) : QWidget(parent), s_(stat
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(1);
     title_ = named(new QLabel, "Band_title");
+    serve_ = named(new QCheckBox, "Band_serve");
+    serve_->setChecked(s_.band_skim.serve);
+    serving_ = named(new QLabel, "Band_serving");
     list_ = named(new QListWidget, "Band_list");
     list_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     list_->setSelectionMode(QAbstractItemView::NoSelection);
     list_->setFocusPolicy(Qt::NoFocus);
     list_->setFixedHeight(kLinesShown * list_->fontMetrics().height() + 2 * list_->frameWidth() + 4);
-    v->addWidget(title_);
+    auto* head = new QHBoxLayout;
+    head->setContentsMargins(0, 0, 0, 0);
+    head->addWidget(title_);
+    head->addStretch(1);
+    head->addWidget(serving_);
+    head->addWidget(serve_);
+    v->addLayout(head);
     v->addWidget(list_);
+    connect(serve_, &QCheckBox::toggled, this, [this](bool on) {
+        set_spot_serving(s_, on);
+        refresh();
+    });
     connect(list_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         if (!s_.band) return;
         const auto id = item->data(Qt::UserRole).toUInt();
-        for (const BandSignal* signal : s_.band->on_air())
-            if (signal->id == id) tune_to_band_signal(s_, *signal);
+        for (const BandSignal* signal : s_.band->on_air()) {
+            if (signal->id != id) continue;
+            tune_to_band_signal(s_, *signal);
+            if (const int field = put_call_in_log_area(s_, band_signal_call(s_, id))) show_log_field(field);
+        }
     });
 }
 
@@ -64,12 +86,21 @@ void BandPane::refresh()
     for (std::size_t i = 0; i < shown.size(); ++i) {
         if (static_cast<int>(i) == list_->count()) list_->addItem(QString());
         QListWidgetItem* item = list_->item(static_cast<int>(i));
-        const QString text = line_of(*shown[i]);
+        const QString text = line_of(*shown[i], band_signal_call(s_, shown[i]->id));
         if (item->text() != text) item->setText(text);
         item->setData(Qt::UserRole, shown[i]->id);
     }
+    const QString serving = QString::fromStdString(spot_serving_text(s_, s_.Langue));
+    if (serving_->text() != serving) serving_->setText(serving);
 }
 
-void BandPane::retranslate(uint8_t langue) { title_->setText(in_language(langue, "Band", "Bande")); }
+void BandPane::retranslate(uint8_t langue)
+{
+    title_->setText(in_language(langue, "Band", "Bande"));
+    serve_->setText(in_language(langue, "Serve spots", "Servir les spots"));
+    serve_->setToolTip(in_language(langue, "Spots of the stations calling CQ, to DX cluster clients over telnet",
+                                   "Les spots des stations qui lancent appel, aux clients de DX cluster par telnet"));
+    refresh();
+}
 
 }  // namespace kavolin

@@ -1,10 +1,13 @@
 #pragma once
 // The "Band" pane beside the received pane, shown with the waterfall: one line per signal the
-// band scan follows, its tones, speed and the last characters it copied, as they come. A
-// click on a line tunes the receiver to that signal.
+// band scan follows, its tones, speed, the call it is spotted as and the last characters it
+// copied, as they come. A click on a line tunes the receiver to that signal and puts its call
+// in the log's Call field. A choice beside the title serves the spots to cluster clients.
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 
+class QCheckBox;
 class QLabel;
 class QListWidget;
 
@@ -23,9 +26,14 @@ public:
     void refresh();
     void retranslate(uint8_t langue);
 
+    // A click put a call in the log area's field `n`: the window shows it.
+    std::function<void(int n)> show_log_field = [](int) {};
+
 private:
     Station& s_;
     QLabel* title_ = nullptr;
+    QCheckBox* serve_ = nullptr;
+    QLabel* serving_ = nullptr;
     QListWidget* list_ = nullptr;
 };
 

@@ -74,8 +74,8 @@ bool parse_serve_address(const std::string& text, std::string& host, uint16_t& p
     }
     char* end = nullptr;
     const long n = port_text.empty() ? -1 : std::strtol(port_text.c_str(), &end, 10);
-    if (host.empty() || n < 1 || n > 65535 || *end != '\0') {
-        problem = "--serve wants [HOST:]PORT with a port from 1 to 65535, not '" + text + "'";
+    if (host.empty() || n < 0 || n > 65535 || *end != '\0') {
+        problem = "--serve wants [HOST:]PORT with a port from 1 to 65535 (0: any free one), not '" + text + "'";
         return false;
     }
     port = static_cast<uint16_t>(n);

@@ -24,7 +24,8 @@ struct SpotServerOptions {
     std::size_t spots_kept = 100;     // for sh/dx
 };
 
-// "7300", "HOST:7300", "[::1]:7300" into the host and port; false with the reason when wrong.
+// "7300", "HOST:7300", "[::1]:7300" into the host and port (0: any free one, address() then
+// tells which); false with the reason when wrong.
 bool parse_serve_address(const std::string& text, std::string& host, uint16_t& port, std::string& problem);
 
 class SpotServer {

@@ -156,6 +156,7 @@ TEST(SpotServerAddress, ReadsHostAndPort)
         {"0.0.0.0:7373", true, "0.0.0.0", 7373},
         {"[::1]:7300", true, "::1", 7300},
         {"localhost:8000", true, "localhost", 8000},
+        {"127.0.0.1:0", true, "127.0.0.1", 0},
         {"70000", false, "", 0},
         {"host:", false, "", 0},
         {":7300", false, "", 0},
