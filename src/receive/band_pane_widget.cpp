@@ -23,7 +23,7 @@ namespace {
 
 constexpr int kLinesShown = 5;  // more signals scroll
 
-constexpr int kCallColumn = 10;  // "EA8/DL1ABC" and most others
+constexpr int kCallColumn = 8;  // most calls; a longer one pushes its text on
 
 // "1275/1445 Hz  45.45 Bd  F6ABC     " and the end of the copy on one line.
 QString line_of(const BandSignal& s, const std::string& call)

@@ -20,7 +20,7 @@ public:
     explicit BandPane(Station& station, QWidget* parent = nullptr);
 
     // Characters a line shows of what its signal copied, the latest.
-    static constexpr std::size_t kLastCharacters = 40;
+    static constexpr std::size_t kLastCharacters = 32;  // the line fits the pane beside the call
 
     // The lines as the band scan's signals stand now; none when it does not run.
     void refresh();

@@ -88,16 +88,16 @@ TEST_F(RxTxBandTest, AClickOnABandLineTunesTheReceiverToThatSignal)
     // In order of frequency: the 50 baud signal, mark above space, is the second line, with
     // the call it is spotted as and what it copied as it comes.
     ASSERT_TRUE(wait_for([list] { return list->count() == 2 && list->item(1)->text().contains(QStringLiteral("QRZ DE")); }));
-    ASSERT_TRUE(wait_for([list] { return list->item(1)->text().contains(QStringLiteral(" Bd  DL1ABC     ")); }))
+    ASSERT_TRUE(wait_for([list] { return list->item(1)->text().contains(QStringLiteral(" Bd  DL1ABC   ")); }))
         << list->item(1)->text().toStdString();
-    EXPECT_TRUE(wait_for([list] { return list->item(0)->text().contains(QStringLiteral(" Bd  F6ABC      ")); }))
+    EXPECT_TRUE(wait_for([list] { return list->item(0)->text().contains(QStringLiteral(" Bd  F6ABC    ")); }))
         << list->item(0)->text().toStdString();
     const QString line = list->item(1)->text();
     const QStringList tones = line.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty).split(QLatin1Char('/'));
     ASSERT_EQ(tones.size(), 2) << line.toStdString();
     EXPECT_NEAR(tones[0].toInt(), 1425, 15);
     EXPECT_NEAR(tones[1].toInt(), 1000, 15);
-    EXPECT_TRUE(line.contains(QStringLiteral(" Hz    50 Bd  DL1ABC     QRZ DE"))) << line.toStdString();
+    EXPECT_TRUE(line.contains(QStringLiteral(" Hz    50 Bd  DL1ABC   QRZ DE"))) << line.toStdString();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
     EXPECT_EQ(find<QLineEdit>("Call_edit")->text(), QStringLiteral("DL1ABC"));  // the call to the log
 
