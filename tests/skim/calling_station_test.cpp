@@ -2,6 +2,9 @@
 // be heard twice there, and the texts of contacts and of noise that name calls but call no one.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -58,6 +61,24 @@ TEST(CallingStations, FindsNothingInTheGarbageOfNoise)
         SCOPED_TRACE(text);
         EXPECT_TRUE(calling_stations(text).empty());
     }
+}
+
+TEST(CallingStations, FindsNoCallerInTheDecodeCorpus)
+{
+    // Decoded texts, clean and noisy, each naming a call once after its CQ: none is spotted but
+    // the shipped sample's CQ, which names it twice.
+    const std::filesystem::path corpus = std::filesystem::path(KAVOLIN_TEST_SOURCE_DIR) / "tests/cli/decode_corpus";
+    int read = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        SCOPED_TRACE(entry.path().filename().string());
+        const bool sample = entry.path().filename() == "sample_cq_45_baud.txt";
+        EXPECT_EQ(calling_stations(text.str()), sample ? std::vector<std::string>{"F6XYZ"} : std::vector<std::string>{});
+        ++read;
+    }
+    EXPECT_GT(read, 10);
 }
 
 }  // namespace
