@@ -96,12 +96,7 @@ void BM_SpotServerSoak(benchmark::State& state)
             state.SkipWithError("the server could not listen");
             return;
         }
-        const pid_t stopped = fork();
-        if (stopped == 0) {
-            LineClient c(server.port());
-            c.log_in("JA1QRP");
-            for (;;) pause();
-        }
+        const pid_t stopped = idle_client_process(server.port(), "JA1QRP");
         std::vector<std::unique_ptr<LineClient>> clients;
         for (int i = 0; i < 19; ++i) {
             clients.push_back(std::make_unique<LineClient>(server.port()));

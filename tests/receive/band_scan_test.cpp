@@ -156,11 +156,7 @@ TEST_F(BandScanTest, FindsNothingInNoiseOrCarriers)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::vector<float> x(30 * kRate, 0.0f);
-        for (std::size_t n = 0; n < x.size(); ++n)
-            for (double hz : c.carriers)
-                x[n] += static_cast<float>(0.25 * std::sin(2 * std::numbers::pi * hz * static_cast<double>(n) / kRate));
-        if (c.noise_db <= 90) add_white_noise(x, kRate, 0.25 * 0.25 / 2, c.noise_db, 7);
+        const std::vector<float> x = carriers_in_noise(30, kRate, c.carriers, c.noise_db, 7);
         scan.set_up({});
         bool ever = false;
         scan_through(scan, x, [&](double) { ever = ever || !scan.on_air().empty(); });

@@ -117,11 +117,7 @@ TEST(Skimmer, SpotsNothingInNoiseOrCarriers)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::vector<float> x(120 * kRate, 0.0f);
-        for (std::size_t n = 0; n < x.size(); ++n)
-            for (double hz : c.carriers)
-                x[n] += static_cast<float>(0.25 * std::sin(2 * std::numbers::pi * hz * static_cast<double>(n) / kRate));
-        if (c.noise_db <= 90) add_white_noise(x, kRate, 0.25 * 0.25 / 2, c.noise_db, 9);
+        const std::vector<float> x = carriers_in_noise(120, kRate, c.carriers, c.noise_db, 9);
         BandScan scan;
         EXPECT_TRUE(skim(scan, x).empty());
     }

@@ -104,13 +104,8 @@ TEST_F(SpotServerTest, BadInputEndsThatClientAlone)
 TEST_F(SpotServerTest, ManyClientsKeepReceivingWhileOneIsStopped)
 {
     // One client in a process of its own, logged in and then stopped: it reads nothing.
-    const pid_t stopped = fork();
+    const pid_t stopped = idle_client_process(server.port(), "JA1QRP");
     ASSERT_GE(stopped, 0);
-    if (stopped == 0) {
-        LineClient c(server.port());
-        c.log_in("JA1QRP");
-        for (;;) pause();
-    }
     std::vector<std::unique_ptr<LineClient>> clients;
     for (int i = 0; i < 19; ++i) {
         clients.push_back(std::make_unique<LineClient>(server.port()));

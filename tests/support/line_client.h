@@ -4,6 +4,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -73,5 +74,18 @@ private:
     bool eof_ = false;
     std::string received_;
 };
+
+// A client logged in as `call` in a process of its own that never reads: the caller stops it
+// (SIGSTOP) and ends it (SIGKILL, waitpid).
+inline pid_t idle_client_process(uint16_t port, const std::string& call)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        LineClient c(port);
+        c.log_in(call);
+        for (;;) pause();
+    }
+    return pid;
+}
 
 }  // namespace kavolin::test
