@@ -119,6 +119,19 @@ bool HamlibRig::set_ptt(bool on, std::string& error)
     return fail(code, error);
 }
 
+bool HamlibRig::get_ptt(bool& on, std::string& error)
+{
+    on = false;
+    if (!open(error)) return false;
+    ptt_t ptt = RIG_PTT_OFF;
+    const int code = rig_get_ptt(rig_, RIG_VFO_CURR, &ptt);
+    // A rig that cannot say gives nothing to go by; keying goes on as before such a check.
+    if (code == -RIG_ENAVAIL || code == -RIG_ENIMPL) return true;
+    if (code != RIG_OK) return fail(code, error);
+    on = ptt != RIG_PTT_OFF;
+    return true;
+}
+
 bool HamlibRig::fail(int code, std::string& error)
 {
     error = error_text(code);

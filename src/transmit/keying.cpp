@@ -48,6 +48,7 @@ bool PTT_marche(Station& s)
     s.keying.failed = false;
     if (rig_in_use(s)) {
         s.keying.keyed = true;
+        s.rig->set_language(s.Langue);
         s.rig->post_ptt(true);
         return true;
     }
@@ -95,7 +96,7 @@ bool check_keying(Station& s)
 bool settle_keying(Station& s)
 {
     if (rig_in_use(s) && !s.rig->wait_idle()) {
-        const std::string why = s.rig->where() + ": no answer within " + std::to_string(kRigAnswerMs / 1000) + " s";
+        const std::string why = no_answer_text(s.rig->where(), kRigAnswerMs, s.Langue);
         const bool tell = !s.keying.failed;
         s.keying.failed = true;
         // The last thing asked is what did not come: keying while keyed, else the release.
