@@ -50,6 +50,12 @@ namespace {
 TransmissionEnd run_to_end(Station& s, bool real_time, const std::function<bool()>& output_failed)
 {
     for (;;) {
+        if (stop_requested()) {
+            end_transmission_for_stop(s, false);
+            stop_now();
+            std::fprintf(stderr, "kavolin: %s\n", stopped_transmission_text(s.Langue));
+            return TransmissionEnd::Interrupted;
+        }
         if (interrupted()) {
             // As closing the window: audio cut off and keying released at once.
             Arret_total(s);

@@ -112,6 +112,22 @@ TEST_F(CatKeyingEndingsTest, AnEndingTheProgramCatchesReleasesTheRigOnItsWayOut)
     EXPECT_EQ(daemon.ask("t"), "0");
 }
 
+TEST_F(CatKeyingEndingsTest, CtrlZReleasesTheRigBeforeTheProcessStops)
+{
+    start(kLongText);
+    ASSERT_TRUE(ptt_reads("1")) << err();
+    ::kill(child_, SIGTSTP);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child_, &status, WUNTRACED), child_);
+    ASSERT_TRUE(WIFSTOPPED(status)) << status;
+    EXPECT_EQ(daemon.ask("t"), "0");
+    ::kill(child_, SIGCONT);
+    status = wait_for_end();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTSTP);
+    EXPECT_EQ(daemon.ask("t"), "0");
+}
+
 // Another program on the air through the same rigctld: nothing is sent over it, and its PTT
 // is still up when this one has given up.
 TEST_F(CatKeyingEndingsTest, AnotherProgramsPttIsNeitherKeyedOverNorLowered)
