@@ -142,7 +142,7 @@ int run_windowed_program(int argc, char** argv, const CommandContext& context)
             // The main window may have been hidden behind the reception window: end every loop.
             QCoreApplication::exit(0);
         },
-        nullptr, [&] { ended_by_stop = end_transmission_for_stop(station, true); },
+        nullptr, [&] { ended_by_stop = end_transmission_at_once(station, true); },
         [&] {
             if (ended_by_stop) messages.information(stopped_transmission_text(station.Langue));
         });

@@ -51,7 +51,7 @@ TransmissionEnd run_to_end(Station& s, bool real_time, const std::function<bool(
 {
     for (;;) {
         if (stop_requested()) {
-            end_transmission_for_stop(s, false);
+            end_transmission_at_once(s, false);
             stop_now();
             std::fprintf(stderr, "kavolin: %s\n", stopped_transmission_text(s.Langue));
             return TransmissionEnd::Interrupted;

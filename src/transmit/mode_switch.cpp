@@ -190,7 +190,7 @@ void Arret_sans_retour_au_menu(Station& s)
     }
 }
 
-bool end_transmission_for_stop(Station& s, bool back_to_reception)
+bool end_transmission_at_once(Station& s, bool back_to_reception)
 {
     if (s.En_emission != 1) return false;
     const std::string unsent = s.view->editor_text();
