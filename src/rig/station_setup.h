@@ -41,10 +41,15 @@ std::string sound_in_force_text(const Station& s);
 // The command line's options that stand over the window's choices, or empty.
 std::string overrides_text(const Station& s);
 
-// The operator's choice: kavolin.conf rewritten key by key, the COM number chosen in the Serial
-// port menu when keying by the lines, and the whole put in force (the sound devices reopened
-// when they changed). False when kavolin.conf could not be written (its message shown); the
-// choice holds for the run all the same.
+// The COM number the window shows at its opening: the port in use, else COM1.
+int shown_com_number(const Station& s);
+
+// The operator's choice: kavolin.conf rewritten key by key, and the whole put in force (the
+// sound devices reopened when they changed). The COM number is chosen in the Serial port menu
+// only when the operator asked for it, by choosing another number or turning to the lines'
+// keying: a window that opened on "None" and COM1 turns on no port by its OK. False when
+// kavolin.conf could not be written (its message shown); the choice holds for the run all
+// the same.
 bool save_station_setup(Station& s, const StationSettings& chosen, int com_number);
 
 }  // namespace kavolin

@@ -17,6 +17,7 @@
 #include "rig/rig_control.h"
 #include "rig/station_setup.h"
 #include "station/station.h"
+#include "transmit/serial_port.h"
 #include "widgets/window_text_qt.h"
 
 namespace kavolin {
@@ -49,8 +50,6 @@ std::string chosen_in(const QComboBox* box)
     const int at = box->findText(text);
     return (at >= 0 ? box->itemData(at).toString() : text.trimmed()).toStdString();
 }
-
-std::string standard_com(int n) { return "/dev/ttyS" + std::to_string(n - 1); }
 
 }  // namespace
 
@@ -251,9 +250,9 @@ void StationSetupWindow::fill()
         ports.emplace_back(p.device, p.description == p.device.substr(p.device.rfind('/') + 1) ? "" : p.description);
     for (int n = 1; n <= kComPorts; ++n) {
         const std::string& named_device = f.com[static_cast<std::size_t>(n - 1)];
-        com_devices_[static_cast<std::size_t>(n - 1)] = named_device.empty() ? standard_com(n) : named_device;
+        com_devices_[static_cast<std::size_t>(n - 1)] = named_device.empty() ? standard_com_device(n) : named_device;
     }
-    shown_com_ = s_.config.port_in_use && s_.config.port_number >= 1 ? s_.config.port_number : 1;
+    shown_com_ = shown_com_number(s_);
     {
         const QSignalBlocker quiet(com_number_);
         com_number_->setCurrentIndex(shown_com_ - 1);
@@ -331,7 +330,7 @@ void StationSetupWindow::watch_trial()
     if (last.readings == 0 && trial_waited_ms_ < kRigAnswerMs) return;
     trial_timer_->stop();
     trial_->watch(false);
-    const std::string no_answer = trial_->where() + ": no answer within " + std::to_string(kRigAnswerMs / 1000) + " s";
+    const std::string no_answer = no_answer_text(trial_->where(), kRigAnswerMs, s_.Langue);
     rig_result_->setText(q(last.readings == 0 ? no_answer : rig_test_text(last.valid, last.reading, last.error)));
 }
 
