@@ -86,8 +86,8 @@ std::string test_sound_devices(Station& s, const std::string& capture, const std
     KeptMessages kept;
     Station trial(kept, s.clock);
     trial.Langue = s.Langue;
-    const auto in = make_capture_device(capture.empty() ? "default" : capture);
-    const auto out = make_playback_device(playback.empty() ? "default" : playback);
+    const auto in = make_capture_device(shown_sound_device(capture));
+    const auto out = make_playback_device(shown_sound_device(playback));
     trial.capture = in.get();
     trial.playback = out.get();
     if (full_sound_check(trial))
@@ -122,6 +122,18 @@ std::string overrides_text(const Station& s)
     return std::string(choose(s.Langue, "The command line stands over these choices until the program ends:",
                               "La ligne de commande l'emporte sur ces choix jusqu'à la fin du programme :")) +
            words;
+}
+
+std::string shown_sound_device(const std::string& setting) { return setting.empty() ? "default" : setting; }
+
+std::string sound_device_setting(const std::string& shown) { return shown == "default" ? std::string() : shown; }
+
+std::unique_ptr<RigControl> start_rig_trial(Station& s, int model, const std::string& port, int speed)
+{
+    s.rig.reset();
+    auto trial = make_rig_control(model, port, speed);
+    if (trial) trial->set_language(s.Langue);
+    return trial;
 }
 
 int shown_com_number(const Station& s)

@@ -237,8 +237,8 @@ void StationSetupWindow::fill()
         if (d.capture) inputs.emplace_back(d.name, description);
         if (d.playback) outputs.emplace_back(d.name, description);
     }
-    offer(capture_, inputs, f.capture.empty() ? "default" : f.capture);
-    offer(playback_, outputs, f.playback.empty() ? "default" : f.playback);
+    offer(capture_, inputs, shown_sound_device(f.capture));
+    offer(playback_, outputs, shown_sound_device(f.playback));
     in_force_->setText(q(sound_in_force_text(s_)));
     sound_result_->clear();
 
@@ -312,9 +312,7 @@ void StationSetupWindow::test_rig()
         rig_result_->setText(in_language(s_.Langue, "No rig is chosen.", "Aucun poste n'est choisi."));
         return;
     }
-    // The station's own control lets the port go for the trial; it comes back when the window closes.
-    s_.rig.reset();
-    trial_ = make_rig_control(chosen_model_, chosen_in(rig_port_), rig_speed_->currentData().toInt());
+    trial_ = start_rig_trial(s_, chosen_model_, chosen_in(rig_port_), rig_speed_->currentData().toInt());
     trial_->watch(true);
     trial_waited_ms_ = 0;
     rig_result_->setText(in_language(s_.Langue, "Asking the rig...", "Interrogation du poste..."));
@@ -337,12 +335,8 @@ void StationSetupWindow::watch_trial()
 void StationSetupWindow::accept_choice()
 {
     StationSettings chosen = s_.station_file;
-    const auto sound = [](const QComboBox* box) {
-        const std::string name = chosen_in(box);
-        return name == "default" ? std::string() : name;
-    };
-    chosen.capture = sound(capture_);
-    chosen.playback = sound(playback_);
+    chosen.capture = sound_device_setting(chosen_in(capture_));
+    chosen.playback = sound_device_setting(chosen_in(playback_));
     chosen.ptt = ptt_cat_->isChecked() ? PttMethod::Cat : ptt_none_->isChecked() ? PttMethod::None : PttMethod::Lines;
     com_devices_[static_cast<std::size_t>(shown_com_ - 1)] = chosen_in(com_device_);
     for (int n = 1; n <= kComPorts; ++n) chosen.com[static_cast<std::size_t>(n - 1)] = com_devices_[static_cast<std::size_t>(n - 1)];
