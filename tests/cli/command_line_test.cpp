@@ -193,7 +193,7 @@ TEST_F(CommandLine, EveryCommandRefusesTheSameWayWithItsOwnUsage)
         {"transmit", "--port 9 AB", "--port wants a serial port number from 1 to 8"},
         // Every subcommand is named, from the first to the last.
         {"log", "", "log needs a subcommand: check, "},
-        {"log", "", " add or list\n"},
+        {"log", "", " list or worked\n"},
         {"log", "lst", "unknown log subcommand 'lst' (check, "},
         {"log", "export-text", "log export-text needs NAME, the name of the export without its extension\n"},
         {"log", "export-adif", "log export-adif needs NAME, the name of the export without its extension\n"},
@@ -220,10 +220,10 @@ TEST_F(CommandLine, HelpListsEveryCommandAndEveryFormOfIt)
             EXPECT_NE(r.out.find("  kavolin " + form + "\n"), std::string::npos) << form << " in\n" << r.out;
 }
 
-TEST_F(CommandLine, TheReadmeShowsTheUsageLinesTheProgramHas)
+TEST_F(CommandLine, TheReferenceShowsTheUsageLinesTheProgramHas)
 {
     const std::filesystem::path root = source_directory();
-    const std::string readme = slurp(root / "README.md");
+    const std::string readme = slurp(root / "docs/command-line.md");
     ASSERT_FALSE(readme.empty()) << root;
     // With or without the global option in front.
     for (const char* command : kCommandNames) {
