@@ -345,6 +345,11 @@ void TForm3::connect_controls()
     connect(normal_, &QRadioButton::clicked, this, [&s] { RadioButton9MouseUP(s); });
     connect(reversed_, &QRadioButton::clicked, this, [&s] { RadioButton10MouseUP(s); });
     spectrum_->pressed = [&s](int x) { Image_spectreMouseDown(s, x); };
+    // A click on a call in a line of the Band pane works that station, as one in the received text.
+    band_pane_->word_clicked = [this](const QString& line, int position) {
+        const int n = Pick_clicked_word(s_, ascii_positions(line), static_cast<std::size_t>(position));
+        if (n != 0) log_area_->show_field(n);
+    };
     // The band pane shows with the waterfall; the panes around it give it room.
     spectrum_->switched = [this] {
         band_pane_->setVisible(s_.spectrum.waterfall);
