@@ -588,6 +588,8 @@ bool TForm3::editor_key_event(QKeyEvent* e)
         }
         return true;
     }
+    // An Alt key no control takes is no character either: the editor would insert it unfiltered.
+    if ((e->modifiers() & Qt::AltModifier) && !(e->modifiers() & Qt::ControlModifier)) return true;
     // A paste comes in as typing does, through the filter (the editor's insertion hook).
     if (e->matches(QKeySequence::Paste)) {
         editor_->paste();

@@ -95,6 +95,7 @@ LogArea::LogArea(Station& s, QWidget* parent) : QWidget(parent), s_(s)
     });
     connect(edite_, &QPushButton::clicked, this, [this] {
         if (open_log_book) open_log_book();
+        show_worked_before();  // the log may have changed meanwhile
         back_to_editor();
     });
     back_to_editor = [] {};

@@ -119,6 +119,7 @@ TEST_P(RxTxKeyboardTest, AContactIsLoggedWithoutTheMouse)
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
     ASSERT_EQ(focused(), find("MEMO_EDITEUR"));
     press(Qt::Key_Tab);  // refused in the editor, as specified
+    press(Qt::Key_Z, Qt::AltModifier);  // a key no control takes types nothing
     EXPECT_EQ(focused(), find("MEMO_EDITEUR"));
     EXPECT_EQ(text("MEMO_EDITEUR"), QString());
 
