@@ -154,10 +154,7 @@ TEST_P(RxTxKeyboardTest, AContactIsLoggedWithoutTheMouse)
     press(Qt::Key_Return, Qt::ControlModifier);
     ASSERT_EQ(s.log.Record_count(), before + 1);
     const QsoFields saved = Split_record(s.log.record(s.log.Record_count()));
-    EXPECT_EQ(saved[CALL], "DL1XYZ");
-    EXPECT_EQ(saved[NAME], "Hans");
-    EXPECT_EQ(saved[UR_RST], "599");
-    EXPECT_EQ(saved[MY_RST], "579");
+    EXPECT_EQ(saved, (QsoFields{saved[UTC], "DL1XYZ", "Hans", "", "RTTY", "599", "579", "Y", ""}));
     EXPECT_EQ(focused(), find("MEMO_EDITEUR"));
     EXPECT_EQ(text("MEMO_EDITEUR"), QString()) << "no key of the log reached the editor";
 
