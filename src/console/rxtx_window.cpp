@@ -39,11 +39,11 @@
 #include "receive/spectrum_place_widget.h"
 #include "rig/rig_frequency_widget.h"
 #include "settings/configuration.h"
+#include "station/callsign.h"
 #include "station/cp1252.h"
 #include "station/language.h"
 #include "station/station.h"
 #include "transmit/mode_switch.h"
-#include "station/callsign.h"
 #include "widgets/callsign_highlighter_qt.h"
 #include "widgets/message_boxes_dialog.h"
 #include "widgets/pane_text_qt.h"
@@ -93,6 +93,12 @@ void paint(QLabel* l, Colour c)
     if (p.color(QPalette::Window) == colour) return;
     p.setColor(QPalette::Window, colour);
     l->setPalette(p);
+}
+
+// Alt and a key, AltGr (Alt with Ctrl) aside: an access key.
+bool alt_key(const QKeyEvent* e)
+{
+    return (e->modifiers() & Qt::AltModifier) && !(e->modifiers() & Qt::ControlModifier);
 }
 
 QGroupBox* lamp_group(const char* name, std::initializer_list<QLabel*> lamps)
@@ -418,7 +424,7 @@ bool TForm3::window_key(const QKeyEvent* e)
 {
     const Qt::KeyboardModifiers m = e->modifiers();
     const int key = e->key();
-    if ((m & Qt::AltModifier) && !(m & Qt::ControlModifier)) return true;
+    if (alt_key(e)) return true;
     if (key == Qt::Key_F6) return true;
     return (key == Qt::Key_Return || key == Qt::Key_Enter) && (m & Qt::ControlModifier);
 }
@@ -589,7 +595,7 @@ bool TForm3::editor_key_event(QKeyEvent* e)
         return true;
     }
     // An Alt key no control takes is no character either: the editor would insert it unfiltered.
-    if ((e->modifiers() & Qt::AltModifier) && !(e->modifiers() & Qt::ControlModifier)) return true;
+    if (alt_key(e)) return true;
     // A paste comes in as typing does, through the filter (the editor's insertion hook).
     if (e->matches(QKeySequence::Paste)) {
         editor_->paste();
