@@ -410,8 +410,11 @@ void TForm3::show_access_keys()
         if (w == spectrum_->button()) hint = w->toolTip() + QStringLiteral(" (Alt+%1)").arg(QChar::fromLatin1(access_key(k.control, l)));
         if (std::string_view(k.control) == "Sauve") hint += QStringLiteral(", ") + QString::fromLatin1(kRecordKey);
         w->setToolTip(hint);
-        if (auto* t = qobject_cast<QLabel*>(w); t && t->buddy())
+        auto* t = qobject_cast<QLabel*>(w);
+        if (t && t->buddy() && log_area_->isAncestorOf(t->buddy()))
             t->buddy()->setToolTip(hint + in_language(l, " (F6: back to the editor)", " (F6 : retour à l'éditeur)"));
+        else if (t && t->buddy())
+            t->buddy()->setToolTip(hint);
     }
     editor_->setToolTip(in_language(l,
                                     "F1 to F8: sequences; Esc: reception or transmission; F6: the log fields; "
