@@ -98,7 +98,9 @@ TEST_F(RxTxClickPickTest, ADoubleClickStillPicksIntoTheFieldClickedLast)
 
 struct KeyboardCase {
     uint8_t langue;
-    Qt::Key name_key;  // Name's access key in the language
+    Qt::Key name_key;   // Name's access key in the language
+    Qt::Key sense_key;  // the sense's
+    Qt::Key view_key;   // the waterfall switch's
 };
 
 class RxTxKeyboardTest : public RxTxWindowTest, public ::testing::WithParamInterface<KeyboardCase> {
@@ -147,6 +149,15 @@ TEST_P(RxTxKeyboardTest, AContactIsLoggedWithoutTheMouse)
     ASSERT_EQ(focused(), find("RadioButton1"));
     press(Qt::Key_Right);
     EXPECT_EQ(s.params.speed, 50);
+    press(GetParam().sense_key, Qt::AltModifier);
+    ASSERT_EQ(focused(), find("RadioButton9"));
+    press(Qt::Key_Right);
+    EXPECT_EQ(s.params.reversed, 1);
+    // The waterfall, and with it the band pane and its key.
+    press(GetParam().view_key, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return s.spectrum.waterfall; }, 2000));
+    press(Qt::Key_B, Qt::AltModifier);
+    EXPECT_EQ(focused(), find("Band_list"));
     press(Qt::Key_F6);  // from anywhere but the log fields, F6 goes to them
     EXPECT_EQ(focused(), find("Call_edit"));
 
@@ -170,8 +181,8 @@ TEST_P(RxTxKeyboardTest, AContactIsLoggedWithoutTheMouse)
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, RxTxKeyboardTest,
-                         ::testing::Values(KeyboardCase{kEnglish, Qt::Key_N},
-                                           KeyboardCase{kFrench, Qt::Key_M}),
+                         ::testing::Values(KeyboardCase{kEnglish, Qt::Key_N, Qt::Key_M, Qt::Key_T},
+                                           KeyboardCase{kFrench, Qt::Key_M, Qt::Key_O, Qt::Key_E}),
                          [](const auto& info) { return std::string(info.param.langue == kEnglish ? "English" : "French"); });
 
 }  // namespace
