@@ -65,13 +65,6 @@ int Pick_clicked_word(Station& s, std::string_view pane_text, std::size_t positi
     return 0;
 }
 
-int put_call_in_log_area(Station& s, const std::string& call)
-{
-    if (!is_callsign(call)) return 0;
-    s.log_fields.Call_edit = upper_callsign(call).substr(0, static_cast<std::size_t>(kLogAreaWidth[0]));
-    return 1;
-}
-
 std::string Worked_before_line(Station& s)
 {
     const std::string call = Trim_right(s.log_fields.Call_edit);

@@ -30,10 +30,6 @@ int Pick_word(Station& s, std::string_view selection);
 // the field's number, or 0 when the word is none of these and nothing changed.
 int Pick_clicked_word(Station& s, std::string_view pane_text, std::size_t position);
 
-// A call chosen elsewhere (the call a Band pane line is spotted as) into Call. Returns 1, or 0
-// when `call` is no callsign and nothing changed.
-int put_call_in_log_area(Station& s, const std::string& call);
-
 // What the log says of the station in Call, as UTF-8: "worked 3 times, last ..." or "not worked
 // before"; empty while Call holds no callsign.
 std::string Worked_before_line(Station& s);

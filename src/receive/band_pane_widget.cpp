@@ -5,16 +5,17 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QVBoxLayout>
 #include <cmath>
 #include <string>
 
 #include "receive/band_receive.h"
-#include "logbook/qso_entry.h"
 #include "receive/band_scan.h"
 #include "skim/band_skim.h"
 #include "station/cp1252.h"
 #include "station/station.h"
+#include "widgets/callsign_highlighter_qt.h"
 #include "widgets/window_text_qt.h"
 
 namespace kavolin {
@@ -52,7 +53,11 @@ BandPane::BandPane(Station& station, QWidget* parent) : QWidget(parent), s_(stat
     list_ = named(new QListWidget, "Band_list");
     list_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     list_->setSelectionMode(QAbstractItemView::NoSelection);
-    list_->setFocusPolicy(Qt::NoFocus);
+    list_->setItemDelegate(new CallsignLineDelegate(list_));
+    // Reached by its access key: the arrows choose a line, Enter tunes to it.
+    list_->setFocusPolicy(Qt::StrongFocus);
+    title_->setBuddy(list_);
+    list_->viewport()->installEventFilter(this);
     list_->setFixedHeight(kLinesShown * list_->fontMetrics().height() + 2 * list_->frameWidth() + 4);
     auto* head = new QHBoxLayout;
     head->setContentsMargins(0, 0, 0, 0);
@@ -66,15 +71,14 @@ BandPane::BandPane(Station& station, QWidget* parent) : QWidget(parent), s_(stat
         set_spot_serving(s_, on);
         refresh();
     });
-    connect(list_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+    const auto tune = [this](QListWidgetItem* item) {
         if (!s_.band) return;
         const auto id = item->data(Qt::UserRole).toUInt();
-        for (const BandSignal* signal : s_.band->on_air()) {
-            if (signal->id != id) continue;
-            tune_to_band_signal(s_, *signal);
-            if (const int field = put_call_in_log_area(s_, band_signal_call(s_, id))) show_log_field(field);
-        }
-    });
+        for (const BandSignal* signal : s_.band->on_air())
+            if (signal->id == id) tune_to_band_signal(s_, *signal);
+    };
+    connect(list_, &QListWidget::itemClicked, this, tune);
+    connect(list_, &QListWidget::itemActivated, this, tune);
 }
 
 void BandPane::refresh()
@@ -92,6 +96,19 @@ void BandPane::refresh()
     }
     const QString serving = QString::fromStdString(spot_serving_text(s_, s_.Langue));
     if (serving_->text() != serving) serving_->setText(serving);
+}
+
+bool BandPane::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == list_->viewport() && event->type() == QEvent::MouseButtonRelease && word_clicked) {
+        const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+        if (QListWidgetItem* item = list_->itemAt(at)) {
+            const int character =
+                CallsignLineDelegate::character_at(list_->font(), list_->visualItemRect(item), item->text(), at.x());
+            if (character >= 0) word_clicked(item->text(), character);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void BandPane::retranslate(uint8_t langue)

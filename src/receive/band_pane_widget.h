@@ -26,8 +26,11 @@ public:
     void refresh();
     void retranslate(uint8_t langue);
 
-    // A click put a call in the log area's field `n`: the window shows it.
-    std::function<void(int n)> show_log_field = [](int) {};
+    // A click on a line, at that character of its text: the window picks the word there.
+    std::function<void(const QString& line, int position)> word_clicked;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     Station& s_;

@@ -99,7 +99,6 @@ TEST_F(RxTxBandTest, AClickOnABandLineTunesTheReceiverToThatSignal)
     EXPECT_NEAR(tones[1].toInt(), 1000, 15);
     EXPECT_TRUE(line.contains(QStringLiteral(" Hz    50 Bd  DL1ABC   QRZ DE"))) << line.toStdString();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
-    EXPECT_EQ(find<QLineEdit>("Call_edit")->text(), QStringLiteral("DL1ABC"));  // the call to the log
 
     EXPECT_EQ(s.params.speed, 50);
     EXPECT_EQ(s.params.tuned, 1);
@@ -114,6 +113,21 @@ TEST_F(RxTxBandTest, AClickOnABandLineTunesTheReceiverToThatSignal)
     // And the band line goes on showing the end of what it copied.
     EXPECT_TRUE(wait_for([list] { return list->item(1)->text().endsWith(QStringLiteral("DL1ABC K")); }))
         << list->item(1)->text().toStdString();
+
+    // A click on the call in that line puts it into Call, as one on the received text does.
+    const QString copied = list->item(1)->text();
+    const QRect item = list->visualItemRect(list->item(1));
+    const int x = item.left() + 3 + QFontMetrics(list->font()).horizontalAdvance(copied.left(copied.lastIndexOf(QStringLiteral("DL1ABC")) + 2));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(x + 1, item.center().y()));
+    EXPECT_EQ(find<QLineEdit>("Call_edit")->text(), QStringLiteral("DL1ABC"));
+
+    // The call the line is spotted as, beside the tones, the same way.
+    find<QLineEdit>("Call_edit")->clear();
+    const int column = copied.indexOf(QStringLiteral("DL1ABC"));
+    ASSERT_EQ(column, 23) << copied.toStdString();
+    const int at = item.left() + 3 + QFontMetrics(list->font()).horizontalAdvance(copied.left(column + 2));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(at + 1, item.center().y()));
+    EXPECT_EQ(find<QLineEdit>("Call_edit")->text(), QStringLiteral("DL1ABC"));
 }
 
 TEST_F(RxTxBandTest, TheBandPaneServesTheSpotsWithTheRigsFrequency)
