@@ -13,8 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "receive/band_scan.h"
 #include "skim/spot_server.h"
 #include "skim/wideband_skim.h"
+#include "support/band_mix.h"
+#include "support/channel.h"
 #include "support/iq_mix.h"
 #include "support/line_client.h"
 
@@ -79,6 +82,37 @@ void BM_SkimIq(benchmark::State& state)
     state.counters["MiB_at_end"] = at_end;
 }
 BENCHMARK(BM_SkimIq)->Arg(1)->Arg(60)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// Arg: minutes of a receiver's passband with nothing to spot, each minute its own noise, with a
+// carrier, two carriers a shift apart, or noise alone; the spots made, which must be none.
+void BM_SkimNoise(benchmark::State& state)
+{
+    constexpr int kRate = 22050;
+    const auto minutes = static_cast<int>(state.range(0));
+    uint64_t spots = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        BandScan scan;
+        BandOptions options;
+        options.keep_copies = false;
+        scan.set_up(options);
+        Skimmer skimmer({14080, false});
+        for (int m = 0; m < minutes; ++m) {
+            const std::vector<double> carriers = m % 3 == 0 ? std::vector<double>{} : m % 3 == 1 ? std::vector<double>{1200}
+                                                                                              : std::vector<double>{1275, 1445};
+            const std::vector<uint8_t> x = card_samples(carriers_in_noise(60, kRate, carriers, m % 3 == 0 ? 0 : 15, 100 + m));
+            const auto t0 = std::chrono::steady_clock::now();
+            for (std::size_t at = 0; at < x.size(); at += kRate / 3) {
+                scan.push(x.data() + at, std::min<std::size_t>(kRate / 3, x.size() - at));
+                spots += skimmer.look(scan.on_air(), 1'800'000'000 + m * 60 + static_cast<int64_t>(at / kRate)).size();
+            }
+            seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        }
+    }
+    state.counters["spots"] = static_cast<double>(spots);
+    state.counters["x_real_time"] = 60.0 * minutes / seconds;
+}
+BENCHMARK(BM_SkimNoise)->Arg(60)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 // Arg: seconds of spots flowing, ten a second, to nineteen clients that read and one stopped.
 void BM_SpotServerSoak(benchmark::State& state)
