@@ -142,19 +142,14 @@ TEST_F(BandScanTest, FindsAndCopiesSignalsOnFadingPaths)
 
 TEST_F(BandScanTest, FindsNothingInNoiseOrCarriers)
 {
-    struct Case {
-        const char* what;
-        std::vector<double> carriers;  // Hz
-        double noise_db;               // below one carrier's power; none above 90
-    };
-    const Case cases[] = {
+    const QuietBand cases[] = {
         {"noise", {}, 0},
         {"a carrier", {1500}, 95},
         {"a carrier in noise", {900}, 10},
         {"two carriers a 170 Hz shift apart", {1275, 1445}, 30},
         {"three carriers 425 Hz apart", {800, 1225, 1650}, 40},
     };
-    for (const Case& c : cases) {
+    for (const QuietBand& c : cases) {
         SCOPED_TRACE(c.what);
         const std::vector<float> x = carriers_in_noise(30, kRate, c.carriers, c.noise_db, 7);
         scan.set_up({});

@@ -105,17 +105,12 @@ TEST(Skimmer, SpotsEveryStationCallingAndNoneInAContact)
 
 TEST(Skimmer, SpotsNothingInNoiseOrCarriers)
 {
-    struct Case {
-        const char* what;
-        std::vector<double> carriers;  // Hz
-        double noise_db;               // below one carrier's power; none above 90
-    };
-    const Case cases[] = {
+    const QuietBand cases[] = {
         {"noise", {}, 0},
         {"a carrier in noise", {1200}, 20},
         {"two carriers a 170 Hz shift apart", {1275, 1445}, 30},
     };
-    for (const Case& c : cases) {
+    for (const QuietBand& c : cases) {
         SCOPED_TRACE(c.what);
         const std::vector<float> x = carriers_in_noise(120, kRate, c.carriers, c.noise_db, 9);
         BandScan scan;
