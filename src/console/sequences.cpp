@@ -186,20 +186,22 @@ SequenceEditorContent open_sequence_editor(Station& s)
 
 // Held to the editor's own limits: a longer file would be found altered and emptied at the next
 // start.
-void Sauvegarde_du_texte(Station& s, const std::string& text)
+bool Sauvegarde_du_texte(Station& s, const std::string& text)
 {
     const std::size_t n = current_sequence(s);
     const std::string kept = text.substr(0, kSequenceTextMax);
-    Write_whole_file(s, text_file(s, n), kept);
+    if (Write_whole_file(s, text_file(s, n), kept) != 0) return false;
     s.sequences.texts[n - 1] = kept;
+    return true;
 }
 
-void Sauve_nom(Station& s, const std::string& name)
+bool Sauve_nom(Station& s, const std::string& name)
 {
     const std::size_t n = current_sequence(s);
     const std::string kept = name.substr(0, kSequenceNameMax);
-    Write_whole_file(s, name_file(s, n), kept);
+    if (Write_whole_file(s, name_file(s, n), kept) != 0) return false;
     s.sequences.names[n - 1] = kept;
+    return true;
 }
 
 std::span<const SequenceTagButton> sequence_tag_buttons() { return kTagButtons; }
