@@ -25,7 +25,6 @@
 #include "console/personal_data_window.h"
 #include "console/rxtx_window.h"
 #include "console/sequence_editor_window.h"
-#include "logbook/file_helpers.h"
 #include "logbook/log_file.h"
 #include "logbook/logbook_window.h"
 #include "logbook/transcript_reader_window.h"
@@ -273,22 +272,9 @@ void TForm1::build_central()
     choice->addWidget(ZEP_non);
     choice->addWidget(ZEP_Oui);
     // Only a click switches the log: the marking at activation must not check the log again.
-    connect(ZEP_non, &QRadioButton::clicked, this, [this] {
-        try {
-            Select_own_log(s_);
-        } catch (const IoFailure& failure) {
-            Report_io_failure(s_, failure);
-        }
-    });
+    connect(ZEP_non, &QRadioButton::clicked, this, [this] { Select_own_log(s_); });
     connect(ZEP_Oui, &QRadioButton::clicked, this, [this] {
-        bool sibling = false;
-        try {
-            sibling = Select_sibling_log(s_);
-        } catch (const IoFailure& failure) {
-            Report_io_failure(s_, failure);
-            sibling = s_.log.Shared_log == 1;
-        }
-        if (!sibling) ZEP_non->setChecked(true);
+        if (!Select_sibling_log(s_)) ZEP_non->setChecked(true);
     });
     LOG_ZEP = named(new QLabel(central), "LOG_ZEP");
     LOG_ZEP->setAutoFillBackground(true);
