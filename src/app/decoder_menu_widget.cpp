@@ -1,8 +1,6 @@
 #include "app/decoder_menu_widget.h"
 
 #include <QActionGroup>
-#include <string_view>
-#include <vector>
 
 #include "receive/decoder.h"
 #include "settings/own_settings.h"
@@ -72,19 +70,8 @@ void DecoderMenu::choose()
     c.unshift = unshift_auto_->isChecked() ? UnshiftOnSpace::Auto
                 : unshift_on_->isChecked() ? UnshiftOnSpace::On
                                            : UnshiftOnSpace::Off;
-    // Only the keys this click changed are written: another program may have written the others.
-    const DecoderChoice before = station_.decoding;
-    std::vector<std::string_view> changed;
-    if (c.kind != before.kind) changed.push_back("decoder");
-    if (c.afc != before.afc) changed.push_back("afc");
-    if (c.unshift != before.unshift) changed.push_back("unshift_on_space");
     // The choice holds for this session even when the file cannot take it; its message says so.
-    if (!changed.empty()) choose_decoder(station_, c);
-    if (transmit_unshift_->isChecked() != station_.tx_queue.transmit_unshift_on_space) {
-        station_.tx_queue.transmit_unshift_on_space = transmit_unshift_->isChecked();
-        changed.push_back("transmit_unshift_on_space");
-    }
-    write_own_settings(station_, changed);
+    (void)choose_decoder_settings(station_, c, transmit_unshift_->isChecked());
     show_choice();
 }
 
