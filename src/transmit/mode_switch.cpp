@@ -57,6 +57,12 @@ ModeCaptions captions_for(const CaptionSet& set, uint8_t langue)
                         choose(langue, set.traduction_en, set.traduction_fr), set.bold};
 }
 
+ModeCaptions captions_of_mode(const Station& s)
+{
+    const CaptionSet& set = s.En_emission == 1 ? kLegendesEmission : s.En_reception == 1 ? kLegendesReception : kLegendesArret;
+    return captions_for(set, s.Langue);
+}
+
 void Legendes_emission(Station& s) { apply(s, kLegendesEmission); }
 void Legendes_arret(Station& s) { apply(s, kLegendesArret); }
 void Legendes_reception(Station& s) { apply(s, kLegendesReception); }
