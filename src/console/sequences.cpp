@@ -119,7 +119,7 @@ void Clic_sequence(Station& s, std::size_t n)
     if (n < 1 || n > kSequenceCount + 1) return;
     const std::string& t = n == kSendMacro ? s.macro.current : s.sequences.texts[n - 1];
     if (s.En_reception) {
-        Ajoute_editeur(s, Developpe_balises(s, t));
+        Ajoute_editeur(s, Developpe_balises(tag_sources(s), t));
     } else if (s.En_emission) {
         if (!t.empty())
             Envoi_texte(s, t, static_cast<uint8_t>(n));
@@ -146,7 +146,7 @@ void Envoi_texte(Station& s, const std::string& text, uint8_t kind)
         caption = choose(l, "Stop sending file", "Arrêt envoi fichier");
     }
     s.view->set_stop_sending_visible(true);
-    const std::string expanded = Developpe_balises(s, text);
+    const std::string expanded = Developpe_balises(tag_sources(s), text);
     // Outside a transmission nothing is queued, so there is nothing for the button to stop.
     if (expanded.empty() || !s.En_emission) {
         s.view->set_stop_sending_visible(false);

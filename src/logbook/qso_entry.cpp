@@ -41,7 +41,7 @@ int Pick_word(Station& s, std::string_view selection)
 
 std::string QSO_UTC_field(Station& s)
 {
-    const UtcDateTime t = utc_date_time(s);
+    const UtcDateTime t = utc_date_time(s.clock);
     char text[32];
     std::snprintf(text, sizeof text, "%02u/%02u/%02d %02ld:%02ld:%02ld", t.day, t.month, t.year % 100, t.hour,
                   t.minute, t.second);
