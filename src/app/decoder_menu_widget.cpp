@@ -6,6 +6,7 @@
 #include "settings/own_settings.h"
 #include "station/language.h"
 #include "station/station.h"
+#include "widgets/window_text_qt.h"
 
 namespace kavolin {
 
@@ -36,18 +37,21 @@ DecoderMenu::DecoderMenu(Station& station, QWidget* parent) : QMenu(parent), sta
 
 void DecoderMenu::retranslate()
 {
-    const bool english = station_.Langue == kEnglish;
-    setTitle(english ? "&Decoder" : "&Décodeur");
-    classic_->setText(english ? "Classic decoder" : "Décodeur classique");
-    deep_->setText(english ? "Deep decoder (copies weaker signals)" : "Décodeur profond (lit les signaux plus faibles)");
-    afc_->setText(english ? "Follow the tuning (AFC)" : "Suivre l'accord (CAF)");
-    unshift_menu_->setTitle(english ? "Back to letters after a space" : "Retour aux lettres après un espace");
-    unshift_auto_->setText(english ? "As the sender keys it (deep decoder)"
-                                   : "Comme l'émetteur le fait (décodeur profond)");
-    unshift_on_->setText(english ? "Always" : "Toujours");
-    unshift_off_->setText(english ? "Never: only a LTRS code does" : "Jamais : seul le code LETTRES le fait");
-    transmit_unshift_->setText(english ? "Send FIGS again after a space (for both habits)"
-                                       : "Renvoyer CHIFFRES après un espace (pour les deux habitudes)");
+    const uint8_t l = station_.Langue;
+    setTitle(in_language(l, "&Decoder", "&Décodeur"));
+    classic_->setText(in_language(l, "Classic decoder", "Décodeur classique"));
+    deep_->setText(in_language(l, "Deep decoder (copies weaker signals)",
+                               "Décodeur profond (lit les signaux plus faibles)"));
+    afc_->setText(in_language(l, "Follow the tuning (AFC)", "Suivre l'accord (CAF)"));
+    unshift_menu_->setTitle(
+        in_language(l, "Back to letters after a space", "Retour aux lettres après un espace"));
+    unshift_auto_->setText(in_language(l, "As the sender keys it (deep decoder)",
+                                       "Comme l'émetteur le fait (décodeur profond)"));
+    unshift_on_->setText(in_language(l, "Always", "Toujours"));
+    unshift_off_->setText(
+        in_language(l, "Never: only a LTRS code does", "Jamais : seul le code LETTRES le fait"));
+    transmit_unshift_->setText(in_language(l, "Send FIGS again after a space (for both habits)",
+                                           "Renvoyer CHIFFRES après un espace (pour les deux habitudes)"));
 }
 
 void DecoderMenu::show_choice()

@@ -110,9 +110,9 @@ bool mark_present_deleted(Station& s)
         s.messages.error(choose(s.Langue, "Nothing to delete", "Rien à supprimer"));
         return false;
     }
-    const bool english = s.Langue == kEnglish;
-    if (!s.messages.confirm(english ? "Delete all the present QSO?" : "Suppression de tous les enregistrements présents?",
-                            !english))
+    if (!s.messages.confirm(choose(s.Langue, "Delete all the present QSO?",
+                                   "Suppression de tous les enregistrements présents?"),
+                            s.Langue != kEnglish))
         return false;
     std::vector<InPlacePiece> pieces;
     pieces.reserve(log.Present_list.size());
