@@ -124,7 +124,7 @@ TForm5::TForm5(Station& station, QWidget* parent)
 
 void TForm5::retranslate()
 {
-    const SequenceEditorCaptions c = sequence_editor_captions(s_);
+    const SequenceEditorCaptions c = sequence_editor_captions(s_.Langue);
     Label4->setText("Macros:");
     Label7->setText(QString::fromUtf8(c.Label7));
     Label5->setText(QString::fromUtf8(c.Label5));

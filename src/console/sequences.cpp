@@ -214,9 +214,8 @@ std::string tag_button_insertion(const char* button, std::size_t text_length)
     return {};
 }
 
-SequenceEditorCaptions sequence_editor_captions(const Station& s)
+SequenceEditorCaptions sequence_editor_captions(uint8_t l)
 {
-    const uint8_t l = s.Langue;
     return {
         choose(l, "Personal", "Personnel"),
         choose(l, "Contacted OM", "OM contacté"),

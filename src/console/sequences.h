@@ -87,6 +87,6 @@ struct SequenceEditorCaptions {
     const char* Edite_nom;
     const char* Sauve_nom;
 };
-SequenceEditorCaptions sequence_editor_captions(const Station& s);
+SequenceEditorCaptions sequence_editor_captions(uint8_t langue);
 
 }  // namespace kavolin

@@ -132,7 +132,7 @@ void Debut_emission(Station& s)
     Ajoute_texte(s, s.view->editor_text());
     Ouvre_sortie(s);
     Pas_emission(s);
-    Attente_ms(s, 33);
+    Attente_ms(33);
 }
 
 void Demande_reception(Station& s)
