@@ -67,7 +67,8 @@ TEST_F(InstalledProgramTest, InstallGivesAProgramThatFindsItsOwnFiles)
     ASSERT_EQ(install.status, 0) << install.err;
     for (const char* f : {"bin/kavolin", "share/kavolin-data/help/HELP_RTT.HLP", "share/kavolin-data/help/AIDE_RTT.HLP",
                           "share/kavolin-data/samples/cq_45_baud.wav", "share/kavolin-data/kavolin.svg",
-                          "share/applications/kavolin.desktop", "share/icons/hicolor/scalable/apps/kavolin.svg"})
+                          "share/applications/kavolin.desktop", "share/icons/hicolor/scalable/apps/kavolin.svg",
+                          "share/man/man1/kavolin.1.gz", "share/doc/kavolin/command-line.md"})
         EXPECT_TRUE(std::filesystem::exists(prefix / f)) << f;
     EXPECT_FALSE(std::filesystem::exists(prefix / "share/kavolin/help")) << "the earlier copy and its folder go";
     EXPECT_EQ(slurp(prefix / "share/kavolin/LOG_RTTY.LO"), "the operator's log");
