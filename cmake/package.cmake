@@ -10,12 +10,12 @@ else()
   set(CPACK_PACKAGE_CONTACT "KAVOLIN developers <kavolin@example.org>")
 endif()
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "amateur-radio RTTY terminal")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "amateur-radio RTTY terminal
- KAVOLIN turns a computer with a sound card into a radioteletype station:
- it copies 45 to 100 baud RTTY from the receiver's audio, sends typed text
- at 45 baud, keys the transmitter through a serial port's DTR and RTS lines
- or the rig's CAT command, and keeps the log book, in English or French.
- A command line on the same engine decodes and encodes recordings.")
+# CPack puts the summary first and indents these lines itself.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "KAVOLIN turns a computer with a sound card into a radioteletype station:
+it copies 45 to 100 baud RTTY from the receiver's audio, sends typed text
+at 45 baud, keys the transmitter through a serial port's DTR and RTS lines
+or the rig's CAT command, and keeps the log book, in English or French.
+A command line on the same engine decodes and encodes recordings.")
 set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
