@@ -33,6 +33,9 @@ bool page(const std::string& text)
 {
     const char* pager = std::getenv("PAGER");
     const std::string command = pager && *pager ? pager : "less -R";
+    // A PAGER=less of the reader's would show the bold marks as text; man leaves LESS alone
+    // when the reader set it, and so does this.
+    ::setenv("LESS", "R", 0);
     std::FILE* pipe = ::popen(command.c_str(), "w");
     if (!pipe) return false;
     // A pager left before the end must not end this program by SIGPIPE.

@@ -60,6 +60,31 @@ std::string inline_roff(const std::string& markdown)
     return safe_lines(out);
 }
 
+// Usage lines filled to the page's width with a hanging indent, as man pages show a synopsis:
+// a line breaks only between the bracketed groups, never inside one or inside a word.
+std::string usage_roff(const std::vector<std::string>& lines)
+{
+    std::string out = ".PP\n.na\n.in +4\n";
+    for (const std::string& line : lines) {
+        out += ".ti -4\n\\%";
+        int depth = 0;
+        for (char c : escaped(line, true)) {
+            depth += c == '[' ? 1 : c == ']' ? -1 : 0;
+            out += c != ' ' ? std::string(1, c) : depth > 0 ? std::string("\\ \\%") : std::string(" \\%");
+        }
+        out += "\n.br\n";
+    }
+    return out + ".in -4\n.ad\n";
+}
+
+bool is_usage(const MarkdownBlock& b)
+{
+    if (b.lines.empty()) return false;
+    for (const std::string& line : b.lines)
+        if (line.rfind("kavolin ", 0) != 0 || line.find("  #") != std::string::npos) return false;
+    return true;
+}
+
 std::string upper(std::string text)
 {
     for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -91,6 +116,10 @@ std::string markdown_as_man_page(const std::string& markdown, const ManPageTitle
             out += ".IP " + b.marker + " 4\n" + inline_roff(b.text) + "\n";
             break;
         case MarkdownBlock::code:
+            if (is_usage(b)) {
+                out += usage_roff(b.lines);
+                break;
+            }
             out += ".PP\n.RS 2\n.nf\n";
             for (const std::string& line : b.lines) out += (line.empty() ? "" : "\\&") + escaped(line, true) + "\n";
             out += ".fi\n.RE\n";

@@ -25,6 +25,8 @@ TEST(ManPage, RoffIsEscapedWhereItWouldReadARequestOrAnEscape)
          ".PP\nR\\[u00E9]ception \\[u2014] \\[u00AB]\n"},
         {"emphasis and links in italics", "## S\n*a* [b](b.md)\n", ".PP\n\\fIa\\fR \\fIb\\fR\n"},
         {"bullets and numbers", "## S\n- one\n2. two\n", ".IP \\(bu 2\none\n.IP 2. 4\ntwo\n"},
+        {"usage lines hang and break only between whole groups", "## S\n```\nkavolin x [--a B]\n```\n",
+         ".PP\n.na\n.in +4\n.ti -4\n\\%kavolin \\%x \\%[\\-\\-a\\ \\%B]\n.br\n.in -4\n.ad\n"},
         {"code blocks keep their lines", "## S\n```\n.x -y\n\n```\n", ".PP\n.RS 2\n.nf\n\\&.x \\-y\n\n.fi\n.RE\n"},
     };
     for (const Case& c : cases) {
