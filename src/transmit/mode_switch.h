@@ -45,4 +45,12 @@ void Arret_sans_retour_au_menu(Station& s);
 // Closing the window: devices closed at once, keying released.
 void Arret_total(Station& s);
 
+// The process is about to stop (Ctrl-Z, a background read or write), with nobody there to
+// release the transmitter, or the keying failed. A transmission ends at once, the keying is released and its answer
+// awaited; true when there was one. `back_to_reception` (the windows): reception starts again,
+// the editor keeping what was not sent.
+bool end_transmission_at_once(Station& s, bool back_to_reception);
+// The words that say so once the process runs again.
+const char* stopped_transmission_text(uint8_t langue);
+
 }  // namespace kavolin
