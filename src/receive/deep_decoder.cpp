@@ -45,6 +45,15 @@ constexpr double kDoubtfulReading = 12;
 constexpr double kNewSenderSeconds = 2;
 // Bits after a frame is shown with none after it, beyond the steady rhythm: the sender has paused.
 constexpr double kPauseBits = 2 * kCharacterBits;
+// A tone keyed clearly enough to tell when the other is off: its amplitude on against off; and
+// how near its highest amplitude of late a window must come to count as plainly on.
+constexpr double kKeyedClearly = 2.5, kPlainlyOn = 0.9;
+// How fast the peak that `kPlainlyOn` compares with falls, per second of its level.
+constexpr double kPeakFalls = 0.5;
+// The strongest carrier taken out, against the signal's tone: 12 dB over it.
+constexpr double kWeakestBeside = 0.25;
+// Seconds of each level before it tells anything.
+constexpr double kKnownLevels = 0.2;
 // How near the rhythm of frames held must put the start that a plain idle confirms, bits.
 constexpr double kRhythmLeads = 0.3;
 
@@ -166,6 +175,7 @@ void DeepDecoder::set_up(const DeepSetup& setup)
     n_ = 0;
     replaying_ = false;
     hidden_since_ = 0;
+    pair_heard_from_ = std::numeric_limits<int64_t>::max();
 
     const double shift = std::abs(setup.space_hz - setup.mark_hz);
     PairTrackerSetup pair;
@@ -209,6 +219,8 @@ void DeepDecoder::tune_filters()
     const double fine = fine_.active ? fine_.offset_hz - tracker_.offset_hz() : 0;
     const double mark = setup_.afc ? tracker_.tone_frequency(0) + fine : setup_.mark_hz - centre_hz_;
     const double space = setup_.afc ? tracker_.tone_frequency(1) + fine : setup_.space_hz - centre_hz_;
+    carrier_[0].retuned(mark - osc_[0].hz);
+    carrier_[1].retuned(space - osc_[1].hz);
     osc_[0].set(mark, rate_);
     osc_[1].set(space, rate_);
 }
@@ -264,6 +276,11 @@ void DeepDecoder::reset_decoding()
     osc_[0] = Oscillator{};
     osc_[1] = Oscillator{};
     tune_filters();
+    for (int t = 0; t < 2; ++t) {
+        carrier_[t].reset(rate_);
+        keyed_on_[t] = keyed_off_[t] = Average{};
+        peak_[t] = 0;
+    }
     for (int t = 0; t < 2; ++t) on_amp_[t] = off_amp_[t] = on_pow_[t] = Average{};
     off_pow_ = max_pow_ = min_pow_ = noise_seed_ = Average{};
     noise_ = 0;
@@ -292,10 +309,11 @@ bool DeepDecoder::baseband_sample(std::complex<double> z)
     history_[static_cast<std::size_t>(n_) & (kHistory - 1)] = z;
     if (setup_.afc && !replaying_ && tracker_.push(z)) follow_pair();
     const double zr = z.real(), zi = z.imag();
-    sum_.mr += zr * osc_[0].re - zi * osc_[0].im;
-    sum_.mi += zr * osc_[0].im + zi * osc_[0].re;
-    sum_.sr += zr * osc_[1].re - zi * osc_[1].im;
-    sum_.si += zr * osc_[1].im + zi * osc_[1].re;
+    const std::complex<double> cm = carrier_[0].next(), cs = carrier_[1].next();
+    sum_.mr += (zr * osc_[0].re - zi * osc_[0].im) - cm.real();
+    sum_.mi += (zr * osc_[0].im + zi * osc_[0].re) - cm.imag();
+    sum_.sr += (zr * osc_[1].re - zi * osc_[1].im) - cs.real();
+    sum_.si += (zr * osc_[1].im + zi * osc_[1].re) - cs.imag();
     osc_[0].turn();
     osc_[1].turn();
     ++n_;
@@ -307,6 +325,10 @@ bool DeepDecoder::baseband_sample(std::complex<double> z)
 
 void DeepDecoder::follow_pair()
 {
+    // From the first sample of the spectrum that shows both tones, the levels mean something;
+    // a replay goes back further than that.
+    if (!tracker_.present()) pair_heard_from_ = std::numeric_limits<int64_t>::max();
+    else if (pair_heard_from_ == std::numeric_limits<int64_t>::max()) pair_heard_from_ = n_ - PairTracker::kSpan;
     const bool locked = tracker_.locked();
     tone_locked_ = {locked && tracker_.settled(), locked && tracker_.settled()};
     if (!locked) {
@@ -411,6 +433,7 @@ void DeepDecoder::grid_step()
     const double em = magnitude(a.mr - b.mr, a.mi - b.mi);
     const double es = magnitude(a.sr - b.sr, a.si - b.si);
     const double pm = em * em, ps = es * es;
+    learn_carriers(Sums{a.mr - b.mr, a.mi - b.mi, a.sr - b.sr, a.si - b.si}, em, es);
 
     // A channel that turns the phase within a bit fades too fast for the levels to follow.
     const double seconds = bitwise_ ? 1 : level_seconds_;
@@ -454,6 +477,33 @@ void DeepDecoder::grid_step()
     if (e >= flush_at_) {
         shift_.flush();
         flush_at_ = std::numeric_limits<int64_t>::max();
+    }
+}
+
+void DeepDecoder::learn_carriers(const Sums& window, double em, double es)
+{
+    const double amplitude[2] = {em, es};
+    const std::complex<double> mean[2] = {{window.mr, window.mi}, {window.sr, window.si}};
+    const double second = kGrid / rate_;
+    for (int t = 0; t < 2; ++t) {
+        const bool on = amplitude[t] > 0.5 * (keyed_on_[t].value + keyed_off_[t].value);
+        (on ? keyed_on_[t] : keyed_off_[t]).add(amplitude[t], second);
+        peak_[t] = std::max(amplitude[t], peak_[t] * (1 - kPeakFalls * second));
+    }
+    // Only while the spectrum shows both tones keyed: noise alone, or a transmitter idling on
+    // its mark, leaves the levels meaningless and its steady tone is no carrier to take out.
+    if (!setup_.afc || !tracker_.locked() || !tracker_.present() || n_ < pair_heard_from_) return;
+    const double n = static_cast<double>(N_);
+    for (int t = 0; t < 2; ++t) {
+        // Only the other tone keyed plainly on says that this one is off: whatever its filter
+        // holds then, beside the noise, is not the signal.
+        // One carrier at a time: the other filter's must be its signal alone.
+        const int u = 1 - t;
+        const double on = keyed_on_[u].value, off = keyed_off_[u].value;
+        const bool known = std::min(keyed_on_[u].count, keyed_off_[u].count) * second > kKnownLevels;
+        if (known && !carrier_[u].active() && on > kKeyedClearly * off && amplitude[u] > kPlainlyOn * peak_[u] &&
+            amplitude[u] > kWeakestBeside * amplitude[t])
+            carrier_[t].learn(mean[t] / n, n, off);
     }
 }
 

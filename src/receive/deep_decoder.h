@@ -13,6 +13,7 @@
 #include "receive/baseband.h"
 #include "receive/pair_tracker.h"
 #include "receive/shift_decoder.h"
+#include "receive/steady_carrier.h"
 
 namespace kavolin {
 
@@ -111,6 +112,9 @@ private:
 
     bool baseband_sample(std::complex<double> z);
     void grid_step();
+    // The filters' windows ending now, `em` and `es` their amplitudes: what they show of a
+    // carrier standing on either tone.
+    void learn_carriers(const Sums& window, double em, double es);
     // What the pair tracker found or followed: the tones' filters go where it says.
     void follow_pair();
     void tune_filters();
@@ -167,10 +171,16 @@ private:
     std::size_t grid_mask_ = 0;
     Sums sum_;
     std::array<Oscillator, 2> osc_;
+    // A steady carrier on either tone, taken out of its filter; and each filter's own amplitude
+    // with its tone keyed on and off, which tells when the other tone is on.
+    std::array<SteadyCarrier, 2> carrier_;
+    Average keyed_on_[2], keyed_off_[2];
+    double peak_[2] = {};  // each filter's highest amplitude of late
     int64_t n_ = 0;           // baseband samples
     std::vector<std::complex<double>> history_;  // the baseband of the last seconds, for a replay
     bool replaying_ = false;
     int64_t hidden_since_ = 0;  // frames are not shown from here while no pair is followed
+    int64_t pair_heard_from_ = 0;  // the spectrum shows both tones from here on
 
     // Per-tone levels: amplitudes of each filter with its tone on and off, and powers for the run metric.
     Average on_amp_[2], off_amp_[2], on_pow_[2], off_pow_;

@@ -50,8 +50,11 @@ public:
     // The baseband's centre moved by `hz`: the spectra and the offset move with it.
     void recentre(double hz);
 
+    // Samples each look spans.
+    static constexpr int kSpan = 512;
+
 private:
-    static constexpr int kLength = 512;  // samples per spectrum
+    static constexpr int kLength = kSpan;
     static constexpr int kHop = 256;
 
     void look();

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <numbers>
 #include <string>
 
 #include "receive/deep_decoder.h"
@@ -341,6 +342,30 @@ TEST_F(DeepOnTheAir, BothHabitsOfSendersCopyAsTyped)
         }
         int rate = 0;
         EXPECT_EQ(flat(heard(read_audio(clean, rate), DeepSetup{}).text), text);
+    }
+}
+
+// A steady carrier inside one tone's filter, weaker than the signal, as strong, or stronger:
+// taken out, the signal copies through it; between the tones it never mattered.
+TEST_F(DeepOnTheAir, ASteadyCarrierOnEitherToneIsTakenOut)
+{
+    struct Case {
+        double hz, stronger_db;
+        std::size_t most_errors;
+    } const cases[] = {
+        {1275, -3, 2}, {1445, -3, 2}, {1275, 0, 4}, {1445, 0, 4}, {1275, 6, 12}, {1445, 6, 12}, {1360, -3, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.hz << " Hz, " << c.stronger_db << " dB");
+        std::vector<float> x = sent(kLetters, 1275, 1445);
+        std::vector<float> carrier(x.size());
+        for (std::size_t i = 0; i < x.size(); ++i)
+            carrier[i] = static_cast<float>(std::sin(2 * std::numbers::pi * c.hz * static_cast<double>(i) / kRate + 0.3));
+        const double power = signal_power(x);
+        add_signal(x, carrier, kRate, c.stronger_db, 0);
+        add_white_noise(x, kRate, power, 10, 5);
+        const Heard h = heard(x, DeepSetup{});
+        EXPECT_LE(edit_distance(kLetters, flat(h.text)), c.most_errors) << h.text;
     }
 }
 
