@@ -8,10 +8,10 @@
 #include "logbook/adif_values.h"
 #include "logbook/file_helpers.h"
 #include "logbook/log_lock.h"
-#include "shell/cp1252.h"
-#include "shell/cp1252_transliteration.h"
-#include "shell/language.h"
-#include "shell/station.h"
+#include "station/cp1252.h"
+#include "station/cp1252_transliteration.h"
+#include "station/language.h"
+#include "station/station.h"
 
 namespace kavolin {
 

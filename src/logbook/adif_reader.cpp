@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "shell/cp1252.h"
+#include "station/cp1252.h"
 
 namespace kavolin {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "logbook/log_file.h"
-#include "shell/language.h"
-#include "shell/station.h"
+#include "station/language.h"
+#include "station/station.h"
 
 namespace kavolin {
 

@@ -5,7 +5,7 @@
 #include "console/utc_time.h"
 #include "logbook/log_file.h"
 #include "rig/rig_frequency.h"
-#include "shell/station.h"
+#include "station/station.h"
 
 namespace kavolin {
 

@@ -10,7 +10,7 @@
 #include "logbook/adif3_export.h"
 #include "logbook/log_export.h"
 #include "logbook/log_view.h"
-#include "shell/cp1252.h"
+#include "station/cp1252.h"
 #include "support/program_paths.h"
 #include "support/shell_command.h"
 

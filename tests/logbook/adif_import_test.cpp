@@ -4,8 +4,8 @@
 #include "logbook/adif_import.h"
 #include "logbook/adif_reader.h"
 #include "logbook/adif_values.h"
-#include "shell/cp1252_transliteration.h"
-#include "shell/language.h"
+#include "station/cp1252_transliteration.h"
+#include "station/language.h"
 
 namespace kavolin {
 namespace {

@@ -3,7 +3,7 @@
 
 #include "log_fixture.h"
 #include "logbook/adx_export.h"
-#include "shell/cp1252.h"
+#include "station/cp1252.h"
 #include "support/shell_command.h"
 
 namespace kavolin::test {

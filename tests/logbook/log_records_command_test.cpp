@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "logbook/log_file.h"
-#include "shell/cp1252.h"
-#include "shell/program_run.h"
+#include "station/cp1252.h"
 #include "support/file_bytes.h"
+#include "support/program_run.h"
 
 namespace kavolin::test {
 namespace {
