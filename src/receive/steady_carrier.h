@@ -32,6 +32,8 @@ private:
     double rate_ = 1;
     double hz_ = 0;  // in the filter's frame
     std::complex<double> value_ = 0, step_ = 1;  // per sample, now
+    double windows_ = 0;  // learnt from
+    double magnitude_ = 0;  // their mean amplitude
     bool active_ = false;
 };
 

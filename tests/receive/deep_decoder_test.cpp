@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <numbers>
 #include <string>
 
 #include "receive/deep_decoder.h"
@@ -358,11 +357,8 @@ TEST_F(DeepOnTheAir, ASteadyCarrierOnEitherToneIsTakenOut)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.hz << " Hz, " << c.stronger_db << " dB");
         std::vector<float> x = sent(kLetters, 1275, 1445);
-        std::vector<float> carrier(x.size());
-        for (std::size_t i = 0; i < x.size(); ++i)
-            carrier[i] = static_cast<float>(std::sin(2 * std::numbers::pi * c.hz * static_cast<double>(i) / kRate + 0.3));
         const double power = signal_power(x);
-        add_signal(x, carrier, kRate, c.stronger_db, 0);
+        add_signal(x, steady_carrier(x.size(), kRate, c.hz), kRate, c.stronger_db, 0);
         add_white_noise(x, kRate, power, 10, 5);
         const Heard h = heard(x, DeepSetup{});
         EXPECT_LE(edit_distance(kLetters, flat(h.text)), c.most_errors) << h.text;
