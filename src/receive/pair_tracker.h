@@ -88,6 +88,7 @@ private:
     std::vector<double> scratch_;
     int looks_ = 0;
     bool locked_ = false, found_now_ = false, present_ = false, settled_ = false;
+    bool confirmed_ = false;  // present at a look after the one that found it
     int absent_looks_ = 0;
     double offset_hz_ = 0;
     double clearance_db_ = 0;

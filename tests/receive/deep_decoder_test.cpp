@@ -344,6 +344,15 @@ TEST_F(DeepOnTheAir, BothHabitsOfSendersCopyAsTyped)
     }
 }
 
+// At 100 baud on a 170 Hz shift, clean, after silence: the splash of the first edge is no pair
+// to follow, and the text copies from its first character.
+TEST_F(DeepOnTheAir, ACleanFastSignalAfterSilenceCopiesFromItsFirstCharacter)
+{
+    DeepSetup setup;
+    setup.baud = 100;
+    EXPECT_EQ(flat(heard(sent(kLetters, 1275, 1445, 0.010, 0.5), setup).text), kLetters);
+}
+
 // A steady carrier inside one tone's filter, weaker than the signal, as strong, or stronger:
 // taken out, the signal copies through it; between the tones it never mattered.
 TEST_F(DeepOnTheAir, ASteadyCarrierOnEitherToneIsTakenOut)
