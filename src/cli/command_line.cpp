@@ -27,7 +27,8 @@ const Command kCommands[] = {
                              "\nlog export-adif3 NAME\nlog export-adx NAME\nlog import FILE.adi|FILE.adx"
                              "\nlog add --call CALL [--name NAME] [--freq FREQ] [--mode MODE] [--ur-rst RST] "
                              "[--my-rst RST] [--qsl QSL] [--note TEXT]"
-                             "\nlog list [--call CALL] [--from DD/MM/YY] [--to DD/MM/YY]"},
+                             "\nlog list [--call CALL] [--from DD/MM/YY] [--to DD/MM/YY]"
+                             "\nlog worked CALL [--band BAND]"},
     {"check", run_check_command, "check"},
     {"rig", run_rig_command, "rig"},
     {"help", run_help_command, "help [--markdown] [en|fr]"},
@@ -111,11 +112,14 @@ int run_command_line(int argc, char** argv, CommandContext* windowed)
                 return 2;
             }
             if (!has_value) ++i;
-        } else if (a == "--help" || a == "-h") {
-            print_help(stdout);
-            return 0;
-        } else if (a == "--version") {
-            std::printf("kavolin %s\n", KAVOLIN_VERSION);
+        } else if (a == "--help" || a == "-h" || a == "--version") {
+            // Words after them would be dropped unseen: a typo there must not pass for success.
+            if (i + 1 < argc) {
+                print_usage_error("unexpected '" + std::string(argv[i + 1]) + "' after " + a, kGlobalUsage);
+                return 2;
+            }
+            if (a == "--version") std::printf("kavolin %s\n", KAVOLIN_VERSION);
+            else print_help(stdout);
             return 0;
         } else if (a.size() > 1 && a[0] == '-') {
             print_usage_error("unknown option '" + a + "'", kGlobalUsage);

@@ -13,6 +13,7 @@
 #include "cli/command_line.h"
 #include "cli/command_options.h"
 #include "cli/command_station.h"
+#include "console/personal_data.h"
 #include "logbook/adif3_export.h"
 #include "logbook/adif_import.h"
 #include "logbook/adx_export.h"
@@ -23,9 +24,11 @@
 #include "logbook/log_maintenance.h"
 #include "logbook/log_view.h"
 #include "logbook/qso_entry.h"
+#include "logbook/worked_before.h"
 #include "rig/rig_frequency.h"
 #include "settings/configuration.h"
 #include "settings/data_files.h"
+#include "station/callsign.h"
 #include "station/cp1252.h"
 #include "station/language.h"
 #include "station/station.h"
@@ -77,8 +80,9 @@ bool load_for_export(Station& s, const std::string& subcommand)
     try {
         if (Load_log(s)) return true;
         const std::string n = cp1252_to_utf8(s.log.Log_name);
-        s.messages.error(s.Langue == kEnglish ? "The file " + n + " is altered; \"kavolin log check\" sets it aside."
-                                              : "Le fichier " + n + " est altéré; \"kavolin log check\" le met de côté.");
+        s.messages.error(choose(s.Langue,
+                                "The file " + n + " is altered; \"kavolin log check\" sets it aside.",
+                                "Le fichier " + n + " est altéré; \"kavolin log check\" le met de côté."));
     } catch (const IoFailure& f) {
         Report_io_failure(s, f);
         if (!File_exists(s, s.log.Log_name)) hint_no_log(s, subcommand);
@@ -252,6 +256,54 @@ int list_records(const CommandContext& context, const CommandArgs& args)
     return 1;
 }
 
+// Whether a station is in the log book: the summary line, then its earlier contacts one a line.
+int worked_call(const CommandContext& context, const CommandArgs& args)
+{
+    std::string band;
+    const auto take_band = [&](const CommandArgs& a, std::size_t& i, std::string& problem) {
+        if (a[i] != "--band") return false;
+        std::string value;
+        if (!option_value(a, i, "a band", value, problem)) return true;
+        band = band_of_frequency(value);
+        if (band.empty()) problem = "--band wants a band as 20m or a frequency in it, not '" + value + "'";
+        return true;
+    };
+    CommandOptions options;
+    if (!parse_command_options(args, kOperands, command_usage("log"), options, take_band)) return 2;
+    const std::vector<std::string>& words = options.operands;
+    const std::string problem = words.empty()       ? "log worked needs CALL, the call of the station"
+                                : words.size() > 1  ? "log worked takes one CALL, not " + std::to_string(words.size())
+                                : !is_callsign(words[0]) ? "'" + words[0] + "' is not a callsign"
+                                                         : "";
+    if (!problem.empty()) {
+        print_usage_error(problem, command_usage("log"));
+        return 2;
+    }
+    const std::string call = upper_callsign(words[0]);
+
+    CommandStation command(context);
+    Station& s = command.station;
+    choose_from_configuration(s);
+    const LogLock lock(s, LockKind::Shared);
+    if (!lock.held()) {
+        lock.report();
+        return 1;
+    }
+    if (!load_for_export(s, "worked " + call)) return 1;
+    const int32_t this_year = This_year(s);
+    const std::vector<EarlierContact> contacts = worked_before(s.log, call, band);
+    std::printf("%s: %s\n", call.c_str(),
+                Worked_before_summary(s.Langue, contacts, band, this_year).c_str());
+    const bool terminal = ::isatty(STDOUT_FILENO) == 1;
+    for (const EarlierContact& c : contacts) {
+        const std::string line = Earlier_contact_line(c, this_year);
+        std::printf("%s\n", (terminal ? without_controls(line) : line).c_str());
+    }
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+    std::fprintf(stderr, "kavolin: standard output: %s\n", std::strerror(errno));
+    return 1;
+}
+
 // Another logger's contacts into the log book.
 int import_file(const CommandContext& context, const std::string& path)
 {
@@ -275,6 +327,12 @@ int maintain(Station& s, bool compress)
     return 0;
 }
 
+// The standard exports name the station from the personal data, as the windows have them.
+void load_own_station(Station& s)
+{
+    if (File_exists(s, kPersonalDataFile)) Charge_donnees_perso(s);
+}
+
 // The exports by their subcommands, each running the code of the window's button.
 using ExportCommand = bool (*)(Station& s, const std::string& name, AdifExportSummary& summary);
 const struct {
@@ -284,9 +342,11 @@ const struct {
     {"export-text", [](Station& s, const std::string& name, AdifExportSummary&) { return Export_text(s, name); }},
     {"export-adif", [](Station& s, const std::string& name, AdifExportSummary&) { return Export_ADIF(s, name); }},
     {"export-adif3", [](Station& s, const std::string& name, AdifExportSummary& summary) {
+         load_own_station(s);
          return Export_ADIF3(s, name, &summary);
      }},
     {"export-adx", [](Station& s, const std::string& name, AdifExportSummary& summary) {
+         load_own_station(s);
          return Export_ADX(s, name, &summary);
      }},
 };
@@ -326,8 +386,9 @@ std::string log_arguments_problem(const CommandArgs& args)
 
 int run_log_command(const CommandContext& context, const CommandArgs& args)
 {
-    if (!args.empty() && (args[0] == "add" || args[0] == "list")) {
+    if (!args.empty() && (args[0] == "add" || args[0] == "list" || args[0] == "worked")) {
         const CommandArgs rest(args.begin() + 1, args.end());
+        if (args[0] == "worked") return worked_call(context, rest);
         return args[0] == "add" ? add_record(context, rest) : list_records(context, rest);
     }
     if (args.size() == 2 && args[0] == "import") return import_file(context, args[1]);

@@ -193,7 +193,7 @@ TEST_F(CommandLine, EveryCommandRefusesTheSameWayWithItsOwnUsage)
         {"transmit", "--port 9 AB", "--port wants a serial port number from 1 to 8"},
         // Every subcommand is named, from the first to the last.
         {"log", "", "log needs a subcommand: check, "},
-        {"log", "", " add or list\n"},
+        {"log", "", " list or worked\n"},
         {"log", "lst", "unknown log subcommand 'lst' (check, "},
         {"log", "export-text", "log export-text needs NAME, the name of the export without its extension\n"},
         {"log", "export-adif", "log export-adif needs NAME, the name of the export without its extension\n"},
@@ -248,6 +248,8 @@ TEST_F(CommandLine, AWrongGlobalCommandLineIsStatusTwo)
         {"--dir= check", "--dir needs a directory"},
         {"--verbose check", "unknown option '--verbose'"},
         {"frobnicate", "unknown command 'frobnicate'"},
+        {"--version --bogus", "unexpected '--bogus' after --version"},
+        {"--help decode", "unexpected 'decode' after --help"},
     };
     for (const Case& c : cases) {
         const Outcome r = sh(std::string("$K ") + c.args);

@@ -44,6 +44,7 @@ TEST_F(LogMaintenance, AModificationReachesFileAndTableOnlyWhenSaved)
     EXPECT_EQ(s.log.Current_QSO[CALL], "C2");
     EXPECT_EQ(s.log.Current_QSO[NAME], "Hans");
     s.log.Current_QSO[NAME] = "Fritz";
+    s.log.Current_QSO[CALL] = "c2";  // a call is stored in upper case
     ASSERT_TRUE(Save_modification(s, r));
     const std::string changed = record("C2", "14/02/02 11:30:04", "Fritz");
     EXPECT_EQ(s.log.record(r), changed);
@@ -152,6 +153,19 @@ TEST_F(LogMaintenance, DeletingAllTouchesOnlyThePresentListAfterOK)
     Call_filter(s.log, "none");
     EXPECT_FALSE(Delete_all(s));
     EXPECT_EQ(messages.texts(), std::vector<std::string>{"Rien à supprimer"});
+}
+
+// Refused because another program compressed the log: the list becomes what the file holds.
+TEST_F(LogMaintenance, DeletingAllOnALogRewrittenElsewhereTakesInTheFile)
+{
+    load(numbered(3));
+    Clear_read_only(s, kOwnLogName);
+    write(kOwnLogName, log_bytes({record("C2"), record("C3")}));
+    const std::string on_disk = read(kOwnLogName);
+    messages.confirm_answer = true;
+    EXPECT_FALSE(Delete_all(s));
+    EXPECT_EQ(read(kOwnLogName), on_disk);
+    EXPECT_EQ(present_calls(), (std::vector<std::string>{"C2", "C3"}));
 }
 
 TEST_F(LogMaintenance, CompressionDropsDeletedRecordsAndRenumbers)
