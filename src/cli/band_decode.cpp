@@ -40,7 +40,7 @@ void print_copy(const BandSignal& s)
 }  // namespace
 
 bool copy_whole_band(const CommandContext& context, const CommandOptions& o, const std::string& file,
-                     std::vector<BandSignal>& copies)
+                     std::vector<BandSignal>& copies, std::string* not_numbers)
 {
     AudioFileReader reader(file);
     if (!reader.ok() || !reader.set_output(kRateConstant, 8)) {
@@ -73,19 +73,20 @@ bool copy_whole_band(const CommandContext& context, const CommandOptions& o, con
     copies.clear();
     for (const BandSignal& s : scan.copies())
         if (!blank(s.text)) copies.push_back(s);
+    if (not_numbers) *not_numbers = reader.not_numbers_report();
     return true;
 }
 
 int decode_whole_band(const CommandContext& context, const CommandOptions& o, const std::string& file)
 {
     std::vector<BandSignal> copies;
-    if (!copy_whole_band(context, o, file, copies)) return 1;
+    std::string report;
+    if (!copy_whole_band(context, o, file, copies, &report)) return 1;
     for (const BandSignal& s : copies) print_copy(s);
     std::fflush(stdout);
     if (copies.empty())
         std::fprintf(stderr, "kavolin: no RTTY signal was found in %s\n", file == "-" ? "standard input" : file.c_str());
-    if (const std::string report = reader.not_numbers_report(); !report.empty())
-        std::fprintf(stderr, "kavolin: %s\n", report.c_str());
+    if (!report.empty()) std::fprintf(stderr, "kavolin: %s\n", report.c_str());
     return 0;
 }
 
