@@ -1,6 +1,7 @@
 #include "logbook/file_helpers.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -113,35 +114,59 @@ unsigned error_code(int error)
 // 0 when the close succeeded, else its error_code.
 unsigned close_code(int fd) { return ::close(fd) == 0 ? 0 : error_code(errno); }
 
-void closing_after_writing_failed(Station& s, unsigned code)
+void closing_after_writing_failed(Station& s, const Outcome& why)
 {
-    std::string n = std::to_string(code);
-    s.messages.error(choose(s.Langue, "Error when closing fichier in writing mode n°",
-                            "Erreur lors de fermeture de fichier en écriture n°") + n);
+    std::string n = std::to_string(error_code(why.error_number()));
+    s.messages.error(With_reason(choose(s.Langue, "Error when closing fichier in writing mode n°",
+                                        "Erreur lors de fermeture de fichier en écriture n°") + n,
+                                 why));
 }
 
 }  // namespace
 
-void Report_open_for_writing_failed(Station& s, const std::string& name)
+std::string With_reason(std::string text, const Outcome& why)
 {
-    s.messages.error(s.Langue == kEnglish ? "Impossible to open the file " + shown(name) + " in writing mode."
-                                          : "Impossible d'ouvrir le fichier " + shown(name) + " en écriture.");
+    if (!why.ok()) text += "\n" + why.reason();
+    return text;
 }
 
-void Report_problem_to_create(Station& s)
+namespace {
+// A path as the operator finds it from anywhere.
+std::string shown_path(const std::filesystem::path& p)
 {
-    s.messages.error(choose(s.Langue, "Problem to create", "Problème à la création"));
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(p, ec);
+    return (ec ? p : absolute.lexically_normal()).string();
+}
+}  // namespace
+
+Outcome Failure_of(const Station& s, const std::string& name, int error_number)
+{
+    return Outcome::failure(error_number, shown_path(Data_path(s, name)));
 }
 
-void Report_problem_to_write(Station& s)
+void Report_open_for_writing_failed(Station& s, const std::string& name, const Outcome& why)
 {
-    s.messages.error(choose(s.Langue, "Problem to write file", "Problème d'écriture du fichier"));
+    s.messages.error(With_reason(s.Langue == kEnglish ? "Impossible to open the file " + shown(name) + " in writing mode."
+                                                      : "Impossible d'ouvrir le fichier " + shown(name) + " en écriture.",
+                                 why));
 }
 
-void Report_text_record_failed(Station& s)
+void Report_problem_to_create(Station& s, const Outcome& why)
 {
-    s.messages.error(choose(s.Langue, "Impossible text record. Full hard disk? ",
-                            "Ecriture du texte impossible. Disque dur plein? "));
+    s.messages.error(With_reason(choose(s.Langue, "Problem to create", "Problème à la création"), why));
+}
+
+void Report_problem_to_write(Station& s, const Outcome& why)
+{
+    s.messages.error(With_reason(choose(s.Langue, "Problem to write file", "Problème d'écriture du fichier"), why));
+}
+
+void Report_text_record_failed(Station& s, const Outcome& why)
+{
+    s.messages.error(With_reason(choose(s.Langue, "Impossible text record. Full hard disk? ",
+                                        "Ecriture du texte impossible. Disque dur plein? "),
+                                 why));
 }
 
 IoFailure::IoFailure(std::string file_name, int error_number, bool of_lock)
@@ -156,10 +181,9 @@ void Report_io_failure(Station& s, const IoFailure& f)
         s.messages.error(Lock_failure_text(s, f.file_name(), f.error_number(), false));
         return;
     }
-    std::string code = std::to_string(f.error_number());
-    s.messages.error(s.Langue == kEnglish
-                         ? "Input/output error " + code + " on the file " + shown(f.file_name()) + "."
-                         : "Erreur d'entrée/sortie " + code + " sur le fichier " + shown(f.file_name()) + ".");
+    s.messages.error(With_reason(s.Langue == kEnglish ? "Input/output error on the file " + shown(f.file_name()) + "."
+                                                      : "Erreur d'entrée/sortie sur le fichier " + shown(f.file_name()) + ".",
+                                 Failure_of(s, f.file_name(), f.error_number())));
 }
 
 std::filesystem::path Data_path(const Station& s, const std::string& name)
@@ -212,9 +236,14 @@ void Rename_replacing(Station& s, const std::string& old_name, const std::string
 
 bool Append_text(Station& s, const std::string& name, std::string_view text)
 {
+    return Append_to_file(s, name, text).ok();
+}
+
+Outcome Append_to_file(Station& s, const std::string& name, std::string_view text)
+{
     std::filesystem::path p = Data_path(s, name);
     int fd = open_for_writing(p, O_APPEND);
-    if (fd < 0) return false;
+    if (fd < 0) return Outcome::failure(errno, shown_path(p));
     struct stat st {};
     bool sized = ::fstat(fd, &st) == 0;
     size_t done = 0;
@@ -226,7 +255,8 @@ bool Append_text(Station& s, const std::string& name, std::string_view text)
         if (::ftruncate(fd, keep) != 0) err = errno;
     }
     if (err == 0) err = sync_file(s, fd);
-    return close_code(fd) == 0 && err == 0;
+    if (::close(fd) != 0 && err == 0) err = errno;
+    return err == 0 ? Outcome{} : Outcome::failure(err, shown_path(p));
 }
 
 FileReader::FileReader(const Station& s, std::filesystem::path path) : s_(s), path_(std::move(path)) {}
@@ -283,34 +313,28 @@ unsigned FileReader::close()
 
 WholeFileWrite::~WholeFileWrite() = default;
 
-bool WholeFileWrite::open(Station& s, const std::string& name)
+Outcome WholeFileWrite::open(Station& s, const std::string& name)
 {
-    if (read_only_on_disk(Data_path(s, name))) {
-        errno = EACCES;
-        return false;
-    }
+    if (read_only_on_disk(Data_path(s, name))) return Failure_of(s, name, EACCES);
     auto beside = std::make_unique<FileReplacement>(s, name);
-    if (!beside->open()) {
-        errno = beside->error();
-        return false;
-    }
+    if (!beside->open()) return beside->outcome();
     replacement_ = std::move(beside);
-    return true;
+    return {};
 }
 
-int WholeFileWrite::write(Station&, std::string_view text)
+Outcome WholeFileWrite::write(std::string_view text)
 {
-    if (!replacement_) return EBADF;
-    return replacement_->write(text) ? 0 : replacement_->error();
+    if (!replacement_) return Outcome::failure(EBADF);
+    return replacement_->write(text) ? Outcome{} : replacement_->outcome();
 }
 
-unsigned WholeFileWrite::finish()
+Outcome WholeFileWrite::finish()
 {
-    if (!replacement_) return 0;
+    if (!replacement_) return {};
     const bool done = replacement_->commit(false);
-    const int error = replacement_->error();
+    Outcome why = done ? Outcome{} : replacement_->outcome();
     replacement_.reset();
-    return done ? 0 : error_code(error);
+    return why;
 }
 
 void WholeFileWrite::abandon() { replacement_.reset(); }
@@ -319,16 +343,16 @@ int Write_whole_file(Station& s, const std::string& name, std::string_view text)
 {
     if (File_exists(s, name)) Clear_read_only(s, name);
     WholeFileWrite file;
-    if (!file.open(s, name)) {
-        Report_open_for_writing_failed(s, name);
+    if (Outcome opened = file.open(s, name); !opened) {
+        Report_open_for_writing_failed(s, name, opened);
         return 1;
     }
-    if (file.write(s, up_to_nul(text)) != 0) {
-        Report_text_record_failed(s);
+    if (Outcome written = file.write(up_to_nul(text)); !written) {
+        Report_text_record_failed(s, written);
         return 1;  // the earlier content stays
     }
-    if (unsigned code = file.finish()) {
-        closing_after_writing_failed(s, code);
+    if (Outcome finished = file.finish(); !finished) {
+        closing_after_writing_failed(s, finished);
         return 1;
     }
     return 0;
@@ -339,8 +363,9 @@ int Write_file_buffered_open(Station& s, BufferedWrite& block, const std::string
     block.name = name;
     block.no_room = false;
     block.failed = false;
-    if (!block.file.open(s, name)) {
-        Report_open_for_writing_failed(s, name);
+    block.why = {};
+    if (Outcome opened = block.file.open(s, name); !opened) {
+        Report_open_for_writing_failed(s, name, opened);
         return 1;
     }
     return 0;
@@ -353,14 +378,17 @@ int Write_file_buffered_write(Station& s, BufferedWrite& block, std::string_view
         s.messages.error(choose(s.Langue, "Impossible to write in the file ", "Impossible d'écrire dans le fichier."));
         return 1;
     }
-    int err = block.file.write(s, up_to_nul(text));
-    if (err == 0) return 0;
+    Outcome written = block.file.write(up_to_nul(text));
+    if (written) return 0;
     block.failed = true;
+    block.why = written;
+    const int err = written.error_number();
     if (err == ENOSPC || err == EDQUOT || err == EFBIG) {
         block.no_room = true;
         return 0;
     }
-    s.messages.error(choose(s.Langue, "Impossible to write in the file ", "Impossible d'écrire dans le fichier."));
+    s.messages.error(With_reason(choose(s.Langue, "Impossible to write in the file ", "Impossible d'écrire dans le fichier."),
+                                 written));
     return 1;
 }
 
@@ -372,9 +400,9 @@ int Write_file_buffered_close(Station& s, BufferedWrite& block)
         block.file.abandon();
         return 0;
     }
-    unsigned code = block.file.finish();
-    if (code == 0) return 0;
-    closing_after_writing_failed(s, code);
+    Outcome finished = block.file.finish();
+    if (finished) return 0;
+    closing_after_writing_failed(s, finished);
     return 1;
 }
 
@@ -396,8 +424,9 @@ int Read_whole_file(Station& s, const std::string& name, std::string& text, int3
     std::vector<char> buffer(Read_limit + 1);
     FileReader file(s, Data_path(s, name));
     if (!file.open()) {
-        s.messages.error(s.Langue == kEnglish ? "Impossible to open the file " + shown(name) + " in reading mode."
-                                              : "Impossible d'ouvrir le fichier " + shown(name) + " en lecture.");
+        s.messages.error(With_reason(s.Langue == kEnglish ? "Impossible to open the file " + shown(name) + " in reading mode."
+                                                          : "Impossible d'ouvrir le fichier " + shown(name) + " en lecture.",
+                                     Failure_of(s, name, file.error())));
         return 1;
     }
     int failed = 0;
@@ -405,8 +434,9 @@ int Read_whole_file(Station& s, const std::string& name, std::string& text, int3
     while (got < static_cast<size_t>(Read_limit)) {
         ssize_t r = file.read(buffer.data() + got, Read_limit - got);
         if (r < 0) {
-            s.messages.error(s.Langue == kEnglish ? "Error when reading the file " + shown(name) + "."
-                                                  : "Erreur lors de la lecture du fichier " + shown(name) + ".");
+            s.messages.error(With_reason(s.Langue == kEnglish ? "Error when reading the file " + shown(name) + "."
+                                                              : "Erreur lors de la lecture du fichier " + shown(name) + ".",
+                                         Failure_of(s, name, file.error())));
             failed = 1;
             got = 0;
             break;
@@ -505,8 +535,19 @@ bool FileReplacement::open()
         return false;
     }
     if (new_name_ == NewFileName::OwnName) {
-        std::string name = target_.string() + ".NEW-XXXXXX";
-        fd_ = ::mkostemp(name.data(), O_CLOEXEC);
+        std::string name;
+        // The writer's lock tells a cleanup that this new file is no killed run's; one that took
+        // the file between its making and the lock leaves it unlinked, and a new one is made.
+        for (int attempt = 0; attempt < 3 && fd_ < 0; ++attempt) {
+            name = target_.string() + ".NEW-XXXXXX";
+            fd_ = ::mkostemp(name.data(), O_CLOEXEC);
+            if (fd_ < 0) break;
+            struct stat made {};
+            if (::flock(fd_, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd_, &made) == 0 && made.st_nlink > 0) break;
+            ::close(fd_);
+            fd_ = -1;
+            errno = EEXIST;
+        }
         if (fd_ < 0) {
             error_ = errno;
             temp_.clear();
@@ -515,16 +556,33 @@ bool FileReplacement::open()
         temp_ = name;
         const mode_t mask = ::umask(0);
         ::umask(mask);
-        ::fchmod(fd_, present ? st.st_mode & 07777 : new_file_mode_ & ~mask);
-        return true;
+        return take_mode(present ? st.st_mode & 07777 : new_file_mode_ & ~mask);
     }
     fd_ = open_for_writing(temp_, O_CREAT | O_EXCL, new_file_mode_);
     if (fd_ < 0) {
         error_ = errno;
         return false;
     }
-    if (present) ::fchmod(fd_, st.st_mode & 07777);
-    return true;
+    return !present || take_mode(st.st_mode & 07777);
+}
+
+// A new file that cannot have the old one's mode would put a read-only file back writable, or a
+// private one readable by all: the replacement fails instead.
+bool FileReplacement::take_mode(mode_t mode)
+{
+    const bool allowed = !s_.files.mode_allowed || s_.files.mode_allowed(temp_);
+    if (allowed && ::fchmod(fd_, mode) == 0) return true;
+    error_ = allowed ? errno : EPERM;
+    ::close(fd_);
+    fd_ = -1;
+    ::unlink(temp_.c_str());
+    temp_.clear();
+    return false;
+}
+
+Outcome FileReplacement::outcome() const
+{
+    return error_ == 0 ? Outcome{} : Outcome::failure(error_, shown_path(target_));
 }
 
 bool FileReplacement::write(std::string_view text)
@@ -541,9 +599,16 @@ bool FileReplacement::commit(bool read_only)
     if (::close(fd_) != 0 && error_ == 0) error_ = errno;
     fd_ = -1;
     if (error_ != 0) return false;
-    std::error_code ec;
-    if (read_only)
-        std::filesystem::permissions(temp_, kAllWrite, std::filesystem::perm_options::remove, ec);
+    if (read_only) {
+        std::error_code ec;
+        if (s_.files.mode_allowed && !s_.files.mode_allowed(temp_)) ec = std::make_error_code(std::errc::operation_not_permitted);
+        else std::filesystem::permissions(temp_, kAllWrite, std::filesystem::perm_options::remove, ec);
+        // Put in place writable, it would be reported read-only and stay open to every writer.
+        if (ec) {
+            error_ = ec.value();
+            return false;
+        }
+    }
     if (::rename(temp_.c_str(), target_.c_str()) != 0) {
         error_ = errno;
         return false;
@@ -575,6 +640,65 @@ void Remove_replacement_left_behind(Station& s, const std::string& name)
     const std::filesystem::path left = Resolved_data_path(s, name).string() + ".NEW";
     std::error_code ec;
     if (std::filesystem::is_regular_file(std::filesystem::symlink_status(left, ec))) ::unlink(left.c_str());
+}
+
+namespace {
+
+constexpr std::string_view kOwnNewMark = ".NEW-";
+constexpr size_t kOwnNewRandom = 6;  // characters mkostemp puts after the mark
+
+// "NAME.NEW-" and the six letters or digits mkostemp makes, after the file name `base`.
+bool is_own_new_name(std::string_view file, std::string_view base)
+{
+    if (file.size() != base.size() + kOwnNewMark.size() + kOwnNewRandom || !file.starts_with(base)) return false;
+    file.remove_prefix(base.size());
+    if (!file.starts_with(kOwnNewMark)) return false;
+    file.remove_prefix(kOwnNewMark.size());
+    return std::all_of(file.begin(), file.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    });
+}
+
+// A new file of this user that no writer holds any more: its writer was killed.
+void remove_if_left_behind(const std::filesystem::path& p)
+{
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) return;
+    const int fd = ::open(p.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return;
+    // Removed while locked, so that no writer can take it up meanwhile.
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) ::unlink(p.c_str());
+    ::close(fd);
+}
+
+// The new files of own naming in `folder` whose base name `keep` accepts.
+void remove_own_new_files(const std::filesystem::path& folder, const std::function<bool(std::string_view)>& of)
+{
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string file = it->path().filename().string();
+        const size_t mark = file.rfind(kOwnNewMark);
+        if (mark == std::string::npos || !of(std::string_view(file).substr(0, mark))) continue;
+        if (is_own_new_name(file, std::string_view(file).substr(0, mark))) remove_if_left_behind(it->path());
+    }
+}
+
+}  // namespace
+
+void Remove_own_new_files_left_behind(Station& s, const std::string& name)
+{
+    const std::filesystem::path target = Resolved_data_path(s, name);
+    const std::string base = target.filename().string();
+    remove_own_new_files(target.parent_path(), [&](std::string_view of) { return of == base; });
+}
+
+void Remove_export_files_left_behind(Station& s)
+{
+    remove_own_new_files(s.directory, [](std::string_view of) {
+        for (const std::string_view extension : kOwnNewFileExtensions)
+            if (of.ends_with(extension) && of.size() > extension.size()) return true;
+        return false;
+    });
 }
 
 }  // namespace kavolin

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "logbook/file_lock.h"
+#include "station/outcome.h"
 
 namespace kavolin {
 
@@ -35,6 +36,9 @@ struct FileHelpersState {
     std::function<bool(const std::filesystem::path&)> create_allowed;
     // Asked before each block read from a file; false makes that read fail with EIO.
     std::function<bool(const std::filesystem::path&)> read_allowed;
+    // Asked before each change of a new file's permissions; false makes it fail (EPERM) as on a
+    // file system that keeps none.
+    std::function<bool(const std::filesystem::path&)> mode_allowed;
     // Told of each folder made durable after a rename in it.
     std::function<void(const std::filesystem::path&)> folder_synced;
     // False only in benchmarks, to tell what waiting for the disk costs.
@@ -60,16 +64,21 @@ private:
     bool of_lock_;
 };
 
-// "Input/output error CODE on the file NAME." in the station's language; for a lock, the lock's
-// own line (Lock_failure_text).
+// "Input/output error on the file NAME." in the station's language, then the system's reason and
+// the path; for a lock, the lock's own line (Lock_failure_text).
 void Report_io_failure(Station& s, const IoFailure& failure);
 
-// The messages the writers of the log book and the exports share.
-void Report_open_for_writing_failed(Station& s, const std::string& name);
-void Report_problem_to_create(Station& s);
-void Report_problem_to_write(Station& s);
+// The operator's text, then, when `why` is a failure, a line of the system's reason and the path.
+std::string With_reason(std::string text, const Outcome& why);
+// The failure of a data file name's operation with the system's error number, about its path.
+Outcome Failure_of(const Station& s, const std::string& name, int error_number);
+
+// The messages the writers of the log book and the exports share, each with the reason when known.
+void Report_open_for_writing_failed(Station& s, const std::string& name, const Outcome& why = {});
+void Report_problem_to_create(Station& s, const Outcome& why = {});
+void Report_problem_to_write(Station& s, const Outcome& why = {});
 // "Impossible text record. Full hard disk? "
-void Report_text_record_failed(Station& s);
+void Report_text_record_failed(Station& s, const Outcome& why = {});
 
 // The path a data file name stands for.
 std::filesystem::path Data_path(const Station& s, const std::string& name);
@@ -92,6 +101,8 @@ void Rename_replacing(Station& s, const std::string& old_name, const std::string
 // read-only file included). A failed append keeps the whole lines that reached the file and
 // takes back the rest, so no broken line is left. Shows nothing: the caller reports.
 bool Append_text(Station& s, const std::string& name, std::string_view text);
+// Append_text with the failure's reason.
+Outcome Append_to_file(Station& s, const std::string& name, std::string_view text);
 
 // A data file open for reading. It never waits to open (a FIFO would hold the program for good)
 // and reads nothing but a regular file or a symbolic link to one: anything else fails at the
@@ -133,12 +144,12 @@ public:
     WholeFileWrite& operator=(const WholeFileWrite&) = delete;
     ~WholeFileWrite();  // a write left unfinished leaves the earlier file as it was
 
-    // False (errno set) when the file cannot be written; a read-only file is refused.
-    bool open(Station& s, const std::string& name);
-    // 0 when every byte went to disk, else the errno (ENOSPC for a short write).
-    int write(Station& s, std::string_view text);
-    // Puts the content in place; 0, or the low 16 bits of the failure's code.
-    unsigned finish();
+    // A failure when the file cannot be written; a read-only file is refused (EACCES).
+    Outcome open(Station& s, const std::string& name);
+    // Every byte on disk, or the failure (ENOSPC for a short write).
+    Outcome write(std::string_view text);
+    // Puts the content in place.
+    Outcome finish();
     // Drops what was written; the earlier file stays.
     void abandon();
     bool is_open() const { return replacement_ != nullptr; }
@@ -160,6 +171,7 @@ struct BufferedWrite {
     WholeFileWrite file;
     bool failed = false;   // the write step failed: the close step keeps the earlier file
     bool no_room = false;  // set by the write step when the disk took less than the whole text
+    Outcome why;           // the write step's failure, for the caller's no-room message
 };
 
 int Write_file_buffered_open(Station& s, BufferedWrite& block, const std::string& name);
@@ -214,8 +226,12 @@ public:
     // makes the rename durable.
     bool commit(bool read_only);
     int error() const { return error_; }
+    // The last failure, about the file's path; success while there is none.
+    Outcome outcome() const;
 
 private:
+    bool take_mode(mode_t mode);
+
     Station& s_;
     std::filesystem::path target_;
     std::filesystem::path temp_;
@@ -245,5 +261,13 @@ private:
 
 // Removes the new file a killed replacement of `name` left behind.
 void Remove_replacement_left_behind(Station& s, const std::string& name);
+
+// The extensions of the files written under a new name of their own (the exports).
+constexpr std::string_view kOwnNewFileExtensions[] = {".TXT", ".ADI", ".adi", ".adx"};
+// Removes the new files of own naming (NAME.NEW- and six letters or digits) that killed writers
+// of `name` left beside it: only regular files of this user that no live writer holds.
+void Remove_own_new_files_left_behind(Station& s, const std::string& name);
+// The same for every export in the data folder, at start.
+void Remove_export_files_left_behind(Station& s);
 
 }  // namespace kavolin

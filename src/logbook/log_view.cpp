@@ -126,7 +126,7 @@ void Call_filter(LogBook& log, std::string_view edit1)
     });
 }
 
-bool Tout(Station& s) { return Reload_log(s); }
+bool Tout(Station& s) { return Load_log(s); }
 
 const char* Progress_text(uint8_t langue, LogProgress p)
 {

@@ -440,7 +440,7 @@ void TForm8::focus_page() { Memo1->setFocus(); }
 
 void TForm8::show_log_as_on_disk()
 {
-    Reload_log(station_);
+    Load_log(station_);
     show_page();
     show_counters();
 }
@@ -538,7 +538,7 @@ void TForm8::SuppressionClick()
     focus_page();
     Delete_all(station_);
     // A refusal (the file changed under the window) or a failure leaves the file as the truth.
-    if (!Log_matches_table(station_)) Reload_log(station_);
+    if (!Log_matches_table(station_)) Load_log(station_);
     show_page();
     show_counters();
     focus_page();

@@ -37,7 +37,7 @@ TEST_F(FileHelpers, ReadingAMissingFileShowsTheOpenMessageInEitherLanguage)
         EXPECT_EQ(Read_whole_file(s, "NONE.TXT", text, count), 1);
         EXPECT_EQ(text, "");
         EXPECT_EQ(count, 0);
-        EXPECT_EQ(messages.texts(), std::vector<std::string>{c.message});
+        EXPECT_EQ(messages.texts(), std::vector<std::string>{c.message + because(ENOENT, dir / "NONE.TXT")});
     }
 }
 
@@ -65,7 +65,8 @@ TEST_F(FileHelpers, AReadErrorIsReportedWithAnEmptyText)
     int32_t count = 0;
     EXPECT_EQ(Read_whole_file(s, "DIR.TXT", text, count), 1);
     EXPECT_EQ(count, 0);
-    EXPECT_EQ(messages.texts(), std::vector<std::string>{"Error when reading the file DIR.TXT."});
+    EXPECT_EQ(messages.texts(),
+              std::vector<std::string>{"Error when reading the file DIR.TXT." + because(EINVAL, dir / "DIR.TXT")});
 }
 
 TEST_F(FileHelpers, WriteWholeFileMakesAReadOnlyFileWritableAndLeavesItSo)
@@ -86,13 +87,15 @@ TEST_F(FileHelpers, WriteWholeFileReportsEachFailingStep)
 {
     s.Langue = kFrench;
     EXPECT_EQ(Write_whole_file(s, "NO_DIR/X.TXT", "abc"), 1);
-    EXPECT_EQ(messages.texts(), std::vector<std::string>{"Impossible d'ouvrir le fichier NO_DIR/X.TXT en écriture."});
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{"Impossible d'ouvrir le fichier NO_DIR/X.TXT en écriture." +
+                                                         because(ENOENT, dir / "NO_DIR/X.TXT")});
 
     messages.shown.clear();
     s.Langue = kEnglish;
     s.files.write_allowed = [](const std::filesystem::path&) { return false; };
     EXPECT_EQ(Write_whole_file(s, "FULL.TXT", "abc"), 1);
-    EXPECT_EQ(messages.texts(), std::vector<std::string>{"Impossible text record. Full hard disk? "});
+    EXPECT_EQ(messages.texts(),
+              std::vector<std::string>{"Impossible text record. Full hard disk? " + because(ENOSPC, dir / "FULL.TXT")});
 }
 
 TEST_F(FileHelpers, ReadOnlyFilesRefuseEveryWriterButWriteWholeFile)
@@ -102,7 +105,8 @@ TEST_F(FileHelpers, ReadOnlyFilesRefuseEveryWriterButWriteWholeFile)
     EXPECT_FALSE(Append_text(s, "RO", "more"));
     bool no_room = false;
     EXPECT_EQ(Write_file_buffered(s, "RO", "new", no_room), 1);
-    EXPECT_EQ(messages.texts(), std::vector<std::string>{"Impossible to open the file RO in writing mode."});
+    EXPECT_EQ(messages.texts(),
+              std::vector<std::string>{"Impossible to open the file RO in writing mode." + because(EACCES, dir / "RO")});
     size_t written = 9;
     EXPECT_NE(Write_in_place(s, "RO", {{0, "X"}}, written), 0);
     EXPECT_EQ(written, 0u);
@@ -146,7 +150,8 @@ TEST_F(FileHelpers, AFullDiskNeverDamagesTheEarlierFile)
     write("CONF", "good settings");
     s.files.write_allowed = [](const std::filesystem::path&) { return false; };
     EXPECT_EQ(Write_whole_file(s, "CONF", "new settings"), 1);
-    EXPECT_EQ(messages.texts(), std::vector<std::string>{"Impossible text record. Full hard disk? "});
+    EXPECT_EQ(messages.texts(),
+              std::vector<std::string>{"Impossible text record. Full hard disk? " + because(ENOSPC, dir / "CONF")});
     EXPECT_EQ(read("CONF"), "good settings");
     EXPECT_FALSE(exists("CONF.NEW"));
 
@@ -169,11 +174,12 @@ TEST_F(FileHelpers, RenameReplacingPutsTheOldFileInPlaceOfAReadOnlyOne)
     EXPECT_EQ(read("NEW"), "old");
 }
 
-TEST_F(FileHelpers, AnIoFailureIsReportedWithItsCodeAndName)
+TEST_F(FileHelpers, AnIoFailureIsReportedWithTheSystemsReasonAndThePath)
 {
     s.Langue = kFrench;
     Report_io_failure(s, IoFailure("LOG_RTTY.LO", 5));
-    EXPECT_EQ(messages.texts(), std::vector<std::string>{"Erreur d'entrée/sortie 5 sur le fichier LOG_RTTY.LO."});
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{"Erreur d'entrée/sortie sur le fichier LOG_RTTY.LO." +
+                                                         because(EIO, dir / "LOG_RTTY.LO")});
 }
 
 TEST_F(FileHelpers, AReplacementTakesPlaceOnlyWhenComplete)
@@ -234,7 +240,8 @@ TEST_F(FileHelpers, WhenNoNewFileCanBeMadeBesideTheOldFileStaysWhole)
         const int status = c.writer == Whole ? Write_whole_file(s, c.name, "new text")
                                              : Write_file_buffered(s, c.name, "new text", no_room);
         EXPECT_EQ(status, 1);
-        EXPECT_EQ(messages.texts(), std::vector<std::string>{"Impossible to open the file " + c.name + " in writing mode."});
+        EXPECT_EQ(messages.texts(), std::vector<std::string>{"Impossible to open the file " + c.name + " in writing mode." +
+                                                             because(ENOSPC, dir / c.name)});
         EXPECT_EQ(read(c.name), c.before);
         EXPECT_FALSE(exists(c.name + ".NEW"));
         s.files.create_allowed = nullptr;
@@ -319,7 +326,8 @@ TEST_F(FileHelpers, OnlyRegularFilesAreReadAndNothingWaitsToOpen)
         int32_t count = 0;
         EXPECT_EQ(Read_whole_file(s, name, text, count), 1);
         EXPECT_EQ(count, 0);
-        EXPECT_EQ(messages.texts(), std::vector<std::string>{"Error when reading the file " + std::string(name) + "."});
+        EXPECT_EQ(messages.texts(), std::vector<std::string>{"Error when reading the file " + std::string(name) + "." +
+                                                             because(EINVAL, dir / name)});
         EXPECT_FALSE(Append_text(s, name, "x"));
         size_t written = 0;
         EXPECT_NE(Write_in_place(s, name, {{0, "x"}}, written), 0);
@@ -342,7 +350,7 @@ TEST_F(FileHelpers, TheReadHookFailsAReadAsTheDiskWould)
     int32_t count = 0;
     EXPECT_EQ(Read_whole_file(s, "FILE", text, count), 1);
     EXPECT_EQ(text, "");
-    EXPECT_EQ(messages.texts(), std::vector<std::string>{"Error when reading the file FILE."});
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{"Error when reading the file FILE." + because(EIO, dir / "FILE")});
     EXPECT_EQ(read("FILE"), "content");
 }
 

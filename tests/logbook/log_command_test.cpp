@@ -139,7 +139,7 @@ TEST_F(LogCommand, BadInputEndsWithAMessageAndAFailingStatus)
         int status;
         const char* message;
     } cases[] = {
-        {"no log", "export-text X", 1, "Input/output error 2 on the file LOG_RTTY.LO."},
+        {"no log", "export-text X", 1, "Input/output error on the file LOG_RTTY.LO.\nNo such file or directory: "},
         {"no record", "export-text X", 1, "No record to export"},
         {"unwritable name", "export-adif missing/X", 1, "Impossible to open the file missing/X.ADI in writing mode."},
         {"no subcommand", "", 2, "usage: kavolin log"},
@@ -178,7 +178,7 @@ TEST_F(LogCommand, ReadingTheLogNeedsNoMoreMemoryThanAFullLog)
     std::filesystem::create_symlink("/dev/zero", dir / kOwnLogName);
     r = run("export-text X", "", limited);
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.output.find("Input/output error 22 on the file LOG_RTTY.LO."), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("Input/output error on the file LOG_RTTY.LO.\nInvalid argument: "), std::string::npos) << r.output;
     r = run("check", "", limited);
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(std::filesystem::is_symlink(dir / kOwnLogName)) << "a log that cannot be read is kept";

@@ -80,7 +80,7 @@ TEST_F(LogImport, AFileThatWillNotDoAddsNothing)
     } cases[] = {
         {"broken.adx", 1, "is not well-formed XML (fault on line 4), so nothing is imported."},
         {"nothing.adi", 1, "holds no ADIF contact, so nothing is imported."},
-        {"missing.adi", 1, "Input/output error 2 on the file"},
+        {"missing.adi", 1, "Input/output error on the file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

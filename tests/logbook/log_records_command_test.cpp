@@ -147,7 +147,7 @@ TEST_F(LogRecordsCommand, WrongCommandLinesAndUnusableLogsFail)
         {"a day out of range", "list --from 32/01/26", 2, "--from wants a date as DD/MM/YY, not '32/01/26'"},
         {"a four-digit year", "list --to 01/01/2026", 2, "--to wants a date as DD/MM/YY, not '01/01/2026'"},
         {"a signed day", "list --to +1/01/26", 2, "--to wants a date as DD/MM/YY"},
-        {"no log to list", "list", 1, "Input/output error 2 on the file LOG_RTTY.LO."},
+        {"no log to list", "list", 1, "Input/output error on the file LOG_RTTY.LO.\nNo such file or directory: "},
     };
     for (const Case& c : cases) {
         const Outcome r = sh(std::string("$K --dir . log ") + c.arguments);
