@@ -417,16 +417,20 @@ int Write_file_buffered(Station& s, const std::string& name, std::string_view te
     return status;
 }
 
-int Read_whole_file(Station& s, const std::string& name, std::string& text, int32_t& count)
+namespace {
+// Read_whole_file of a file at `path`, named `shown_name` (UTF-8) in its messages.
+int read_whole_file_at(Station& s, const std::filesystem::path& path, const std::string& shown_name, std::string& text,
+                       int32_t& count)
 {
     text.clear();
     count = 0;
     std::vector<char> buffer(Read_limit + 1);
-    FileReader file(s, Data_path(s, name));
+    FileReader file(s, path);
+    const auto why = [&] { return Outcome::failure(file.error(), shown_path(path)); };
     if (!file.open()) {
-        s.messages.error(With_reason(s.Langue == kEnglish ? "Impossible to open the file " + shown(name) + " in reading mode."
-                                                          : "Impossible d'ouvrir le fichier " + shown(name) + " en lecture.",
-                                     Failure_of(s, name, file.error())));
+        s.messages.error(With_reason(s.Langue == kEnglish ? "Impossible to open the file " + shown_name + " in reading mode."
+                                                          : "Impossible d'ouvrir le fichier " + shown_name + " en lecture.",
+                                     why()));
         return 1;
     }
     int failed = 0;
@@ -434,9 +438,9 @@ int Read_whole_file(Station& s, const std::string& name, std::string& text, int3
     while (got < static_cast<size_t>(Read_limit)) {
         ssize_t r = file.read(buffer.data() + got, Read_limit - got);
         if (r < 0) {
-            s.messages.error(With_reason(s.Langue == kEnglish ? "Error when reading the file " + shown(name) + "."
-                                                              : "Erreur lors de la lecture du fichier " + shown(name) + ".",
-                                         Failure_of(s, name, file.error())));
+            s.messages.error(With_reason(s.Langue == kEnglish ? "Error when reading the file " + shown_name + "."
+                                                              : "Erreur lors de la lecture du fichier " + shown_name + ".",
+                                         why()));
             failed = 1;
             got = 0;
             break;
@@ -452,6 +456,17 @@ int Read_whole_file(Station& s, const std::string& name, std::string& text, int3
         failed = 1;
     }
     return failed;
+}
+}  // namespace
+
+int Read_whole_file(Station& s, const std::string& name, std::string& text, int32_t& count)
+{
+    return read_whole_file_at(s, Data_path(s, name), shown(name), text, count);
+}
+
+int Read_text_file(Station& s, const std::filesystem::path& path, std::string& text, int32_t& count)
+{
+    return read_whole_file_at(s, path, path.string(), text, count);
 }
 
 int Write_in_place(Station& s, const std::string& name, const std::vector<InPlacePiece>& pieces, size_t& written)

@@ -186,6 +186,9 @@ int Write_file_buffered(Station& s, const std::string& name, std::string_view te
 // open or the read failed). At most Read_limit bytes; the text is cut at the first NUL byte,
 // `count` still tells the bytes read.
 int Read_whole_file(Station& s, const std::string& name, std::string& text, int32_t& count);
+// Read_whole_file of a file the operator picked anywhere: its path as the system names it
+// (UTF-8 on this system), never taken for a data file's Windows-1252 name.
+int Read_text_file(Station& s, const std::filesystem::path& path, std::string& text, int32_t& count);
 
 // Overwrites bytes of an existing file where they stand, piece by piece in order, without
 // truncating it. A piece that would reach past the end of the file is refused (EINVAL), so the
