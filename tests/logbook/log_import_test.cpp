@@ -97,6 +97,23 @@ TEST_F(LogImport, AFileThatWillNotDoAddsNothing)
     EXPECT_EQ(kavolin("log import").status, 2);
 }
 
+// Contacts a log cannot tell apart (no call) and fields no file can hold are refused and counted;
+// the other contacts go in.
+TEST_F(LogImport, ContactsWithoutACallAndImpossibleFieldsAreRefusedAndCounted)
+{
+    write(kOwnLogName, std::string(kLogHeader));
+    write("odd.adi", "<CALL:0><QSO_DATE:8>20240601<TIME_ON:4>1200<EOR>\n"
+                     "<CALL:3>   <QSO_DATE:8>20240601<TIME_ON:4>1201<EOR>\n"
+                     "<CALL:4294967297>K9XX<EOR>\n"
+                     "<CALL:4>K1XY<QSO_DATE:8>20240601<TIME_ON:4>1202<EOR>\n");
+    const ShellRun r = import(dir / "odd.adi");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output, "kavolin: 1 contact added\n2 refused: no call\n"
+                        "1 refused: a field longer than any file can hold\n");
+    ASSERT_EQ(listed().size(), 1u);
+    EXPECT_NE(listed()[0].find("K1XY"), std::string::npos);
+}
+
 // What the standard XML export writes, an import into an empty log gives back as it was.
 TEST_F(LogImport, TheXmlExportOfALogImportsBackToTheSameRecords)
 {
