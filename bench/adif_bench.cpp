@@ -13,7 +13,7 @@
 #include "logbook/adif_import.h"
 #include "logbook/adif_reader.h"
 #include "logbook/adx_export.h"
-#include "shell/cp1252_transliteration.h"
+#include "station/cp1252_transliteration.h"
 
 namespace kavolin {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "logbook/log_file.h"
 #include "quiet_messages.h"
-#include "shell/station.h"
+#include "station/station.h"
 
 namespace kavolin::bench {
 

@@ -15,7 +15,7 @@
 #include <map>
 #include <string>
 
-#include "shell/command_line.h"
+#include "cli/command_line.h"
 #include "support/fsk_generator.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <string>
 
-#include "shell/command_transmission.h"
-#include "shell/messages.h"
-#include "shell/station.h"
+#include "cli/command_transmission.h"
 #include "sound/wave_file_output.h"
+#include "station/messages.h"
+#include "station/station.h"
 #include "transmit/mode_switch.h"
 #include "transmit/tone_synthesis.h"
 

@@ -8,7 +8,7 @@
 #include "quiet_messages.h"
 #include "receive/fft.h"
 #include "receive/spectrum.h"
-#include "shell/station.h"
+#include "station/station.h"
 #include "support/fakes.h"
 
 namespace {

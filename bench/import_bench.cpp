@@ -10,8 +10,8 @@
 #include "quiet_messages.h"
 #include "logbook/adif_import.h"
 #include "logbook/log_file.h"
-#include "shell/clock.h"
-#include "shell/station.h"
+#include "station/clock.h"
+#include "station/station.h"
 #include "support/temp_dir.h"
 
 namespace kavolin {

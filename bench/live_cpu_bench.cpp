@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/command_line.h"
+#include "cli/command_line.h"
 #include "support/fsk_generator.h"
 
 namespace {

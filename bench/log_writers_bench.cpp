@@ -15,7 +15,7 @@
 #include "logbook/file_lock.h"
 #include "logbook/log_file.h"
 #include "quiet_messages.h"
-#include "shell/station.h"
+#include "station/station.h"
 
 extern char** environ;
 

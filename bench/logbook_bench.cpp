@@ -4,13 +4,13 @@
 #include <filesystem>
 #include <string>
 
+#include "bench_log.h"
 #include "logbook/log_export.h"
 #include "logbook/log_file.h"
 #include "logbook/log_maintenance.h"
 #include "logbook/log_view.h"
-#include "bench_log.h"
 #include "quiet_messages.h"
-#include "shell/station.h"
+#include "station/station.h"
 
 namespace kavolin {
 namespace {

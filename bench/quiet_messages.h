@@ -2,7 +2,7 @@
 // Messages a benchmark discards, so that no output stands in its timing.
 #include <string>
 
-#include "shell/messages.h"
+#include "station/messages.h"
 
 namespace kavolin::bench {
 

@@ -15,14 +15,14 @@
 #include <string>
 
 #include "../quiet_messages.h"
+#include "cli/command_transmission.h"
 #include "console/rxtx_window.h"
 #include "receive/engine_parameters.h"
-#include "shell/clock.h"
-#include "shell/command_transmission.h"
-#include "shell/startup.h"
-#include "shell/station.h"
+#include "settings/startup.h"
 #include "sound/wave_file_device.h"
 #include "sound/wave_file_output.h"
+#include "station/clock.h"
+#include "station/station.h"
 #include "support/band_mix.h"
 #include "support/channel.h"
 

@@ -10,8 +10,8 @@
 #include "receive/fft.h"
 #include "receive/spectrum.h"
 #include "receive/spectrum_widget.h"
-#include "shell/clock.h"
-#include "shell/station.h"
+#include "station/clock.h"
+#include "station/station.h"
 
 namespace {
 

@@ -5,15 +5,15 @@
 #include <QApplication>
 #include <QTest>
 
+#include "app/main_window.h"
 #include "bench_log.h"
 #include "console/personal_data.h"
 #include "console/sequences.h"
 #include "quiet_messages.h"
-#include "shell/configuration.h"
-#include "shell/main_window.h"
-#include "shell/startup.h"
-#include "shell/station.h"
+#include "settings/configuration.h"
+#include "settings/startup.h"
 #include "sound/wave_device.h"
+#include "station/station.h"
 
 namespace kavolin {
 namespace {

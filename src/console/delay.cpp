@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <thread>
 
-#include "shell/station.h"
+#include "station/station.h"
 
 namespace kavolin {
 

@@ -1,6 +1,6 @@
 #include "console/editor_append.h"
 
-#include "shell/station.h"
+#include "station/station.h"
 
 namespace kavolin {
 

@@ -2,7 +2,7 @@
 
 #include <QMimeData>
 
-#include "shell/pane_text_qt.h"
+#include "widgets/pane_text_qt.h"
 
 namespace kavolin {
 

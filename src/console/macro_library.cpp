@@ -1,7 +1,7 @@
 #include "console/macro_library.h"
 
-#include "shell/language.h"
-#include "shell/station.h"
+#include "station/language.h"
+#include "station/station.h"
 
 namespace kavolin {
 

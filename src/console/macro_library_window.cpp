@@ -6,7 +6,7 @@
 #include <span>
 
 #include "console/macro_library.h"
-#include "shell/station.h"
+#include "station/station.h"
 
 namespace kavolin {
 

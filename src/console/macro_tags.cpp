@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "console/utc_time.h"
-#include "shell/station.h"
+#include "station/station.h"
 #include "transmit/transmit_queue.h"
 
 namespace kavolin {

@@ -1,8 +1,8 @@
 #include "console/personal_data.h"
 
 #include "logbook/file_helpers.h"
-#include "shell/language.h"
-#include "shell/station.h"
+#include "station/language.h"
+#include "station/station.h"
 
 namespace kavolin {
 

@@ -8,8 +8,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "shell/cp1252.h"
-#include "shell/station.h"
+#include "station/cp1252.h"
+#include "station/station.h"
 
 namespace kavolin {
 

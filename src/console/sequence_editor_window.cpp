@@ -13,9 +13,9 @@
 #include "console/editor_filter.h"
 #include "console/filtered_editor_widget.h"
 #include "console/sequences.h"
-#include "shell/cp1252.h"
-#include "shell/pane_text_qt.h"
-#include "shell/station.h"
+#include "station/cp1252.h"
+#include "station/station.h"
+#include "widgets/pane_text_qt.h"
 
 namespace kavolin {
 

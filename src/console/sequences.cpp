@@ -5,9 +5,9 @@
 #include "console/editor_append.h"
 #include "console/macro_tags.h"
 #include "logbook/file_helpers.h"
-#include "shell/cp1252.h"
-#include "shell/language.h"
-#include "shell/station.h"
+#include "station/cp1252.h"
+#include "station/language.h"
+#include "station/station.h"
 #include "transmit/mode_switch.h"
 #include "transmit/transmit_queue.h"
 

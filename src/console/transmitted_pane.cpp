@@ -1,7 +1,7 @@
 #include "console/transmitted_pane.h"
 
 #include "receive/receive_driver.h"
-#include "shell/station.h"
+#include "station/station.h"
 
 namespace kavolin {
 

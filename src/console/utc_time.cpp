@@ -3,7 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "shell/station.h"
+#include "station/station.h"
 
 namespace kavolin {
 

@@ -9,10 +9,12 @@
 
 #include "logbook/adif_values.h"
 #include "logbook/log_export.h"
+#include "console/personal_data.h"
 #include "logbook/log_file.h"
-#include "shell/cp1252.h"
-#include "shell/language.h"
-#include "shell/station.h"
+#include "station/callsign.h"
+#include "station/cp1252.h"
+#include "station/language.h"
+#include "station/station.h"
 
 namespace kavolin {
 
@@ -70,33 +72,8 @@ int32_t two_digits(std::string_view text, size_t at)
     return (text[at] - '0') * 10 + (text[at + 1] - '0');
 }
 
-// QSO_DATE of "dd/mm/yy ...", or empty.
-std::string read_date(std::string_view utc, int32_t this_year)
-{
-    if (utc.size() < 8 || utc[2] != '/' || utc[5] != '/' || (utc.size() > 8 && utc[8] != ' ')) return {};
-    const int32_t day = two_digits(utc, 0), month = two_digits(utc, 3), yy = two_digits(utc, 6);
-    if (day < 0 || month < 0 || yy < 0) return {};
-    const int32_t year = 2000 + yy <= this_year ? 2000 + yy : 1900 + yy;
-    if (!Is_adif_date(year, month, day)) return {};
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%04d%02d%02d", year, month, day);
-    return buffer;
-}
-
-// TIME_ON of "... hh:mm:ss", or of "... hh:mm" left by a hand that edited the field; or empty.
-std::string read_time(std::string_view utc)
-{
-    if (utc.size() != 14 && utc.size() != 17) return {};
-    const int32_t h = two_digits(utc, 9), m = two_digits(utc, 12);
-    const int32_t sec = utc.size() == 17 ? two_digits(utc, 15) : 0;
-    if (utc[11] != ':' || (utc.size() == 17 && utc[14] != ':')) return {};
-    if (h < 0 || h > 23 || m < 0 || m > 59 || sec < 0 || sec > 59) return {};
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%02d%02d%02d", h, m, sec);
-    return buffer;
-}
-
-bool is_locator(std::string_view t)
+// A locator as ADIF writes it: four, six or eight characters.
+bool is_grid_square(std::string_view t)
 {
     auto letter = [&](size_t i, char last) {
         char c = static_cast<char>(std::toupper(static_cast<unsigned char>(t[i])));
@@ -122,7 +99,7 @@ bool note_word(const std::string& word)
 void note_fields(std::vector<AdifField>& out, AdifFile file, std::string_view note)
 {
     if (note.empty()) return;
-    if (is_locator(note)) {
+    if (is_grid_square(note)) {
         out.push_back({"GRIDSQUARE", std::string(note)});
         return;
     }
@@ -179,24 +156,51 @@ std::string Ascii_form(std::string_view cp1252)
     return out;
 }
 
-std::vector<AdifField> Adif3_fields(std::string_view record, int32_t this_year, AdifFile file)
+std::string QSO_date(std::string_view utc, int32_t this_year)
+{
+    if (utc.size() < 8 || utc[2] != '/' || utc[5] != '/' || (utc.size() > 8 && utc[8] != ' ')) return {};
+    const int32_t day = two_digits(utc, 0), month = two_digits(utc, 3), yy = two_digits(utc, 6);
+    if (day < 0 || month < 0 || yy < 0) return {};
+    const int32_t year = 2000 + yy <= this_year ? 2000 + yy : 1900 + yy;
+    if (!Is_adif_date(year, month, day)) return {};
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%04d%02d%02d", year, month, day);
+    return buffer;
+}
+
+std::string QSO_time(std::string_view utc)
+{
+    if (utc.size() != 14 && utc.size() != 17) return {};
+    const int32_t h = two_digits(utc, 9), m = two_digits(utc, 12);
+    const int32_t sec = utc.size() == 17 ? two_digits(utc, 15) : 0;
+    if (utc[11] != ':' || (utc.size() == 17 && utc[14] != ':')) return {};
+    if (h < 0 || h > 23 || m < 0 || m > 59 || sec < 0 || sec > 59) return {};
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%02d%02d%02d", h, m, sec);
+    return buffer;
+}
+
+std::vector<AdifField> Adif3_fields(std::string_view record, int32_t this_year, AdifFile file, const OwnStation& own)
 {
     // The columns, not the "|": a "|" typed into a field must not shift the ones after it.
     const QsoFields f = Split_record(record);
     std::vector<AdifField> out;
     std::string comment;
 
-    const std::string date = read_date(f[UTC], this_year);
-    const std::string time = date.empty() ? "" : read_time(f[UTC]);
+    const std::string date = QSO_date(f[UTC], this_year);
+    const std::string time = date.empty() ? "" : QSO_time(f[UTC]);
     if (!date.empty()) out.push_back({"QSO_DATE", date});
     if (!time.empty()) out.push_back({"TIME_ON", time});
     if (time.empty() && !f[UTC].empty()) add_comment(comment, "UTC", f[UTC]);
-    if (!f[CALL].empty()) out.push_back({"CALL", Ascii_form(f[CALL])});
+    if (!f[CALL].empty()) out.push_back({"CALL", Ascii_form(upper_callsign(f[CALL]))});
     text_field(out, file, "NAME", f[NAME]);
 
+    // Loggers refuse a contact without its band: it comes from the figure, else from a band word
+    // ("14.0xx"), whose text then stays in COMMENT rather than becoming a FREQ nobody logged.
     const FrequencyReading freq = Read_frequency(f[FREQ]);
+    const std::string band = band_of_frequency(f[FREQ]);
     if (!freq.freq.empty()) out.push_back({"FREQ", freq.freq});
-    if (!freq.band.empty()) out.push_back({"BAND", freq.band});
+    if (!band.empty()) out.push_back({"BAND", band});
     if (freq.freq.empty() && freq.band.empty() && !f[FREQ].empty()) add_comment(comment, "Freq", f[FREQ]);
 
     // A contact logged by an RTTY terminal without a mode was an RTTY contact.
@@ -219,6 +223,12 @@ std::vector<AdifField> Adif3_fields(std::string_view record, int32_t this_year, 
     if (!sent && !received && !qsl.empty() && qsl != "Y") add_comment(comment, "QSL", f[QSL]);
 
     note_fields(out, file, f[QTH_NOTE]);
+    const std::string_view own_call = Trim_blanks(own.call);
+    if (!own_call.empty()) out.push_back({"STATION_CALLSIGN", Ascii_form(upper_callsign(own_call))});
+    // The operator's own call, without the country prefix or portable mark of where the station is.
+    if (const std::string home = home_callsign(own_call); !home.empty()) out.push_back({"OPERATOR", Ascii_form(home)});
+    const std::string_view own_locator = Trim_blanks(own.locator);
+    if (is_grid_square(own_locator)) out.push_back({"MY_GRIDSQUARE", std::string(own_locator)});
     text_field(out, file, "COMMENT", comment);
     return out;
 }
@@ -266,6 +276,11 @@ std::string To_ADIF3(std::string_view record, int32_t this_year)
 
 int32_t This_year(Station& s) { return utc_now(s).tm_year + 1900; }
 
+OwnStation Own_station(const Station& s)
+{
+    return {s.personal.fields[kMyCall], s.personal.fields[kMyLocator]};
+}
+
 std::vector<AdifField> Adif3_header_fields(Station& s)
 {
     const std::tm now = utc_now(s);
@@ -291,6 +306,7 @@ void AdifExportSummary::count(const std::vector<AdifField>& fields)
     if (!has(fields, "QSO_DATE")) ++without_date;
     else if (!has(fields, "TIME_ON")) ++without_time;
     if (!has(fields, "MODE")) ++without_mode;
+    if (!has(fields, "BAND")) ++without_band;
 }
 
 std::vector<std::string> Summary_lines(uint8_t langue, const AdifExportSummary& summary)
@@ -305,6 +321,7 @@ std::vector<std::string> Summary_lines(uint8_t langue, const AdifExportSummary& 
         {summary.without_time, "without a readable time", "sans heure lisible"},
         {summary.without_mode, "without a mode ADIF knows (kept in COMMENT)",
          "sans mode connu d'ADIF (gardé dans COMMENT)"},
+        {summary.without_band, "without a band (no frequency in one)", "sans bande (aucune fréquence dans une bande)"},
     };
     std::vector<std::string> lines;
     for (const auto& k : kinds) {
@@ -327,11 +344,12 @@ bool Export_adif_fields(Station& s, const std::string& file, AdifFile form, std:
                         const std::function<std::string()>& make_footer)
 {
     const int32_t this_year = This_year(s);
+    const OwnStation own = Own_station(s);
     AdifExportSummary counted;
     const bool ok = Export_present(
         s, file, header,
         [&](std::string& out, const std::string& record) {
-            const std::vector<AdifField> fields = Adif3_fields(record, this_year, form);
+            const std::vector<AdifField> fields = Adif3_fields(record, this_year, form, own);
             counted.count(fields);
             write(out, fields);
         },

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <memory>
 
-#include "shell/cp1252.h"
+#include "station/cp1252.h"
 
 namespace kavolin {
 

@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include "shell/cp1252.h"
-#include "shell/language.h"
-#include "shell/station.h"
+#include "station/cp1252.h"
+#include "station/language.h"
+#include "station/station.h"
 
 namespace kavolin {
 

@@ -10,9 +10,9 @@
 #include <thread>
 
 #include "logbook/file_helpers.h"
-#include "shell/cp1252.h"
-#include "shell/language.h"
-#include "shell/station.h"
+#include "station/cp1252.h"
+#include "station/language.h"
+#include "station/station.h"
 
 namespace kavolin {
 

@@ -12,9 +12,9 @@
 #include "console/macro_tags.h"
 #include "logbook/log_field_controls.h"
 #include "logbook/qso_entry.h"
-#include "shell/cp1252.h"
-#include "shell/station.h"
-#include "shell/window_text_qt.h"
+#include "station/cp1252.h"
+#include "station/station.h"
+#include "widgets/window_text_qt.h"
 
 namespace kavolin {
 

@@ -5,8 +5,8 @@
 #include "logbook/file_helpers.h"
 #include "logbook/log_file.h"
 #include "logbook/log_view.h"
-#include "shell/language.h"
-#include "shell/station.h"
+#include "station/language.h"
+#include "station/station.h"
 
 namespace kavolin {
 

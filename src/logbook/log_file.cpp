@@ -8,9 +8,9 @@
 #include "logbook/file_helpers.h"
 #include "logbook/file_lock.h"
 #include "logbook/log_lock.h"
-#include "shell/cp1252.h"
-#include "shell/language.h"
-#include "shell/station.h"
+#include "station/cp1252.h"
+#include "station/language.h"
+#include "station/station.h"
 
 namespace kavolin {
 

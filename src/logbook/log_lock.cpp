@@ -6,7 +6,7 @@
 
 #include "logbook/file_helpers.h"
 #include "logbook/log_file.h"
-#include "shell/station.h"
+#include "station/station.h"
 
 namespace kavolin {
 

@@ -30,10 +30,10 @@
 #include "logbook/log_maintenance.h"
 #include "logbook/log_view.h"
 #include "logbook/modification_dialog.h"
-#include "shell/cp1252.h"
-#include "shell/pane_text_qt.h"
-#include "shell/language.h"
-#include "shell/station.h"
+#include "station/cp1252.h"
+#include "station/language.h"
+#include "station/station.h"
+#include "widgets/pane_text_qt.h"
 
 namespace kavolin {
 

@@ -9,9 +9,9 @@
 
 #include "logbook/log_field_controls.h"
 #include "logbook/log_file.h"
-#include "shell/cp1252.h"
-#include "shell/language.h"
-#include "shell/station.h"
+#include "station/cp1252.h"
+#include "station/language.h"
+#include "station/station.h"
 
 namespace kavolin {
 

@@ -6,10 +6,10 @@
 #include <QPushButton>
 
 #include "logbook/transcript.h"
-#include "shell/language.h"
-#include "shell/window_text_qt.h"
-#include "shell/pane_text_qt.h"
-#include "shell/station.h"
+#include "station/language.h"
+#include "station/station.h"
+#include "widgets/pane_text_qt.h"
+#include "widgets/window_text_qt.h"
 
 namespace kavolin {
 

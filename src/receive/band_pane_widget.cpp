@@ -9,9 +9,9 @@
 
 #include "receive/band_receive.h"
 #include "receive/band_scan.h"
-#include "shell/cp1252.h"
-#include "shell/station.h"
-#include "shell/window_text_qt.h"
+#include "station/cp1252.h"
+#include "station/station.h"
+#include "widgets/window_text_qt.h"
 
 namespace kavolin {
 

@@ -5,7 +5,7 @@
 #include "receive/band_scan.h"
 #include "receive/receive_control.h"
 #include "receive/spectrum.h"
-#include "shell/station.h"
+#include "station/station.h"
 
 namespace kavolin {
 

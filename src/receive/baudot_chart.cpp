@@ -1,8 +1,8 @@
 #include "receive/baudot_chart.h"
 
 #include "receive/baudot.h"
-#include "shell/cp1252.h"
-#include "shell/language.h"
+#include "station/cp1252.h"
+#include "station/language.h"
 
 namespace kavolin {
 

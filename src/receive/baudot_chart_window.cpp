@@ -6,9 +6,9 @@
 #include <QVBoxLayout>
 
 #include "receive/baudot_chart.h"
-#include "shell/language.h"
-#include "shell/window_text_qt.h"
-#include "shell/station.h"
+#include "station/language.h"
+#include "station/station.h"
+#include "widgets/window_text_qt.h"
 
 namespace kavolin {
 

@@ -1,6 +1,6 @@
 #include "receive/block_pacing.h"
 
-#include "shell/station.h"
+#include "station/station.h"
 
 namespace kavolin {
 

@@ -5,7 +5,7 @@
 #include "receive/demodulator.h"
 #include "receive/receive_driver.h"
 #include "receive/tone_detector.h"
-#include "shell/station.h"
+#include "station/station.h"
 
 namespace kavolin {
 

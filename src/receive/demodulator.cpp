@@ -4,7 +4,7 @@
 #include "receive/baudot.h"
 #include "receive/receive_driver.h"
 #include "receive/tone_detector.h"
-#include "shell/station.h"
+#include "station/station.h"
 
 namespace kavolin {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "shell/station.h"
+#include "station/station.h"
 
 namespace kavolin {
 

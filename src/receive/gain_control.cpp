@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "shell/station.h"
+#include "station/station.h"
 
 namespace kavolin {
 

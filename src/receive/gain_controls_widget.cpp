@@ -10,7 +10,7 @@
 
 #include "console/rxtx_session.h"
 #include "receive/gain_control.h"
-#include "shell/window_text_qt.h"
+#include "widgets/window_text_qt.h"
 
 namespace kavolin {
 

@@ -10,8 +10,8 @@
 #include "receive/receive_driver.h"
 #include "receive/spectrum.h"
 #include "receive/tone_detector.h"
-#include "shell/station.h"
 #include "sound/wave.h"
+#include "station/station.h"
 #include "transmit/keying.h"
 #include "transmit/mode_switch.h"
 

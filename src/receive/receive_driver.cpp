@@ -10,7 +10,7 @@
 #include "receive/demodulator.h"
 #include "receive/gain_control.h"
 #include "receive/spectrum.h"
-#include "shell/station.h"
+#include "station/station.h"
 #include "transmit/tone_synthesis.h"
 
 namespace kavolin {

@@ -5,7 +5,7 @@
 
 #include "receive/click_to_tune.h"
 #include "receive/receive_control.h"
-#include "shell/station.h"
+#include "station/station.h"
 
 namespace kavolin {
 

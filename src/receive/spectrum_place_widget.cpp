@@ -6,9 +6,9 @@
 #include "receive/band_receive.h"
 #include "receive/spectrum_widget.h"
 #include "receive/waterfall_widget.h"
-#include "shell/own_settings.h"
-#include "shell/station.h"
-#include "shell/window_text_qt.h"
+#include "settings/own_settings.h"
+#include "station/station.h"
+#include "widgets/window_text_qt.h"
 
 namespace kavolin {
 

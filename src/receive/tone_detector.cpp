@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <numbers>
 
-#include "shell/station.h"
+#include "station/station.h"
 
 namespace kavolin {
 

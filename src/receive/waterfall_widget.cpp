@@ -5,7 +5,7 @@
 
 #include "receive/spectrum.h"
 #include "receive/spectrum_widget.h"
-#include "shell/station.h"
+#include "station/station.h"
 
 namespace kavolin {
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "shell/language.h"
-#include "shell/station.h"
+#include "station/language.h"
+#include "station/station.h"
 
 namespace kavolin {
 

@@ -3,7 +3,7 @@
 #include <QTimer>
 
 #include "rig/rig_frequency.h"
-#include "shell/station.h"
+#include "station/station.h"
 
 namespace kavolin {
 

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "shell/station.h"
+#include "station/station.h"
 
 namespace kavolin {
 

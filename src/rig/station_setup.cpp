@@ -5,13 +5,13 @@
 #include <sstream>
 
 #include "rig/rig_frequency.h"
-#include "shell/configuration.h"
-#include "shell/language.h"
-#include "shell/live_station.h"
-#include "shell/own_settings.h"
-#include "shell/sound_check.h"
-#include "shell/station.h"
+#include "settings/configuration.h"
+#include "settings/own_settings.h"
+#include "sound/devices_in_force.h"
+#include "sound/sound_check.h"
 #include "sound/wave_device.h"
+#include "station/language.h"
+#include "station/station.h"
 
 namespace kavolin {
 

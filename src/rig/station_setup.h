@@ -7,8 +7,8 @@
 
 #include "rig/hamlib_rig.h"
 #include "rig/station_settings.h"
-#include "shell/serial_port_list.h"
 #include "sound/alsa_device_list.h"
+#include "transmit/serial_port_list.h"
 
 namespace kavolin {
 

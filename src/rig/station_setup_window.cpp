@@ -16,8 +16,8 @@
 
 #include "rig/rig_control.h"
 #include "rig/station_setup.h"
-#include "shell/station.h"
-#include "shell/window_text_qt.h"
+#include "station/station.h"
+#include "widgets/window_text_qt.h"
 
 namespace kavolin {
 

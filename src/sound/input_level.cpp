@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "shell/language.h"
-#include "shell/station.h"
 #include "sound/wave.h"
+#include "station/language.h"
+#include "station/station.h"
 
 namespace kavolin {
 

@@ -7,10 +7,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "shell/configuration.h"
-#include "shell/language.h"
-#include "shell/window_text_qt.h"
-#include "shell/station.h"
+#include "settings/configuration.h"
+#include "station/language.h"
+#include "station/station.h"
+#include "widgets/window_text_qt.h"
 
 namespace kavolin {
 

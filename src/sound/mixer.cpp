@@ -5,9 +5,9 @@
 #include <string>
 
 #include "console/delay.h"
-#include "shell/language.h"
-#include "shell/station.h"
 #include "sound/mixer_elements.h"
+#include "station/language.h"
+#include "station/station.h"
 
 namespace kavolin {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/configuration.h"
+#include "settings/configuration.h"
 #include "sound/mixer_card.h"
 
 namespace kavolin {

@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
-#include "shell/clock.h"
 #include "sound/audio_file_reader.h"
 #include "sound/wave_device.h"
+#include "station/clock.h"
 
 namespace kavolin {
 

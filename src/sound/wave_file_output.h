@@ -11,8 +11,8 @@
 
 #include <sndfile.h>
 
-#include "shell/clock.h"
 #include "sound/wave_device.h"
+#include "station/clock.h"
 
 namespace kavolin {
 

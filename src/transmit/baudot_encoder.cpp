@@ -3,7 +3,7 @@
 #include "console/transmitted_pane.h"
 #include "logbook/transcript.h"
 #include "receive/baudot.h"
-#include "shell/station.h"
+#include "station/station.h"
 #include "transmit/mode_switch.h"
 #include "transmit/tone_synthesis.h"
 #include "transmit/transmit_queue.h"

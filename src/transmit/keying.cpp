@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "shell/language.h"
-#include "shell/station.h"
+#include "station/language.h"
+#include "station/station.h"
 
 namespace kavolin {
 

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "console/utc_time.h"
-#include "shell/language.h"
-#include "shell/station.h"
+#include "station/language.h"
+#include "station/station.h"
 #include "transmit/baudot_encoder.h"
 #include "transmit/mode_switch.h"
 #include "transmit/transmit_queue.h"

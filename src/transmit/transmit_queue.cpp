@@ -1,7 +1,7 @@
 #include "transmit/transmit_queue.h"
 
 #include "receive/baudot.h"
-#include "shell/station.h"
+#include "station/station.h"
 
 namespace kavolin {
 

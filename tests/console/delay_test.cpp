@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-#include "shell/station.h"
+#include "station/station.h"
 #include "support/fakes.h"
 
 namespace kavolin {

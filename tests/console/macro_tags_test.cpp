@@ -5,7 +5,7 @@
 #include <chrono>
 
 #include "console/utc_time.h"
-#include "shell/station.h"
+#include "station/station.h"
 #include "support/fakes.h"
 #include "support/recording_view.h"
 

@@ -10,7 +10,7 @@
 #include "console/rxtx_window_fixture.h"
 #include "receive/spectrum.h"
 #include "receive/waterfall_widget.h"
-#include "shell/own_settings.h"
+#include "settings/own_settings.h"
 #include "support/band_mix.h"
 #include "support/channel.h"
 

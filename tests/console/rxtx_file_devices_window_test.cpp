@@ -7,8 +7,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "cli/live_station.h"
 #include "console/rxtx_window_fixture.h"
-#include "shell/live_station.h"
 #include "transmit/mode_switch.h"
 
 namespace kavolin::test {

@@ -3,8 +3,8 @@
 #include <csignal>
 #include <filesystem>
 
+#include "app/shutdown_signals_qt.h"
 #include "console/rxtx_window_fixture.h"
-#include "shell/shutdown_signals_qt.h"
 #include "logbook/log_file.h"
 #include "receive/receive_driver.h"
 #include "transmit/tone_synthesis.h"

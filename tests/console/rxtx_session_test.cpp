@@ -7,7 +7,7 @@
 #include "logbook/log_file.h"
 #include "logbook/qso_entry.h"
 #include "receive/baudot.h"
-#include "shell/station.h"
+#include "station/station.h"
 #include "support/data_dir_fixture.h"
 #include "support/fakes.h"
 #include "transmit/transmit_queue.h"

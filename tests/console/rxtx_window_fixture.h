@@ -19,17 +19,17 @@
 
 #include "console/rxtx_window.h"
 #include "receive/block_pacing.h"
-#include "shell/clock.h"
-#include "shell/cp1252.h"
-#include "shell/serial_port.h"
-#include "shell/startup.h"
-#include "shell/station.h"
+#include "settings/startup.h"
 #include "sound/wave_file_device.h"
 #include "sound/wave_file_output.h"
+#include "station/clock.h"
+#include "station/cp1252.h"
+#include "station/station.h"
 #include "support/fakes.h"
 #include "support/program_paths.h"
 #include "support/pty_serial_system.h"
 #include "support/temp_dir.h"
+#include "transmit/serial_port.h"
 
 namespace kavolin::test {
 

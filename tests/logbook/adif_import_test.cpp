@@ -4,8 +4,8 @@
 #include "logbook/adif_import.h"
 #include "logbook/adif_reader.h"
 #include "logbook/adif_values.h"
-#include "shell/cp1252_transliteration.h"
-#include "shell/language.h"
+#include "station/cp1252_transliteration.h"
+#include "station/language.h"
 
 namespace kavolin {
 namespace {
@@ -44,9 +44,11 @@ TEST(ImportMapping, EachContactFindsItsField)
          {"01/06/24 12:00:00", "VERY/LONG/CALL/", "", "", "OLIVIA 8/2", "", "", "Y",
           (std::string(100, 'a') + " second / line " + std::string(60, 'b')).substr(0, 140)},
          true},
-        {"a date that does not read is kept in the note",
-         {{"QSO_DATE", "20241345"}, {"TIME_ON", "1200"}, {"CALL", "K1XY"}, {"NOTES", "hello"}},
-         {"", "K1XY", "", "", "", "", "", "Y", "hello; QSO_DATE 20241345"}, false, false},
+        {"a date that does not read is kept in the note, and the time that does beside it",
+         {{"QSO_DATE", "20241345"}, {"TIME_ON", "1200"}, {"CALL", "k1xy"}, {"NOTES", "hello"}},
+         {"", "K1XY", "", "", "", "", "", "Y", "hello; QSO_DATE 20241345; TIME_ON 1200"}, false, false},
+        {"a time without a date", {{"TIME_ON", "2359"}, {"CALL", "K1XY"}},
+         {"", "K1XY", "", "", "", "", "", "Y", "TIME_ON 2359"}, false, false},
         {"a date without a time", {{"QSO_DATE", "20240601"}, {"CALL", "K1XY"}},
          {"01/06/24", "K1XY", "", "", "", "", "", "Y", ""}, false, false},
         {"the log's own ADIF layout",

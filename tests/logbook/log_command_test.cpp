@@ -10,7 +10,7 @@
 #include "logbook/adif3_export.h"
 #include "logbook/adx_export.h"
 #include "logbook/log_export.h"
-#include "shell/configuration.h"
+#include "settings/configuration.h"
 #include "support/program_paths.h"
 #include "support/shell_command.h"
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "logbook/log_file.h"
-#include "shell/language.h"
-#include "shell/station.h"
+#include "station/language.h"
+#include "station/station.h"
 #include "support/fakes.h"
 #include "support/file_bytes.h"
 #include "support/temp_dir.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/language.h"
+#include "station/language.h"
 
 namespace kavolin {
 namespace {

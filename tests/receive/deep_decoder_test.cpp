@@ -11,9 +11,9 @@
 #include <string>
 
 #include "receive/deep_decoder.h"
-#include "shell/program_run.h"
 #include "support/channel.h"
 #include "support/fsk_generator.h"
+#include "support/program_run.h"
 #include "support/speed_cases.h"
 
 namespace kavolin::test {

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "receive_fixture.h"
-#include "shell/station.h"
+#include "station/station.h"
 #include "support/fakes.h"
 #include "support/recording_mixer.h"
 #include "support/recording_view.h"

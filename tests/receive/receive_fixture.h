@@ -6,7 +6,7 @@
 
 #include "receive/receive_control.h"
 #include "receive/receive_driver.h"
-#include "shell/station.h"
+#include "station/station.h"
 #include "support/fakes.h"
 #include "support/recording_view.h"
 #include "support/scripted_wave.h"

@@ -12,7 +12,7 @@
 #include "receive/click_to_tune.h"
 #include "receive/fft.h"
 #include "receive_fixture.h"
-#include "shell/station.h"
+#include "station/station.h"
 #include "support/fakes.h"
 #include "support/recording_view.h"
 

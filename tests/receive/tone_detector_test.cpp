@@ -6,7 +6,7 @@
 #include <numbers>
 
 #include "receive/receive_control.h"
-#include "shell/station.h"
+#include "station/station.h"
 #include "support/fakes.h"
 
 namespace kavolin::test {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "rig/memory_rig.h"
-#include "shell/language.h"
-#include "shell/station.h"
+#include "station/language.h"
+#include "station/station.h"
 #include "support/fakes.h"
 
 namespace kavolin {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/own_settings.h"
-#include "shell/station.h"
+#include "settings/own_settings.h"
+#include "station/station.h"
 #include "support/fakes.h"
 
 namespace kavolin {

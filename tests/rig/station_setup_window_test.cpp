@@ -13,8 +13,8 @@
 #include <cstdlib>
 
 #include "rig/station_setup.h"
-#include "shell/configuration.h"
-#include "shell/language.h"
+#include "settings/configuration.h"
+#include "station/language.h"
 #include "support/listed_catalog.h"
 #include "support/program_paths.h"
 #include "support/qt/window_fixture.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/station.h"
+#include "station/station.h"
 
 namespace kavolin::shots {
 

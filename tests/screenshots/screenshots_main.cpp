@@ -7,7 +7,7 @@
 #include <set>
 
 #include "screenshots/screenshot.h"
-#include "shell/startup.h"
+#include "settings/startup.h"
 #include "support/fakes.h"
 #include "support/temp_dir.h"
 

@@ -14,10 +14,10 @@
 #include <optional>
 #include <thread>
 
-#include "shell/language.h"
-#include "shell/station.h"
 #include "sound/card_layouts.h"
 #include "sound/mixer.h"
+#include "station/language.h"
+#include "station/station.h"
 #include "support/fakes.h"
 #include "support/temp_dir.h"
 

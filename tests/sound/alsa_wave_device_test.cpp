@@ -9,11 +9,11 @@
 #include <thread>
 #include <string>
 
-#include "shell/language.h"
-#include "shell/station.h"
 #include "sound/wave.h"
-#include "support/fakes.h"
+#include "station/language.h"
+#include "station/station.h"
 #include "support/alsa_home.h"
+#include "support/fakes.h"
 
 namespace kavolin {
 namespace {

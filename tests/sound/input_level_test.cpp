@@ -6,7 +6,7 @@
 #include <functional>
 #include <numbers>
 
-#include "shell/station.h"
+#include "station/station.h"
 #include "support/fakes.h"
 #include "support/recording_mixer.h"
 #include "support/scripted_wave.h"

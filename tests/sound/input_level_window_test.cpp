@@ -10,7 +10,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "shell/station.h"
+#include "station/station.h"
 #include "support/fakes.h"
 #include "support/recording_mixer.h"
 #include "support/scripted_wave.h"

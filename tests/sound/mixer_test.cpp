@@ -4,11 +4,11 @@
 
 #include <functional>
 
-#include "shell/language.h"
-#include "shell/station.h"
+#include "settings/startup.h"
 #include "sound/alsa_mixer_card.h"
 #include "sound/card_layouts.h"
-#include "shell/startup.h"
+#include "station/language.h"
+#include "station/station.h"
 #include "support/data_dir_fixture.h"
 #include "support/fakes.h"
 

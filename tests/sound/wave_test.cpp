@@ -4,8 +4,8 @@
 
 #include <numeric>
 
-#include "shell/language.h"
-#include "shell/station.h"
+#include "station/language.h"
+#include "station/station.h"
 #include "support/fakes.h"
 #include "support/scripted_wave.h"
 

@@ -6,7 +6,7 @@
 #include <iterator>
 #include <string>
 
-#include "shell/station.h"
+#include "station/station.h"
 #include "support/fakes.h"
 #include "support/file_bytes.h"
 #include "support/temp_dir.h"

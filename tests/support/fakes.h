@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "console/speaker.h"
-#include "shell/clock.h"
-#include "shell/launcher.h"
-#include "shell/messages.h"
+#include "station/clock.h"
+#include "station/launcher.h"
+#include "station/messages.h"
 #include "transmit/serial_lines.h"
 
 namespace kavolin::test {

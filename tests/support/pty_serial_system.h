@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/serial_port.h"
+#include "transmit/serial_port.h"
 
 namespace kavolin::test {
 

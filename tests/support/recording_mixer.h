@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "shell/configuration.h"
+#include "settings/configuration.h"
 
 namespace kavolin::test {
 

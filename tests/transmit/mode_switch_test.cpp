@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "rig/memory_rig.h"
-#include "shell/station.h"
+#include "station/station.h"
 #include "support/fakes.h"
 #include "transmit/keying.h"
 #include "transmit/tone_synthesis.h"

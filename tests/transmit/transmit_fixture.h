@@ -6,12 +6,12 @@
 
 #include <string>
 
-#include "shell/station.h"
-#include "transmit/mode_switch.h"
-#include "transmit/tone_synthesis.h"
+#include "station/station.h"
 #include "support/fakes.h"
 #include "support/recording_view.h"
 #include "support/scripted_wave.h"
+#include "transmit/mode_switch.h"
+#include "transmit/tone_synthesis.h"
 
 namespace kavolin::test {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "receive/baudot.h"
-#include "shell/station.h"
+#include "station/station.h"
 #include "support/fakes.h"
 
 namespace kavolin {

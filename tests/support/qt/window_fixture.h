@@ -7,9 +7,9 @@
 #include <QTimer>
 #include <functional>
 
-#include "shell/configuration.h"
-#include "shell/language.h"
-#include "shell/startup.h"
+#include "settings/configuration.h"
+#include "settings/startup.h"
+#include "station/language.h"
 #include "support/data_dir_fixture.h"
 
 namespace kavolin::test {

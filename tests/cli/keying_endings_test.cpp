@@ -1,0 +1,210 @@
+// `kavolin transmit` keying a pseudo-terminal, with the modem lines it cannot have recorded by a
+// preloaded shim: however the command ends, the lines are down, and the port is left so that
+// the next opener gets in. The port starts with its hang-up cleared, as `stty -hupcl` leaves it.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "support/program_paths.h"
+#include "support/program_run.h"
+#include "support/unprivileged.h"
+
+namespace kavolin {
+namespace {
+
+using test::slurp;
+
+class KeyingEndingsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        master_ = posix_openpt(O_RDWR | O_NOCTTY);
+        ASSERT_GE(master_, 0);
+        ASSERT_EQ(grantpt(master_), 0);
+        ASSERT_EQ(unlockpt(master_), 0);
+        port_ = ptsname(master_);
+        termios t{};
+        ASSERT_EQ(tcgetattr(master_, &t), 0);
+        t.c_cflag &= ~static_cast<tcflag_t>(HUPCL);
+        ASSERT_EQ(tcsetattr(master_, TCSANOW, &t), 0);
+    }
+    void TearDown() override { ::close(master_); }
+
+    bool hangs_up() const
+    {
+        termios t{};
+        return tcgetattr(master_, &t) == 0 && (t.c_cflag & HUPCL) != 0;
+    }
+
+    // The command line of a transmission of `text` keyed on COM1, run by sh.
+    std::string transmit(const std::string& text, const std::string& prefix = "",
+                         const std::string& capture = test::source_directory() / "data/samples/cq_45_baud.wav")
+    {
+        const std::string capture_device = capture.find('/') == std::string::npos ? capture : "file:" + capture;
+        return "cd " + test::quoted(dir.path()) + " && exec " + prefix + "env KAVOLIN_COM1=" + test::quoted(port_) +
+               " KAVOLIN_LOCK_DIR=" + test::quoted(dir.path()) + " KAVOLIN_LINES_LOG=" + test::quoted(log()) +
+               " LD_PRELOAD=" + test::quoted(std::string(KAVOLIN_TEST_LINES_SHIM)) + " " + extra_env + " " +
+               test::quoted(test::kavolin_binary()) + " transmit --port 1 --capture " + test::quoted(capture_device) +
+               " --playback file:played.wav " + test::quoted(text) + " 2>" + test::quoted(dir / "err");
+    }
+
+    // Starts the command without waiting for it.
+    pid_t start(const std::string& line)
+    {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        return child;
+    }
+
+    // The raw wait status, or -1 when it has not ended within 20 s (it is then killed).
+    static int wait_for_end(pid_t child)
+    {
+        int status = 0;
+        for (int i = 0; i < 2000; ++i) {
+            if (::waitpid(child, &status, WNOHANG) == child) return status;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        return -1;
+    }
+
+    std::string log() const { return (dir / "lines").string(); }
+    std::string lines() const { return slurp(log()); }
+    std::string last_lines() const
+    {
+        const std::string all = lines();
+        const auto end = all.find_last_not_of('\n');
+        if (end == std::string::npos) return {};
+        const auto start = all.rfind('\n', end);
+        return all.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1) + 1);
+    }
+    // Waits until the transmitter is keyed; false after 20 s.
+    bool keyed() const
+    {
+        for (int i = 0; i < 2000; ++i) {
+            if (lines().find("DTR=1 RTS=1") != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+
+    test::TempDir dir;
+    std::string extra_env;
+    int master_ = -1;
+    std::string port_;
+};
+
+const std::string kLongText = "RYRY CQ CQ CQ DE F4ABC F4ABC F4ABC PSE K RYRY CQ CQ CQ DE F4ABC F4ABC PSE K";
+
+// Each catchable ending releases the keying on the way out, and the command says which signal
+// ended it by its status; SIGPIPE, which cannot be an ending here, does not end it.
+TEST_F(KeyingEndingsTest, EverySignalThatEndsTheTransmissionLowersTheLines)
+{
+    struct Case {
+        int first, then;  // `then` 0: none
+        int status;
+    } cases[] = {
+        {SIGHUP, 0, 128 + SIGHUP},   {SIGTERM, 0, 128 + SIGTERM}, {SIGINT, 0, 128 + SIGINT},
+        {SIGQUIT, 0, 128 + SIGQUIT}, {SIGUSR1, 0, 128 + SIGUSR1},
+        // Both pending at once, the lower number is delivered first: SIGPIPE before SIGTERM.
+        {SIGPIPE, SIGTERM, 128 + SIGTERM},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(strsignal(c.first));
+        std::filesystem::remove(log());
+        const pid_t child = start(transmit(kLongText));
+        ASSERT_TRUE(keyed()) << slurp(dir / "err");
+        EXPECT_TRUE(hangs_up());
+        ::kill(child, c.first);
+        if (c.then) ::kill(child, c.then);
+        const int status = wait_for_end(child);
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), c.status) << slurp(dir / "err");
+        EXPECT_EQ(last_lines(), "DTR=0 RTS=0") << lines();
+        EXPECT_FALSE(hangs_up());
+    }
+}
+
+// What no program can catch is left to the kernel: the port hangs up at its close, so the lines
+// fall with the process.
+TEST_F(KeyingEndingsTest, AKilledTransmissionLeavesThePortSetToHangUp)
+{
+    const pid_t child = start(transmit(kLongText));
+    ASSERT_TRUE(keyed());
+    ::kill(child, SIGKILL);
+    const int status = wait_for_end(child);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    EXPECT_TRUE(hangs_up());
+}
+
+// Two transmissions in a row on the same port by an ordinary user, whom the exclusive mark of
+// the first would keep out of the second if it were left on the device.
+TEST_F(KeyingEndingsTest, AnOrdinaryUserTransmitsTwiceInARow)
+{
+    const auto prefix = test::unprivileged_prefix();
+    if (!prefix) GTEST_SKIP() << "root cannot drop its rights here";
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(port_.c_str(), 65534, 65534), 0);
+        ASSERT_EQ(::chown(dir.path().c_str(), 65534, 65534), 0);
+    }
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        const int status = wait_for_end(start(transmit("K", *prefix)));
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << slurp(dir / "err");
+        EXPECT_EQ(last_lines(), "DTR=0 RTS=0");
+        EXPECT_FALSE(hangs_up());
+    }
+    EXPECT_NE(lines().find("DTR=1 RTS=1"), std::string::npos);
+}
+
+TEST_F(KeyingEndingsTest, AKeyingThatFailsIsReportedAndNothingIsSentToNoOne)
+{
+    extra_env = "KAVOLIN_LINES_FAIL=raise";
+    const int status = wait_for_end(start(transmit(kLongText)));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(slurp(dir / "err").find("kavolin: The transmitter could not be keyed: " + port_ +
+                                      " (DTR): Input/output error."),
+              std::string::npos)
+        << slurp(dir / "err");
+}
+
+// The sound is checked before the port is opened, which would pulse its lines for nothing.
+TEST_F(KeyingEndingsTest, WithoutSoundThePortIsNeverOpened)
+{
+    const int status = wait_for_end(start(transmit("K", "", "kavolin_no_such_pcm")));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_FALSE(std::filesystem::exists(log())) << lines();
+    EXPECT_NE(slurp(dir / "err").find("Impossible working"), std::string::npos) << slurp(dir / "err");
+}
+
+TEST_F(KeyingEndingsTest, APortThatCannotBeOpenedSaysWhyAfterTheMessage)
+{
+    port_ = (dir / "no-such-port").string();
+    const int status = wait_for_end(start(transmit("K")));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(slurp(dir / "err").find("kavolin: The selected serial port (COM 1) cannot be opened. May be, is'nt it "
+                                      "the mouse?\nkavolin: " +
+                                      port_ + ": No such file or directory.\n"),
+              std::string::npos)
+        << slurp(dir / "err");
+}
+
+}  // namespace
+}  // namespace kavolin
