@@ -1,6 +1,8 @@
 #include "logbook/file_helpers.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -180,6 +182,67 @@ TEST_F(FileHelpers, AnIoFailureIsReportedWithTheSystemsReasonAndThePath)
     Report_io_failure(s, IoFailure("LOG_RTTY.LO", 5));
     EXPECT_EQ(messages.texts(), std::vector<std::string>{"Erreur d'entrée/sortie sur le fichier LOG_RTTY.LO." +
                                                          because(EIO, dir / "LOG_RTTY.LO")});
+}
+
+// A new file that cannot take the mode it must have is not put in place: a log reported
+// read-only would stay writable, a private file readable by all.
+TEST_F(FileHelpers, ANewFileThatCannotTakeItsModeIsNotPutInPlace)
+{
+    const struct Case {
+        const char* what;
+        bool existing;
+        NewFileName naming;
+        bool read_only;
+    } cases[] = {
+        {"a file made read-only at its commit", false, NewFileName::Fixed, true},
+        {"a file that keeps the mode of the one it replaces", true, NewFileName::Fixed, false},
+        {"an export of its own new name", false, NewFileName::OwnName, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(dir / "F");
+        if (c.existing) write("F", "before");
+        s.files.mode_allowed = [](const std::filesystem::path&) { return false; };
+        {
+            FileReplacement out(s, "F", 0644, c.naming);
+            const bool done = out.open() && out.write("after") && out.commit(c.read_only);
+            EXPECT_FALSE(done);
+            EXPECT_EQ(out.error(), EPERM);
+        }
+        s.files.mode_allowed = nullptr;
+        EXPECT_EQ(exists("F"), c.existing);
+        if (c.existing) {
+            EXPECT_EQ(read("F"), "before");
+        }
+        for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+            EXPECT_FALSE(e.path().filename().string().starts_with("F.")) << e.path() << " left behind";
+    }
+}
+
+// What writers killed midway left under names of our own goes; a name of another kind, a file
+// another user owns (not made here) or one a live writer holds stays.
+TEST_F(FileHelpers, OnlyOurNewFilesLeftByKilledWritersAreRemoved)
+{
+    const struct Case {
+        const char* name;
+        bool removed;
+    } cases[] = {
+        {"X.adi.NEW-a1B2c3", true},   {"Y.TXT.NEW-ZZZZZZ", true}, {"X.adi.NEW-a1B2c", false},
+        {"X.adi.NEW-a1B2c34", false}, {"X.adi.NEW-a1-2c3", false}, {"notes.NEW-a1B2c3", false},
+        {".adi.NEW-a1B2c3", false},
+    };
+    for (const Case& c : cases) write(c.name, "left");
+    write("X.adi.NEW-HELD00", "being written");
+    const int held = ::open((dir / "X.adi.NEW-HELD00").c_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    // The lock of an open file of its own, as a writer elsewhere holds it.
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    Remove_export_files_left_behind(s);
+    for (const Case& c : cases) EXPECT_EQ(exists(c.name), !c.removed) << c.name;
+    EXPECT_TRUE(exists("X.adi.NEW-HELD00"));
+    ::close(held);
+    Remove_own_new_files_left_behind(s, "X.adi");
+    EXPECT_FALSE(exists("X.adi.NEW-HELD00"));
 }
 
 TEST_F(FileHelpers, AReplacementTakesPlaceOnlyWhenComplete)

@@ -256,6 +256,21 @@ TEST_F(LogFile, SettingAnAlteredLogAsideKeepsTheArchivesAlreadyThere)
                                     kAltered, "The previous archive LOG_RTTY.AR is kept as LOG_RTTY.AR.2."}));
 }
 
+// A sibling's log that cannot be read may hold the whole log: it is not called incomplete.
+TEST_F(LogFile, ASiblingLogThatCannotBeReadIsNotCalledIncomplete)
+{
+    const std::string bytes = log_bytes({record("A")});
+    write(kSiblingLogName, bytes);
+    const std::filesystem::path refused = dir / kSiblingLogName;
+    s.files.read_allowed = [&](const std::filesystem::path& p) { return p != refused; };
+    EXPECT_FALSE(Check_sibling_log(s, kSiblingLogName));
+    EXPECT_EQ(messages.texts(),
+              (std::vector<std::string>{"Error when reading the file LOG_ZEP.LO." + because(EIO, refused),
+                                        "The ZEPHANTO log file LOG_ZEP.LO can't be opened, so use of normal Log file "
+                                        "(LOG_RTTY.LO)."}));
+    EXPECT_EQ(read(kSiblingLogName), bytes);
+}
+
 TEST_F(LogFile, ALogThatCannotBeReadIsKeptNotReinitialised)
 {
     std::filesystem::create_directory(dir / kOwnLogName);

@@ -238,6 +238,41 @@ TEST_F(LogMaintenance, ArchivingWritesThePresentRecordsAndKeepsAnArchiveTheyDoNo
     EXPECT_EQ(read(kOwnArchiveName), archive);
 }
 
+// A log the check set aside becomes the archive; the next archiving must not swallow it, nor an
+// archive holding records since deleted from the log. One the present records cover is replaced.
+TEST_F(LogMaintenance, ArchivingNeverReplacesAnArchiveThatHoldsOtherRecords)
+{
+    const std::string set_aside = log_bytes(numbered(5000)) + "a line that is no record\r\n";
+    write(kOwnLogName, set_aside);
+    ASSERT_TRUE(Check_log_file(s));
+    ASSERT_EQ(read(kOwnArchiveName), set_aside);
+    s.log.Current_QSO = {"15/02/02 10:00:00", "N0NEW", "", "", "RTTY", "", "", "Y", ""};
+    ASSERT_TRUE(Append_QSO(s));
+    ASSERT_TRUE(Append_QSO((s.log.Current_QSO[CALL] = "N1NEW", s)));
+    const std::string kept = std::string(kOwnArchiveName) + ".1";
+    messages.shown.clear();
+    ASSERT_TRUE(Archive_log(s));
+    EXPECT_EQ(read(kept), set_aside);
+    EXPECT_TRUE(read_only(kept));
+    EXPECT_EQ(read(kOwnArchiveName), read(kOwnLogName));
+    EXPECT_EQ(messages.texts(),
+              std::vector<std::string>{"The previous archive LOG_RTTY.AR is kept as LOG_RTTY.AR.1."});
+
+    // The same records again: nothing to keep.
+    messages.shown.clear();
+    ASSERT_TRUE(Archive_log(s));
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_FALSE(exists(kOwnArchiveName + std::string(".2")));
+
+    // A record deleted since: the archive that holds it is kept too.
+    const std::string archive = read(kOwnArchiveName);
+    ASSERT_EQ(Delete_QSO(s, 1), 1);
+    ASSERT_TRUE(Archive_log(s));
+    EXPECT_EQ(read(kOwnArchiveName + std::string(".2")), archive);
+    EXPECT_EQ(read(kept), set_aside);
+    EXPECT_EQ(Archive_numbers(s), (std::vector<int32_t>{0, 1, 2}));
+}
+
 TEST_F(LogMaintenance, ATableThatIsNotTheWholeFileNeverOverwritesIt)
 {
     const std::string changed =

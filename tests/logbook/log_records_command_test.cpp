@@ -161,6 +161,18 @@ TEST_F(LogRecordsCommand, ListNeverSendsControlCharactersToATerminal)
     EXPECT_EQ(sh("$K --dir . log list").out, cp1252_to_utf8(Trim_right(r)) + "\n");
 }
 
+// A NUL byte another program left in a field ends nothing: the rest of the record is listed.
+TEST_F(LogRecordsCommand, ListShowsARecordWholePastANulByte)
+{
+    std::string r = record("01/01/26 00:00:00", "F6ABC");
+    r[36] = '\0';  // inside the name
+    write_log({r, record("02/01/26 00:00:00", "DL1XYZ")});
+    const Outcome list = sh("$K --dir . log list");
+    EXPECT_EQ(list.status, 0);
+    EXPECT_EQ(list.out, cp1252_to_utf8(Trim_right(r)) + "\n" + listed(record("02/01/26 00:00:00", "DL1XYZ")));
+    EXPECT_NE(list.out.find("ns              |14085"), std::string::npos);
+}
+
 TEST_F(LogRecordsCommand, WrongCommandLinesAndUnusableLogsFail)
 {
     struct Case {
