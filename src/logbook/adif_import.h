@@ -50,7 +50,7 @@ std::vector<std::string> Import_summary_lines(uint8_t langue, const ImportSummar
 // that reads.
 struct ImportProgress {
     std::atomic<int64_t> done{0};  // bytes read
-    int64_t total = 0;             // the file's size at its opening
+    std::atomic<int64_t> total{0};  // the file's size at its opening
     std::atomic<bool> cancel{false};
 };
 
