@@ -16,6 +16,10 @@
 
 namespace kavolin {
 
+FilePlace::FilePlace(const Station& s) : directory(s.directory), files(s.files) {}
+
+FileContext::FileContext(Station& s) : FilePlace(s), messages(s.messages), Langue(s.Langue) {}
+
 namespace {
 
 constexpr size_t kWriteBlock = 64 * 1024;
@@ -58,7 +62,7 @@ int open_for_writing(const std::filesystem::path& p, int flags, mode_t new_file_
 
 // 0 when every byte went to disk, else the errno (ENOSPC for a short write); `done` counts the
 // bytes that did.
-int write_all(Station& s, int fd, const std::filesystem::path& p, std::string_view data,
+int write_all(const FilePlace& s, int fd, const std::filesystem::path& p, std::string_view data,
               size_t* done = nullptr)
 {
     size_t written = 0;
@@ -82,7 +86,7 @@ int write_all(Station& s, int fd, const std::filesystem::path& p, std::string_vi
 }
 
 // A rename is on disk only once its folder is; best effort, as the rename itself has happened.
-void sync_folder(Station& s, const std::filesystem::path& file)
+void sync_folder(const FilePlace& s, const std::filesystem::path& file)
 {
     std::filesystem::path folder = file.parent_path();
     if (folder.empty()) folder = ".";
@@ -95,7 +99,7 @@ void sync_folder(Station& s, const std::filesystem::path& file)
 }
 
 // What a writer tells its caller as done must be on the disk, not in the page cache only.
-int sync_file(Station& s, int fd)
+int sync_file(const FilePlace& s, int fd)
 {
     if (!s.files.sync) return 0;
     int r;
@@ -114,7 +118,7 @@ unsigned error_code(int error)
 // 0 when the close succeeded, else its error_code.
 unsigned close_code(int fd) { return ::close(fd) == 0 ? 0 : error_code(errno); }
 
-void closing_after_writing_failed(Station& s, const Outcome& why)
+void closing_after_writing_failed(const FileContext& s, const Outcome& why)
 {
     std::string n = std::to_string(error_code(why.error_number()));
     s.messages.error(With_reason(choose(s.Langue, "Error when closing fichier in writing mode n°",
@@ -140,29 +144,29 @@ std::string shown_path(const std::filesystem::path& p)
 }
 }  // namespace
 
-Outcome Failure_of(const Station& s, const std::string& name, int error_number)
+Outcome Failure_of(const FilePlace& s, const std::string& name, int error_number)
 {
     return Outcome::failure(error_number, shown_path(Data_path(s, name)));
 }
 
-void Report_open_for_writing_failed(Station& s, const std::string& name, const Outcome& why)
+void Report_open_for_writing_failed(const FileContext& s, const std::string& name, const Outcome& why)
 {
     s.messages.error(With_reason(s.Langue == kEnglish ? "Impossible to open the file " + shown(name) + " in writing mode."
                                                       : "Impossible d'ouvrir le fichier " + shown(name) + " en écriture.",
                                  why));
 }
 
-void Report_problem_to_create(Station& s, const Outcome& why)
+void Report_problem_to_create(const FileContext& s, const Outcome& why)
 {
     s.messages.error(With_reason(choose(s.Langue, "Problem to create", "Problème à la création"), why));
 }
 
-void Report_problem_to_write(Station& s, const Outcome& why)
+void Report_problem_to_write(const FileContext& s, const Outcome& why)
 {
     s.messages.error(With_reason(choose(s.Langue, "Problem to write file", "Problème d'écriture du fichier"), why));
 }
 
-void Report_text_record_failed(Station& s, const Outcome& why)
+void Report_text_record_failed(const FileContext& s, const Outcome& why)
 {
     s.messages.error(With_reason(choose(s.Langue, "Impossible text record. Full hard disk? ",
                                         "Ecriture du texte impossible. Disque dur plein? "),
@@ -186,12 +190,12 @@ void Report_io_failure(Station& s, const IoFailure& f)
                                  Failure_of(s, f.file_name(), f.error_number())));
 }
 
-std::filesystem::path Data_path(const Station& s, const std::string& name)
+std::filesystem::path Data_path(const FilePlace& s, const std::string& name)
 {
     return s.directory / std::filesystem::path(shown(name));
 }
 
-std::filesystem::path Resolved_data_path(const Station& s, const std::string& name)
+std::filesystem::path Resolved_data_path(const FilePlace& s, const std::string& name)
 {
     std::filesystem::path p = Data_path(s, name);
     // As many links as the system itself follows; a longer chain is a loop and stays unresolved.
@@ -205,13 +209,13 @@ std::filesystem::path Resolved_data_path(const Station& s, const std::string& na
     return p;
 }
 
-bool File_exists(const Station& s, const std::string& name)
+bool File_exists(const FilePlace& s, const std::string& name)
 {
     std::error_code ec;
     return !name.empty() && std::filesystem::exists(Data_path(s, name), ec);
 }
 
-void Set_read_only(const Station& s, const std::string& name)
+void Set_read_only(const FilePlace& s, const std::string& name)
 {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(Data_path(s, name), ec)) return;
@@ -219,7 +223,7 @@ void Set_read_only(const Station& s, const std::string& name)
                                  std::filesystem::perm_options::remove, ec);
 }
 
-void Clear_read_only(const Station& s, const std::string& name)
+void Clear_read_only(const FilePlace& s, const std::string& name)
 {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(Data_path(s, name), ec)) return;
@@ -227,19 +231,19 @@ void Clear_read_only(const Station& s, const std::string& name)
                                  std::filesystem::perm_options::add, ec);
 }
 
-void Rename_replacing(Station& s, const std::string& old_name, const std::string& new_name)
+void Rename_replacing(const FilePlace& s, const std::string& old_name, const std::string& new_name)
 {
     const std::filesystem::path target = Data_path(s, new_name);
     if (::rename(Data_path(s, old_name).c_str(), target.c_str()) != 0) throw IoFailure(old_name, errno);
     sync_folder(s, target);
 }
 
-bool Append_text(Station& s, const std::string& name, std::string_view text)
+bool Append_text(const FilePlace& s, const std::string& name, std::string_view text)
 {
     return Append_to_file(s, name, text).ok();
 }
 
-Outcome Append_to_file(Station& s, const std::string& name, std::string_view text)
+Outcome Append_to_file(const FilePlace& s, const std::string& name, std::string_view text)
 {
     std::filesystem::path p = Data_path(s, name);
     int fd = open_for_writing(p, O_APPEND);
@@ -259,7 +263,7 @@ Outcome Append_to_file(Station& s, const std::string& name, std::string_view tex
     return err == 0 ? Outcome{} : Outcome::failure(err, shown_path(p));
 }
 
-FileReader::FileReader(const Station& s, std::filesystem::path path) : s_(s), path_(std::move(path)) {}
+FileReader::FileReader(const FilePlace& place, std::filesystem::path path) : place_(place), path_(std::move(path)) {}
 
 FileReader::~FileReader()
 {
@@ -290,7 +294,7 @@ ssize_t FileReader::read_at(char* buffer, size_t size, int64_t offset)
         error_ = EINVAL;
         return -1;
     }
-    if (s_.files.read_allowed && !s_.files.read_allowed(path_)) {
+    if (place_.files.read_allowed && !place_.files.read_allowed(path_)) {
         error_ = EIO;
         return -1;
     }
@@ -313,7 +317,7 @@ unsigned FileReader::close()
 
 WholeFileWrite::~WholeFileWrite() = default;
 
-Outcome WholeFileWrite::open(Station& s, const std::string& name)
+Outcome WholeFileWrite::open(const FilePlace& s, const std::string& name)
 {
     if (read_only_on_disk(Data_path(s, name))) return Failure_of(s, name, EACCES);
     auto beside = std::make_unique<FileReplacement>(s, name);
@@ -339,7 +343,7 @@ Outcome WholeFileWrite::finish()
 
 void WholeFileWrite::abandon() { replacement_.reset(); }
 
-int Write_whole_file(Station& s, const std::string& name, std::string_view text)
+int Write_whole_file(const FileContext& s, const std::string& name, std::string_view text)
 {
     if (File_exists(s, name)) Clear_read_only(s, name);
     WholeFileWrite file;
@@ -358,7 +362,7 @@ int Write_whole_file(Station& s, const std::string& name, std::string_view text)
     return 0;
 }
 
-int Write_file_buffered_open(Station& s, BufferedWrite& block, const std::string& name)
+int Write_file_buffered_open(const FileContext& s, BufferedWrite& block, const std::string& name)
 {
     block.name = name;
     block.no_room = false;
@@ -371,7 +375,7 @@ int Write_file_buffered_open(Station& s, BufferedWrite& block, const std::string
     return 0;
 }
 
-int Write_file_buffered_write(Station& s, BufferedWrite& block, std::string_view text)
+int Write_file_buffered_write(const FileContext& s, BufferedWrite& block, std::string_view text)
 {
     block.no_room = false;
     if (!block.file.is_open()) {
@@ -392,7 +396,7 @@ int Write_file_buffered_write(Station& s, BufferedWrite& block, std::string_view
     return 1;
 }
 
-int Write_file_buffered_close(Station& s, BufferedWrite& block)
+int Write_file_buffered_close(const FileContext& s, BufferedWrite& block)
 {
     if (!block.file.is_open()) return 0;
     // After a failed write the earlier file stays: the unfinished content is dropped.
@@ -406,7 +410,7 @@ int Write_file_buffered_close(Station& s, BufferedWrite& block)
     return 1;
 }
 
-int Write_file_buffered(Station& s, const std::string& name, std::string_view text, bool& no_room)
+int Write_file_buffered(const FileContext& s, const std::string& name, std::string_view text, bool& no_room)
 {
     BufferedWrite block;
     no_room = false;
@@ -419,7 +423,7 @@ int Write_file_buffered(Station& s, const std::string& name, std::string_view te
 
 namespace {
 // Read_whole_file of a file at `path`, named `shown_name` (UTF-8) in its messages.
-int read_whole_file_at(Station& s, const std::filesystem::path& path, const std::string& shown_name, std::string& text,
+int read_whole_file_at(const FileContext& s, const std::filesystem::path& path, const std::string& shown_name, std::string& text,
                        int32_t& count)
 {
     text.clear();
@@ -459,17 +463,17 @@ int read_whole_file_at(Station& s, const std::filesystem::path& path, const std:
 }
 }  // namespace
 
-int Read_whole_file(Station& s, const std::string& name, std::string& text, int32_t& count)
+int Read_whole_file(const FileContext& s, const std::string& name, std::string& text, int32_t& count)
 {
     return read_whole_file_at(s, Data_path(s, name), shown(name), text, count);
 }
 
-int Read_text_file(Station& s, const std::filesystem::path& path, std::string& text, int32_t& count)
+int Read_text_file(const FileContext& s, const std::filesystem::path& path, std::string& text, int32_t& count)
 {
     return read_whole_file_at(s, path, path.string(), text, count);
 }
 
-int Write_in_place(Station& s, const std::string& name, const std::vector<InPlacePiece>& pieces, size_t& written)
+int Write_in_place(const FilePlace& s, const std::string& name, const std::vector<InPlacePiece>& pieces, size_t& written)
 {
     written = 0;
     std::filesystem::path p = Data_path(s, name);
@@ -509,7 +513,7 @@ int Write_in_place(Station& s, const std::string& name, const std::vector<InPlac
     return err;
 }
 
-int Truncate_file(Station& s, const std::string& name, int64_t size)
+int Truncate_file(const FilePlace& s, const std::string& name, int64_t size)
 {
     int fd = open_for_writing(Data_path(s, name), 0);
     if (fd < 0) return errno;
@@ -518,8 +522,9 @@ int Truncate_file(Station& s, const std::string& name, int64_t size)
     return err;
 }
 
-FileReplacement::FileReplacement(Station& s, const std::string& name, mode_t new_file_mode, NewFileName new_name)
-    : s_(s), target_(Resolved_data_path(s, name)), temp_(target_.string() + ".NEW"), new_file_mode_(new_file_mode),
+FileReplacement::FileReplacement(const FilePlace& place, const std::string& name, mode_t new_file_mode,
+                                 NewFileName new_name)
+    : place_(place), target_(Resolved_data_path(place, name)), temp_(target_.string() + ".NEW"), new_file_mode_(new_file_mode),
       new_name_(new_name)
 {
 }
@@ -544,7 +549,7 @@ bool FileReplacement::open()
     }
     // A killed run may have left its new file behind, read-only perhaps: it is ours to drop.
     if (new_name_ == NewFileName::Fixed) ::unlink(temp_.c_str());
-    if (s_.files.create_allowed && !s_.files.create_allowed(temp_)) {
+    if (place_.files.create_allowed && !place_.files.create_allowed(temp_)) {
         error_ = ENOSPC;
         temp_.clear();
         return false;
@@ -585,7 +590,7 @@ bool FileReplacement::open()
 // private one readable by all: the replacement fails instead.
 bool FileReplacement::take_mode(mode_t mode)
 {
-    const bool allowed = !s_.files.mode_allowed || s_.files.mode_allowed(temp_);
+    const bool allowed = !place_.files.mode_allowed || place_.files.mode_allowed(temp_);
     if (allowed && ::fchmod(fd_, mode) == 0) return true;
     error_ = allowed ? errno : EPERM;
     ::close(fd_);
@@ -603,20 +608,20 @@ Outcome FileReplacement::outcome() const
 bool FileReplacement::write(std::string_view text)
 {
     if (fd_ < 0) return false;
-    error_ = write_all(s_, fd_, temp_, text);
+    error_ = write_all(place_, fd_, temp_, text);
     return error_ == 0;
 }
 
 bool FileReplacement::commit(bool read_only)
 {
     if (fd_ < 0) return false;
-    error_ = sync_file(s_, fd_);
+    error_ = sync_file(place_, fd_);
     if (::close(fd_) != 0 && error_ == 0) error_ = errno;
     fd_ = -1;
     if (error_ != 0) return false;
     if (read_only) {
         std::error_code ec;
-        if (s_.files.mode_allowed && !s_.files.mode_allowed(temp_)) ec = std::make_error_code(std::errc::operation_not_permitted);
+        if (place_.files.mode_allowed && !place_.files.mode_allowed(temp_)) ec = std::make_error_code(std::errc::operation_not_permitted);
         else std::filesystem::permissions(temp_, kAllWrite, std::filesystem::perm_options::remove, ec);
         // Put in place writable, it would be reported read-only and stay open to every writer.
         if (ec) {
@@ -629,7 +634,7 @@ bool FileReplacement::commit(bool read_only)
         return false;
     }
     committed_ = true;
-    sync_folder(s_, target_);
+    sync_folder(place_, target_);
     return true;
 }
 
@@ -650,7 +655,7 @@ bool GatheredWrite::written()
 
 bool GatheredWrite::finish(bool read_only) { return !failed_ && out_.write(text_) && out_.commit(read_only); }
 
-void Remove_replacement_left_behind(Station& s, const std::string& name)
+void Remove_replacement_left_behind(const FilePlace& s, const std::string& name)
 {
     const std::filesystem::path left = Resolved_data_path(s, name).string() + ".NEW";
     std::error_code ec;
@@ -700,14 +705,14 @@ void remove_own_new_files(const std::filesystem::path& folder, const std::functi
 
 }  // namespace
 
-void Remove_own_new_files_left_behind(Station& s, const std::string& name)
+void Remove_own_new_files_left_behind(const FilePlace& s, const std::string& name)
 {
     const std::filesystem::path target = Resolved_data_path(s, name);
     const std::string base = target.filename().string();
     remove_own_new_files(target.parent_path(), [&](std::string_view of) { return of == base; });
 }
 
-void Remove_export_files_left_behind(Station& s)
+void Remove_export_files_left_behind(const FilePlace& s)
 {
     remove_own_new_files(s.directory, [](std::string_view of) {
         for (const std::string_view extension : kOwnNewFileExtensions)

@@ -23,6 +23,7 @@
 namespace kavolin {
 
 struct Station;
+class Messages;
 
 constexpr int32_t Read_limit = 100010;  // bytes, the most Read_whole_file returns
 
@@ -45,6 +46,24 @@ struct FileHelpersState {
     bool sync = true;
 
     FileLockState locks;
+};
+
+// What a file helper may touch of the station, so that its signature says so: the data folder
+// and the file settings above for a file's work; the message boxes and the language of their
+// texts besides for the helpers that report. A station converts to either: callers pass theirs.
+struct FilePlace {
+    FilePlace(const Station& s);  // NOLINT(google-explicit-constructor): every caller hands its station
+    FilePlace(const std::filesystem::path& directory, const FileHelpersState& files)
+        : directory(directory), files(files)
+    {
+    }
+    const std::filesystem::path& directory;
+    const FileHelpersState& files;
+};
+struct FileContext : FilePlace {
+    FileContext(Station& s);  // NOLINT(google-explicit-constructor): every caller hands its station
+    Messages& messages;
+    uint8_t Langue;  // the language flag of the texts (kEnglish or not)
 };
 
 // An input/output failure that ends the operation in progress instead of becoming a status
@@ -71,45 +90,45 @@ void Report_io_failure(Station& s, const IoFailure& failure);
 // The operator's text, then, when `why` is a failure, a line of the system's reason and the path.
 std::string With_reason(std::string text, const Outcome& why);
 // The failure of a data file name's operation with the system's error number, about its path.
-Outcome Failure_of(const Station& s, const std::string& name, int error_number);
+Outcome Failure_of(const FilePlace& s, const std::string& name, int error_number);
 
 // The messages the writers of the log book and the exports share, each with the reason when known.
-void Report_open_for_writing_failed(Station& s, const std::string& name, const Outcome& why = {});
-void Report_problem_to_create(Station& s, const Outcome& why = {});
-void Report_problem_to_write(Station& s, const Outcome& why = {});
+void Report_open_for_writing_failed(const FileContext& s, const std::string& name, const Outcome& why = {});
+void Report_problem_to_create(const FileContext& s, const Outcome& why = {});
+void Report_problem_to_write(const FileContext& s, const Outcome& why = {});
 // "Impossible text record. Full hard disk? "
-void Report_text_record_failed(Station& s, const Outcome& why = {});
+void Report_text_record_failed(const FileContext& s, const Outcome& why = {});
 
 // The path a data file name stands for.
-std::filesystem::path Data_path(const Station& s, const std::string& name);
+std::filesystem::path Data_path(const FilePlace& s, const std::string& name);
 // The file a data file name finally stands for, its symbolic links followed (a link whose target
 // is missing gives that target).
-std::filesystem::path Resolved_data_path(const Station& s, const std::string& name);
+std::filesystem::path Resolved_data_path(const FilePlace& s, const std::string& name);
 
-bool File_exists(const Station& s, const std::string& name);
+bool File_exists(const FilePlace& s, const std::string& name);
 // Read-only: every write permission bit removed. Writable: the owner's write bit set.
 // Failures (a missing file, for one) are ignored.
-void Set_read_only(const Station& s, const std::string& name);
-void Clear_read_only(const Station& s, const std::string& name);
+void Set_read_only(const FilePlace& s, const std::string& name);
+void Clear_read_only(const FilePlace& s, const std::string& name);
 
 // Puts the old file in place of the new name in one atomic rename, so that at no moment is
 // neither file on disk, and makes the rename durable. Throws IoFailure when the rename fails;
 // the old file then stays.
-void Rename_replacing(Station& s, const std::string& old_name, const std::string& new_name);
+void Rename_replacing(const FilePlace& s, const std::string& old_name, const std::string& new_name);
 
 // Appends the text unchanged to an existing regular file; false on any failure (a missing or
 // read-only file included). A failed append keeps the whole lines that reached the file and
 // takes back the rest, so no broken line is left. Shows nothing: the caller reports.
-bool Append_text(Station& s, const std::string& name, std::string_view text);
+bool Append_text(const FilePlace& s, const std::string& name, std::string_view text);
 // Append_text with the failure's reason.
-Outcome Append_to_file(Station& s, const std::string& name, std::string_view text);
+Outcome Append_to_file(const FilePlace& s, const std::string& name, std::string_view text);
 
 // A data file open for reading. It never waits to open (a FIFO would hold the program for good)
 // and reads nothing but a regular file or a symbolic link to one: anything else fails at the
 // first read with EINVAL.
 class FileReader {
 public:
-    FileReader(const Station& s, std::filesystem::path path);
+    FileReader(const FilePlace& place, std::filesystem::path path);
     FileReader(const FileReader&) = delete;
     FileReader& operator=(const FileReader&) = delete;
     ~FileReader();
@@ -123,7 +142,7 @@ public:
     int error() const { return error_; }
 
 private:
-    const Station& s_;
+    FilePlace place_;
     std::filesystem::path path_;
     int fd_ = -1;
     bool regular_ = false;
@@ -145,7 +164,7 @@ public:
     ~WholeFileWrite();  // a write left unfinished leaves the earlier file as it was
 
     // A failure when the file cannot be written; a read-only file is refused (EACCES).
-    Outcome open(Station& s, const std::string& name);
+    Outcome open(const FilePlace& s, const std::string& name);
     // Every byte on disk, or the failure (ENOSPC for a short write).
     Outcome write(std::string_view text);
     // Puts the content in place.
@@ -161,7 +180,7 @@ private:
 // Makes an existing file writable, then writes the text up to its first NUL as its whole
 // content. 0 on success, 1 on failure (after its message); the file stays writable, and a
 // failed write leaves the earlier content in place.
-int Write_whole_file(Station& s, const std::string& name, std::string_view text);
+int Write_whole_file(const FileContext& s, const std::string& name, std::string_view text);
 
 // The descriptor block of the three-step buffered write. Unlike Write_whole_file, the open step
 // refuses a read-only file. A block left open is dropped silently when it goes, the earlier file
@@ -174,21 +193,21 @@ struct BufferedWrite {
     Outcome why;           // the write step's failure, for the caller's no-room message
 };
 
-int Write_file_buffered_open(Station& s, BufferedWrite& block, const std::string& name);
-int Write_file_buffered_write(Station& s, BufferedWrite& block, std::string_view text);
+int Write_file_buffered_open(const FileContext& s, BufferedWrite& block, const std::string& name);
+int Write_file_buffered_write(const FileContext& s, BufferedWrite& block, std::string_view text);
 // 1 when the content could not be put in place (after its message), else 0.
-int Write_file_buffered_close(Station& s, BufferedWrite& block);
+int Write_file_buffered_close(const FileContext& s, BufferedWrite& block);
 // The three steps in a row, for callers that need nothing between them. Returns 1 when the open,
 // write or close step failed; `no_room` is for the caller's own message.
-int Write_file_buffered(Station& s, const std::string& name, std::string_view text, bool& no_room);
+int Write_file_buffered(const FileContext& s, const std::string& name, std::string_view text, bool& no_room);
 
 // 0 on success, 1 on failure (after its message, with an empty text and a count of 0 when the
 // open or the read failed). At most Read_limit bytes; the text is cut at the first NUL byte,
 // `count` still tells the bytes read.
-int Read_whole_file(Station& s, const std::string& name, std::string& text, int32_t& count);
+int Read_whole_file(const FileContext& s, const std::string& name, std::string& text, int32_t& count);
 // Read_whole_file of a file the operator picked anywhere: its path as the system names it
 // (UTF-8 on this system), never taken for a data file's Windows-1252 name.
-int Read_text_file(Station& s, const std::filesystem::path& path, std::string& text, int32_t& count);
+int Read_text_file(const FileContext& s, const std::filesystem::path& path, std::string& text, int32_t& count);
 
 // Overwrites bytes of an existing file where they stand, piece by piece in order, without
 // truncating it. A piece that would reach past the end of the file is refused (EINVAL), so the
@@ -198,9 +217,9 @@ struct InPlacePiece {
     int64_t offset;  // bytes from the start of the file
     std::string_view bytes;
 };
-int Write_in_place(Station& s, const std::string& name, const std::vector<InPlacePiece>& pieces, size_t& written);
+int Write_in_place(const FilePlace& s, const std::string& name, const std::vector<InPlacePiece>& pieces, size_t& written);
 // Cuts an existing writable file to `size` bytes, on disk before it returns; 0 or the errno.
-int Truncate_file(Station& s, const std::string& name, int64_t size);
+int Truncate_file(const FilePlace& s, const std::string& name, int64_t size);
 
 // Writes a whole new content for `name` beside the file it stands for (its symbolic links
 // followed, so a link stays a link) as that file's name + ".NEW", and puts it in place with one
@@ -217,7 +236,7 @@ int Truncate_file(Station& s, const std::string& name, int64_t size);
 enum class NewFileName : uint8_t { Fixed, OwnName };
 class FileReplacement {
 public:
-    FileReplacement(Station& s, const std::string& name, mode_t new_file_mode = 0666,
+    FileReplacement(const FilePlace& place, const std::string& name, mode_t new_file_mode = 0666,
                     NewFileName new_name = NewFileName::Fixed);
     FileReplacement(const FileReplacement&) = delete;
     FileReplacement& operator=(const FileReplacement&) = delete;
@@ -235,7 +254,7 @@ public:
 private:
     bool take_mode(mode_t mode);
 
-    Station& s_;
+    FilePlace place_;
     std::filesystem::path target_;
     std::filesystem::path temp_;
     mode_t new_file_mode_;
@@ -263,14 +282,14 @@ private:
 };
 
 // Removes the new file a killed replacement of `name` left behind.
-void Remove_replacement_left_behind(Station& s, const std::string& name);
+void Remove_replacement_left_behind(const FilePlace& s, const std::string& name);
 
 // The extensions of the files written under a new name of their own (the exports).
 constexpr std::string_view kOwnNewFileExtensions[] = {".TXT", ".ADI", ".adi", ".adx"};
 // Removes the new files of own naming (NAME.NEW- and six letters or digits) that killed writers
 // of `name` left beside it: only regular files of this user that no live writer holds.
-void Remove_own_new_files_left_behind(Station& s, const std::string& name);
+void Remove_own_new_files_left_behind(const FilePlace& s, const std::string& name);
 // The same for every export in the data folder, at start.
-void Remove_export_files_left_behind(Station& s);
+void Remove_export_files_left_behind(const FilePlace& s);
 
 }  // namespace kavolin
