@@ -277,7 +277,7 @@ void TForm1::build_central()
         try {
             Select_own_log(s_);
         } catch (const IoFailure& failure) {
-            Report_io_failure(s_, failure);
+            report_io_failure(s_, failure);
         }
     });
     connect(ZEP_Oui, &QRadioButton::clicked, this, [this] {
@@ -285,7 +285,7 @@ void TForm1::build_central()
         try {
             sibling = Select_sibling_log(s_);
         } catch (const IoFailure& failure) {
-            Report_io_failure(s_, failure);
+            report_io_failure(s_, failure);
             sibling = s_.log.Shared_log == 1;
         }
         if (!sibling) ZEP_non->setChecked(true);

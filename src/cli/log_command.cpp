@@ -161,7 +161,7 @@ bool check_log(Station& s)
     try {
         return Check_log_file(s);
     } catch (const IoFailure& f) {
-        Report_io_failure(s, f);
+        report_io_failure(s, f);
         return false;
     }
 }

@@ -40,7 +40,7 @@ bool keep_as_old(Station& s)
     try {
         Rename_replacing(s, kPersonalDataFile, old);
     } catch (const IoFailure& f) {
-        Report_io_failure(s, f);
+        report_io_failure(s, f);
         return false;
     }
     s.messages.information(s.Langue == kEnglish ? "The previous file " + std::string(kPersonalDataFile) + " is kept as " + old + "."

@@ -121,14 +121,14 @@ unsigned close_code(int fd) { return ::close(fd) == 0 ? 0 : error_code(errno); }
 void closing_after_writing_failed(const FileContext& s, const Outcome& why)
 {
     std::string n = std::to_string(error_code(why.error_number()));
-    s.messages.error(With_reason(choose(s.Langue, "Error when closing fichier in writing mode n°",
+    s.messages.error(with_reason(choose(s.Langue, "Error when closing fichier in writing mode n°",
                                         "Erreur lors de fermeture de fichier en écriture n°") + n,
                                  why));
 }
 
 }  // namespace
 
-std::string With_reason(std::string text, const Outcome& why)
+std::string with_reason(std::string text, const Outcome& why)
 {
     if (!why.ok()) text += "\n" + why.reason();
     return text;
@@ -144,31 +144,31 @@ std::string shown_path(const std::filesystem::path& p)
 }
 }  // namespace
 
-Outcome Failure_of(const FilePlace& s, const std::string& name, int error_number)
+Outcome failure_of(const FilePlace& s, const std::string& name, int error_number)
 {
-    return Outcome::failure(error_number, shown_path(Data_path(s, name)));
+    return Outcome::failure(error_number, shown_path(data_path(s, name)));
 }
 
-void Report_open_for_writing_failed(const FileContext& s, const std::string& name, const Outcome& why)
+void report_open_for_writing_failed(const FileContext& s, const std::string& name, const Outcome& why)
 {
-    s.messages.error(With_reason(s.Langue == kEnglish ? "Impossible to open the file " + shown(name) + " in writing mode."
+    s.messages.error(with_reason(s.Langue == kEnglish ? "Impossible to open the file " + shown(name) + " in writing mode."
                                                       : "Impossible d'ouvrir le fichier " + shown(name) + " en écriture.",
                                  why));
 }
 
-void Report_problem_to_create(const FileContext& s, const Outcome& why)
+void report_problem_to_create(const FileContext& s, const Outcome& why)
 {
-    s.messages.error(With_reason(choose(s.Langue, "Problem to create", "Problème à la création"), why));
+    s.messages.error(with_reason(choose(s.Langue, "Problem to create", "Problème à la création"), why));
 }
 
-void Report_problem_to_write(const FileContext& s, const Outcome& why)
+void report_problem_to_write(const FileContext& s, const Outcome& why)
 {
-    s.messages.error(With_reason(choose(s.Langue, "Problem to write file", "Problème d'écriture du fichier"), why));
+    s.messages.error(with_reason(choose(s.Langue, "Problem to write file", "Problème d'écriture du fichier"), why));
 }
 
-void Report_text_record_failed(const FileContext& s, const Outcome& why)
+void report_text_record_failed(const FileContext& s, const Outcome& why)
 {
-    s.messages.error(With_reason(choose(s.Langue, "Impossible text record. Full hard disk? ",
+    s.messages.error(with_reason(choose(s.Langue, "Impossible text record. Full hard disk? ",
                                         "Ecriture du texte impossible. Disque dur plein? "),
                                  why));
 }
@@ -179,25 +179,25 @@ IoFailure::IoFailure(std::string file_name, int error_number, bool of_lock)
 {
 }
 
-void Report_io_failure(Station& s, const IoFailure& f)
+void report_io_failure(Station& s, const IoFailure& f)
 {
     if (f.of_lock()) {
         s.messages.error(Lock_failure_text(s, f.file_name(), f.error_number(), false));
         return;
     }
-    s.messages.error(With_reason(s.Langue == kEnglish ? "Input/output error on the file " + shown(f.file_name()) + "."
+    s.messages.error(with_reason(s.Langue == kEnglish ? "Input/output error on the file " + shown(f.file_name()) + "."
                                                       : "Erreur d'entrée/sortie sur le fichier " + shown(f.file_name()) + ".",
-                                 Failure_of(s, f.file_name(), f.error_number())));
+                                 failure_of(s, f.file_name(), f.error_number())));
 }
 
-std::filesystem::path Data_path(const FilePlace& s, const std::string& name)
+std::filesystem::path data_path(const FilePlace& s, const std::string& name)
 {
     return s.directory / std::filesystem::path(shown(name));
 }
 
-std::filesystem::path Resolved_data_path(const FilePlace& s, const std::string& name)
+std::filesystem::path resolved_data_path(const FilePlace& s, const std::string& name)
 {
-    std::filesystem::path p = Data_path(s, name);
+    std::filesystem::path p = data_path(s, name);
     // As many links as the system itself follows; a longer chain is a loop and stays unresolved.
     for (int hops = 0; hops < 40; ++hops) {
         std::error_code ec;
@@ -212,40 +212,40 @@ std::filesystem::path Resolved_data_path(const FilePlace& s, const std::string& 
 bool File_exists(const FilePlace& s, const std::string& name)
 {
     std::error_code ec;
-    return !name.empty() && std::filesystem::exists(Data_path(s, name), ec);
+    return !name.empty() && std::filesystem::exists(data_path(s, name), ec);
 }
 
 void Set_read_only(const FilePlace& s, const std::string& name)
 {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(Data_path(s, name), ec)) return;
-    std::filesystem::permissions(Data_path(s, name), kAllWrite,
+    if (!std::filesystem::is_regular_file(data_path(s, name), ec)) return;
+    std::filesystem::permissions(data_path(s, name), kAllWrite,
                                  std::filesystem::perm_options::remove, ec);
 }
 
 void Clear_read_only(const FilePlace& s, const std::string& name)
 {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(Data_path(s, name), ec)) return;
-    std::filesystem::permissions(Data_path(s, name), std::filesystem::perms::owner_write,
+    if (!std::filesystem::is_regular_file(data_path(s, name), ec)) return;
+    std::filesystem::permissions(data_path(s, name), std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::add, ec);
 }
 
 void Rename_replacing(const FilePlace& s, const std::string& old_name, const std::string& new_name)
 {
-    const std::filesystem::path target = Data_path(s, new_name);
-    if (::rename(Data_path(s, old_name).c_str(), target.c_str()) != 0) throw IoFailure(old_name, errno);
+    const std::filesystem::path target = data_path(s, new_name);
+    if (::rename(data_path(s, old_name).c_str(), target.c_str()) != 0) throw IoFailure(old_name, errno);
     sync_folder(s, target);
 }
 
 bool Append_text(const FilePlace& s, const std::string& name, std::string_view text)
 {
-    return Append_to_file(s, name, text).ok();
+    return append_to_file(s, name, text).ok();
 }
 
-Outcome Append_to_file(const FilePlace& s, const std::string& name, std::string_view text)
+Outcome append_to_file(const FilePlace& s, const std::string& name, std::string_view text)
 {
-    std::filesystem::path p = Data_path(s, name);
+    std::filesystem::path p = data_path(s, name);
     int fd = open_for_writing(p, O_APPEND);
     if (fd < 0) return Outcome::failure(errno, shown_path(p));
     struct stat st {};
@@ -319,7 +319,7 @@ WholeFileWrite::~WholeFileWrite() = default;
 
 Outcome WholeFileWrite::open(const FilePlace& s, const std::string& name)
 {
-    if (read_only_on_disk(Data_path(s, name))) return Failure_of(s, name, EACCES);
+    if (read_only_on_disk(data_path(s, name))) return failure_of(s, name, EACCES);
     auto beside = std::make_unique<FileReplacement>(s, name);
     if (!beside->open()) return beside->outcome();
     replacement_ = std::move(beside);
@@ -348,11 +348,11 @@ int Write_whole_file(const FileContext& s, const std::string& name, std::string_
     if (File_exists(s, name)) Clear_read_only(s, name);
     WholeFileWrite file;
     if (Outcome opened = file.open(s, name); !opened) {
-        Report_open_for_writing_failed(s, name, opened);
+        report_open_for_writing_failed(s, name, opened);
         return 1;
     }
     if (Outcome written = file.write(up_to_nul(text)); !written) {
-        Report_text_record_failed(s, written);
+        report_text_record_failed(s, written);
         return 1;  // the earlier content stays
     }
     if (Outcome finished = file.finish(); !finished) {
@@ -369,7 +369,7 @@ int Write_file_buffered_open(const FileContext& s, BufferedWrite& block, const s
     block.failed = false;
     block.why = {};
     if (Outcome opened = block.file.open(s, name); !opened) {
-        Report_open_for_writing_failed(s, name, opened);
+        report_open_for_writing_failed(s, name, opened);
         return 1;
     }
     return 0;
@@ -391,7 +391,7 @@ int Write_file_buffered_write(const FileContext& s, BufferedWrite& block, std::s
         block.no_room = true;
         return 0;
     }
-    s.messages.error(With_reason(choose(s.Langue, "Impossible to write in the file ", "Impossible d'écrire dans le fichier."),
+    s.messages.error(with_reason(choose(s.Langue, "Impossible to write in the file ", "Impossible d'écrire dans le fichier."),
                                  written));
     return 1;
 }
@@ -432,7 +432,7 @@ int read_whole_file_at(const FileContext& s, const std::filesystem::path& path, 
     FileReader file(s, path);
     const auto why = [&] { return Outcome::failure(file.error(), shown_path(path)); };
     if (!file.open()) {
-        s.messages.error(With_reason(s.Langue == kEnglish ? "Impossible to open the file " + shown_name + " in reading mode."
+        s.messages.error(with_reason(s.Langue == kEnglish ? "Impossible to open the file " + shown_name + " in reading mode."
                                                           : "Impossible d'ouvrir le fichier " + shown_name + " en lecture.",
                                      why()));
         return 1;
@@ -442,7 +442,7 @@ int read_whole_file_at(const FileContext& s, const std::filesystem::path& path, 
     while (got < static_cast<size_t>(Read_limit)) {
         ssize_t r = file.read(buffer.data() + got, Read_limit - got);
         if (r < 0) {
-            s.messages.error(With_reason(s.Langue == kEnglish ? "Error when reading the file " + shown_name + "."
+            s.messages.error(with_reason(s.Langue == kEnglish ? "Error when reading the file " + shown_name + "."
                                                               : "Erreur lors de la lecture du fichier " + shown_name + ".",
                                          why()));
             failed = 1;
@@ -465,18 +465,18 @@ int read_whole_file_at(const FileContext& s, const std::filesystem::path& path, 
 
 int Read_whole_file(const FileContext& s, const std::string& name, std::string& text, int32_t& count)
 {
-    return read_whole_file_at(s, Data_path(s, name), shown(name), text, count);
+    return read_whole_file_at(s, data_path(s, name), shown(name), text, count);
 }
 
-int Read_text_file(const FileContext& s, const std::filesystem::path& path, std::string& text, int32_t& count)
+int read_text_file(const FileContext& s, const std::filesystem::path& path, std::string& text, int32_t& count)
 {
     return read_whole_file_at(s, path, path.string(), text, count);
 }
 
-int Write_in_place(const FilePlace& s, const std::string& name, const std::vector<InPlacePiece>& pieces, size_t& written)
+int write_in_place(const FilePlace& s, const std::string& name, const std::vector<InPlacePiece>& pieces, size_t& written)
 {
     written = 0;
-    std::filesystem::path p = Data_path(s, name);
+    std::filesystem::path p = data_path(s, name);
     int fd = open_for_writing(p, 0);
     if (fd < 0) return errno;
     struct stat st {};
@@ -513,9 +513,9 @@ int Write_in_place(const FilePlace& s, const std::string& name, const std::vecto
     return err;
 }
 
-int Truncate_file(const FilePlace& s, const std::string& name, int64_t size)
+int truncate_file(const FilePlace& s, const std::string& name, int64_t size)
 {
-    int fd = open_for_writing(Data_path(s, name), 0);
+    int fd = open_for_writing(data_path(s, name), 0);
     if (fd < 0) return errno;
     int err = ::ftruncate(fd, static_cast<off_t>(size)) == 0 ? sync_file(s, fd) : errno;
     if (close_code(fd) != 0 && err == 0) err = EIO;
@@ -524,7 +524,7 @@ int Truncate_file(const FilePlace& s, const std::string& name, int64_t size)
 
 FileReplacement::FileReplacement(const FilePlace& place, const std::string& name, mode_t new_file_mode,
                                  NewFileName new_name)
-    : place_(place), target_(Resolved_data_path(place, name)), temp_(target_.string() + ".NEW"), new_file_mode_(new_file_mode),
+    : place_(place), target_(resolved_data_path(place, name)), temp_(target_.string() + ".NEW"), new_file_mode_(new_file_mode),
       new_name_(new_name)
 {
 }
@@ -655,9 +655,9 @@ bool GatheredWrite::written()
 
 bool GatheredWrite::finish(bool read_only) { return !failed_ && out_.write(text_) && out_.commit(read_only); }
 
-void Remove_replacement_left_behind(const FilePlace& s, const std::string& name)
+void remove_replacement_left_behind(const FilePlace& s, const std::string& name)
 {
-    const std::filesystem::path left = Resolved_data_path(s, name).string() + ".NEW";
+    const std::filesystem::path left = resolved_data_path(s, name).string() + ".NEW";
     std::error_code ec;
     if (std::filesystem::is_regular_file(std::filesystem::symlink_status(left, ec))) ::unlink(left.c_str());
 }
@@ -705,14 +705,14 @@ void remove_own_new_files(const std::filesystem::path& folder, const std::functi
 
 }  // namespace
 
-void Remove_own_new_files_left_behind(const FilePlace& s, const std::string& name)
+void remove_own_new_files_left_behind(const FilePlace& s, const std::string& name)
 {
-    const std::filesystem::path target = Resolved_data_path(s, name);
+    const std::filesystem::path target = resolved_data_path(s, name);
     const std::string base = target.filename().string();
     remove_own_new_files(target.parent_path(), [&](std::string_view of) { return of == base; });
 }
 
-void Remove_export_files_left_behind(const FilePlace& s)
+void remove_export_files_left_behind(const FilePlace& s)
 {
     remove_own_new_files(s.directory, [](std::string_view of) {
         for (const std::string_view extension : kOwnNewFileExtensions)

@@ -68,7 +68,7 @@ struct FileContext : FilePlace {
 
 // An input/output failure that ends the operation in progress instead of becoming a status
 // (a rename, or a log read line by line). Catch it where the operation started and show it with
-// Report_io_failure.
+// report_io_failure.
 class IoFailure : public std::runtime_error {
 public:
     // `of_lock`: the file's lock could not be had (file_lock.h), so the file was not read.
@@ -85,25 +85,25 @@ private:
 
 // "Input/output error on the file NAME." in the station's language, then the system's reason and
 // the path; for a lock, the lock's own line (Lock_failure_text).
-void Report_io_failure(Station& s, const IoFailure& failure);
+void report_io_failure(Station& s, const IoFailure& failure);
 
 // The operator's text, then, when `why` is a failure, a line of the system's reason and the path.
-std::string With_reason(std::string text, const Outcome& why);
+std::string with_reason(std::string text, const Outcome& why);
 // The failure of a data file name's operation with the system's error number, about its path.
-Outcome Failure_of(const FilePlace& s, const std::string& name, int error_number);
+Outcome failure_of(const FilePlace& s, const std::string& name, int error_number);
 
 // The messages the writers of the log book and the exports share, each with the reason when known.
-void Report_open_for_writing_failed(const FileContext& s, const std::string& name, const Outcome& why = {});
-void Report_problem_to_create(const FileContext& s, const Outcome& why = {});
-void Report_problem_to_write(const FileContext& s, const Outcome& why = {});
+void report_open_for_writing_failed(const FileContext& s, const std::string& name, const Outcome& why = {});
+void report_problem_to_create(const FileContext& s, const Outcome& why = {});
+void report_problem_to_write(const FileContext& s, const Outcome& why = {});
 // "Impossible text record. Full hard disk? "
-void Report_text_record_failed(const FileContext& s, const Outcome& why = {});
+void report_text_record_failed(const FileContext& s, const Outcome& why = {});
 
 // The path a data file name stands for.
-std::filesystem::path Data_path(const FilePlace& s, const std::string& name);
+std::filesystem::path data_path(const FilePlace& s, const std::string& name);
 // The file a data file name finally stands for, its symbolic links followed (a link whose target
 // is missing gives that target).
-std::filesystem::path Resolved_data_path(const FilePlace& s, const std::string& name);
+std::filesystem::path resolved_data_path(const FilePlace& s, const std::string& name);
 
 bool File_exists(const FilePlace& s, const std::string& name);
 // Read-only: every write permission bit removed. Writable: the owner's write bit set.
@@ -121,7 +121,7 @@ void Rename_replacing(const FilePlace& s, const std::string& old_name, const std
 // takes back the rest, so no broken line is left. Shows nothing: the caller reports.
 bool Append_text(const FilePlace& s, const std::string& name, std::string_view text);
 // Append_text with the failure's reason.
-Outcome Append_to_file(const FilePlace& s, const std::string& name, std::string_view text);
+Outcome append_to_file(const FilePlace& s, const std::string& name, std::string_view text);
 
 // A data file open for reading. It never waits to open (a FIFO would hold the program for good)
 // and reads nothing but a regular file or a symbolic link to one: anything else fails at the
@@ -207,7 +207,7 @@ int Write_file_buffered(const FileContext& s, const std::string& name, std::stri
 int Read_whole_file(const FileContext& s, const std::string& name, std::string& text, int32_t& count);
 // Read_whole_file of a file the operator picked anywhere: its path as the system names it
 // (UTF-8 on this system), never taken for a data file's Windows-1252 name.
-int Read_text_file(const FileContext& s, const std::filesystem::path& path, std::string& text, int32_t& count);
+int read_text_file(const FileContext& s, const std::filesystem::path& path, std::string& text, int32_t& count);
 
 // Overwrites bytes of an existing file where they stand, piece by piece in order, without
 // truncating it. A piece that would reach past the end of the file is refused (EINVAL), so the
@@ -217,9 +217,9 @@ struct InPlacePiece {
     int64_t offset;  // bytes from the start of the file
     std::string_view bytes;
 };
-int Write_in_place(const FilePlace& s, const std::string& name, const std::vector<InPlacePiece>& pieces, size_t& written);
+int write_in_place(const FilePlace& s, const std::string& name, const std::vector<InPlacePiece>& pieces, size_t& written);
 // Cuts an existing writable file to `size` bytes, on disk before it returns; 0 or the errno.
-int Truncate_file(const FilePlace& s, const std::string& name, int64_t size);
+int truncate_file(const FilePlace& s, const std::string& name, int64_t size);
 
 // Writes a whole new content for `name` beside the file it stands for (its symbolic links
 // followed, so a link stays a link) as that file's name + ".NEW", and puts it in place with one
@@ -282,14 +282,14 @@ private:
 };
 
 // Removes the new file a killed replacement of `name` left behind.
-void Remove_replacement_left_behind(const FilePlace& s, const std::string& name);
+void remove_replacement_left_behind(const FilePlace& s, const std::string& name);
 
 // The extensions of the files written under a new name of their own (the exports).
 constexpr std::string_view kOwnNewFileExtensions[] = {".TXT", ".ADI", ".adi", ".adx"};
 // Removes the new files of own naming (NAME.NEW- and six letters or digits) that killed writers
 // of `name` left beside it: only regular files of this user that no live writer holds.
-void Remove_own_new_files_left_behind(const FilePlace& s, const std::string& name);
+void remove_own_new_files_left_behind(const FilePlace& s, const std::string& name);
 // The same for every export in the data folder, at start.
-void Remove_export_files_left_behind(const FilePlace& s);
+void remove_export_files_left_behind(const FilePlace& s);
 
 }  // namespace kavolin

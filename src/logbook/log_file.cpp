@@ -28,7 +28,7 @@ void no_more_room(Station& s)
 // holds (a sparse file of gigabytes, a line that never ends).
 class LogLines {
 public:
-    LogLines(Station& s, const std::string& name) : name_(name), file_(s, Data_path(s, name))
+    LogLines(Station& s, const std::string& name) : name_(name), file_(s, data_path(s, name))
     {
         if (!file_.open()) throw IoFailure(name, file_.error());
     }
@@ -158,7 +158,7 @@ bool Read_archive_lines(Station& s, int32_t number, const std::function<void(std
         }
         return true;
     } catch (const IoFailure& f) {
-        Report_io_failure(s, f);
+        report_io_failure(s, f);
         return false;
     }
 }
@@ -275,7 +275,7 @@ LogLoad load_model(Station& s, LogFileRead& read)
         read = Read_log_records(s, log.Log_name, log.Log_table);
     } catch (const IoFailure& f) {
         log.clear();
-        Report_io_failure(s, f);
+        report_io_failure(s, f);
         return LogLoad::Unreadable;
     }
     // Making it writable to read it, as the system did, would race another reader; read-only
@@ -325,7 +325,7 @@ void Report_log_over_capacity(Station& s)
 
 bool Log_matches_table(const Station& s)
 {
-    FileReader file(s, Data_path(s, s.log.Log_name));
+    FileReader file(s, data_path(s, s.log.Log_name));
     if (!file.open() || file.size() != Record_offset(s.log.Record_count() + 1)) return false;
     char end[2];
     return file.read_at(end, 2, file.size() - 2) == 2 && end[0] == '\r' && end[1] == '\n';
@@ -378,10 +378,10 @@ bool append_under_lock(Station& s, const std::vector<std::string>& records)
     if (records.size() == 1) {
         // One record is one write: the kernel puts it at the end whole, before any other.
         Clear_read_only(s, log.Log_name);
-        const Outcome appended = Append_to_file(s, log.Log_name, records.front() + "\r\n");
+        const Outcome appended = append_to_file(s, log.Log_name, records.front() + "\r\n");
         written = appended.ok();
         Set_read_only(s, log.Log_name);
-        if (!written) Report_problem_to_write(s, appended);
+        if (!written) report_problem_to_write(s, appended);
         if (written) log.Log_table.push_back(records.front());
     } else {
         // Many are a new file put in place whole: a program killed midway leaves none of them.
@@ -424,8 +424,8 @@ bool Write_log_records(Station& s, const std::string& name, bool keep_deleted)
 {
     FileReplacement out(s, name);
     if (!out.open()) {
-        Report_open_for_writing_failed(s, name, out.outcome());
-        Report_problem_to_create(s);
+        report_open_for_writing_failed(s, name, out.outcome());
+        report_problem_to_create(s);
         return false;
     }
     GatheredWrite file(out);
@@ -437,7 +437,7 @@ bool Write_log_records(Station& s, const std::string& name, bool keep_deleted)
         if (!file.written()) break;
     }
     if (file.finish(true)) return true;
-    Report_problem_to_write(s, out.outcome());
+    report_problem_to_write(s, out.outcome());
     return false;
 }
 
@@ -463,7 +463,7 @@ namespace {
 void cut_torn_record(Station& s, int64_t at)
 {
     const std::string& name = s.log.Log_name;
-    const int64_t size = std::filesystem::file_size(Data_path(s, name));
+    const int64_t size = std::filesystem::file_size(data_path(s, name));
     const std::string n = shown(name), cut = std::to_string(size - at);
     s.messages.information(s.Langue == kEnglish
                                ? "The file " + n + " ends with a record whose writing was interrupted (" + cut +
@@ -472,7 +472,7 @@ void cut_torn_record(Station& s, int64_t at)
                                      "interrompue (" + cut + " octets), ce morceau est donc enlevé ; tous les " +
                                      "enregistrements complets sont conservés.");
     Clear_read_only(s, name);
-    if (int err = Truncate_file(s, name, at)) throw IoFailure(name, err);
+    if (int err = truncate_file(s, name, at)) throw IoFailure(name, err);
 }
 
 // The outcome of the check's first steps.
@@ -543,8 +543,8 @@ bool check_under_lock(Station& s)
 {
     LogBook& log = s.log;
     // What a killed compression or archiving left behind (as large as the log) goes.
-    Remove_replacement_left_behind(s, log.Log_name);
-    Remove_replacement_left_behind(s, log.Archive_name);
+    remove_replacement_left_behind(s, log.Log_name);
+    remove_replacement_left_behind(s, log.Archive_name);
     Clear_read_only(s, log.Log_name);
     bool written = true;
     try {
@@ -556,7 +556,7 @@ bool check_under_lock(Station& s)
         written = written && load_checked(s);
     } catch (const IoFailure& f) {
         // Nothing was overwritten: a failed rename leaves the log where it was.
-        Report_io_failure(s, f);
+        report_io_failure(s, f);
         log.clear();
         written = false;
     }

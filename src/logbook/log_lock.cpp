@@ -29,7 +29,7 @@ void LogLock::report() const
 {
     if (held()) return;
     const bool change = kind_ == LockKind::Exclusive;
-    if (change) Report_problem_to_write(s_);
+    if (change) report_problem_to_write(s_);
     s_.messages.error(Lock_failure_text(s_, s_.log.Log_name, error(), change));
 }
 
@@ -43,7 +43,7 @@ LogInStep Take_in_log_changes(Station& s)
         if (!read.well_formed || read.lines >= kLogCapacity) return LogInStep::Changed;
     } catch (const IoFailure& f) {
         // A file that cannot be read is not known to have changed: nothing may be written on it.
-        Report_io_failure(s, f);
+        report_io_failure(s, f);
         return LogInStep::Unreadable;
     }
     const auto known = static_cast<std::size_t>(log.Record_count());

@@ -15,7 +15,7 @@ namespace kavolin {
 
 namespace {
 
-void report(Station& s, const std::string& name, int err) { Report_io_failure(s, IoFailure(name, err)); }
+void report(Station& s, const std::string& name, int err) { report_io_failure(s, IoFailure(name, err)); }
 
 // Record numbers are byte positions: they are only good for the file the table was read from,
 // and for that file lengthened by other programs' records.
@@ -26,7 +26,7 @@ bool mark_in_place(Station& s, const std::vector<InPlacePiece>& pieces, size_t& 
         if (!Check_log_matches_table(s)) return false;
         const std::string& name = s.log.Log_name;
         Clear_read_only(s, name);
-        int err = Write_in_place(s, name, pieces, written);
+        int err = write_in_place(s, name, pieces, written);
         Set_read_only(s, name);
         if (err != 0) report(s, name, err);
         return err == 0;
@@ -53,7 +53,7 @@ bool keep_archive_the_log_does_not_cover(Station& s)
         if (!covered) Keep_archive_aside(s);
         return true;
     } catch (const IoFailure& f) {
-        Report_io_failure(s, f);
+        report_io_failure(s, f);
         return false;
     }
 }

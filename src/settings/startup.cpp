@@ -34,7 +34,7 @@ int start_up_files(Station& s)
     Use_log_pair(s, s.config.byte(kSharedLogByte));
     // A log that cannot be read stays as it is on disk; the program goes on with an empty image.
     if (!Check_log_file(s)) status = 1;
-    Remove_export_files_left_behind(s);
+    remove_export_files_left_behind(s);
     if (s.config.software_mixer && s.config.mixer) s.config.mixer->probe(s);
     apply_sound_input(s);
     apply_input_level(s);

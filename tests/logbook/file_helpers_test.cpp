@@ -110,7 +110,7 @@ TEST_F(FileHelpers, ReadOnlyFilesRefuseEveryWriterButWriteWholeFile)
     EXPECT_EQ(messages.texts(),
               std::vector<std::string>{"Impossible to open the file RO in writing mode." + because(EACCES, dir / "RO")});
     size_t written = 9;
-    EXPECT_NE(Write_in_place(s, "RO", {{0, "X"}}, written), 0);
+    EXPECT_NE(write_in_place(s, "RO", {{0, "X"}}, written), 0);
     EXPECT_EQ(written, 0u);
     EXPECT_EQ(read("RO"), "kept");
 
@@ -179,7 +179,7 @@ TEST_F(FileHelpers, RenameReplacingPutsTheOldFileInPlaceOfAReadOnlyOne)
 TEST_F(FileHelpers, AnIoFailureIsReportedWithTheSystemsReasonAndThePath)
 {
     s.Langue = kFrench;
-    Report_io_failure(s, IoFailure("LOG_RTTY.LO", 5));
+    report_io_failure(s, IoFailure("LOG_RTTY.LO", 5));
     EXPECT_EQ(messages.texts(), std::vector<std::string>{"Erreur d'entrée/sortie sur le fichier LOG_RTTY.LO." +
                                                          because(EIO, dir / "LOG_RTTY.LO")});
 }
@@ -237,11 +237,11 @@ TEST_F(FileHelpers, OnlyOurNewFilesLeftByKilledWritersAreRemoved)
     ASSERT_GE(held, 0);
     // The lock of an open file of its own, as a writer elsewhere holds it.
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
-    Remove_export_files_left_behind(s);
+    remove_export_files_left_behind(s);
     for (const Case& c : cases) EXPECT_EQ(exists(c.name), !c.removed) << c.name;
     EXPECT_TRUE(exists("X.adi.NEW-HELD00"));
     ::close(held);
-    Remove_own_new_files_left_behind(s, "X.adi");
+    remove_own_new_files_left_behind(s, "X.adi");
     EXPECT_FALSE(exists("X.adi.NEW-HELD00"));
 }
 
@@ -270,10 +270,10 @@ TEST_F(FileHelpers, WritesInPlaceNeverChangeTheLength)
 {
     write("F", "0123456789");
     size_t written = 0;
-    EXPECT_EQ(Write_in_place(s, "F", {{2, "ab"}, {6, "cd"}}, written), 0);
+    EXPECT_EQ(write_in_place(s, "F", {{2, "ab"}, {6, "cd"}}, written), 0);
     EXPECT_EQ(written, 2u);
     EXPECT_EQ(read("F"), "01ab45cd89");
-    EXPECT_NE(Write_in_place(s, "F", {{0, "X"}, {9, "YZ"}}, written), 0);
+    EXPECT_NE(write_in_place(s, "F", {{0, "X"}, {9, "YZ"}}, written), 0);
     EXPECT_EQ(written, 1u);
     EXPECT_EQ(read("F"), "X1ab45cd89");
 }
@@ -393,7 +393,7 @@ TEST_F(FileHelpers, OnlyRegularFilesAreReadAndNothingWaitsToOpen)
                                                              because(EINVAL, dir / name)});
         EXPECT_FALSE(Append_text(s, name, "x"));
         size_t written = 0;
-        EXPECT_NE(Write_in_place(s, name, {{0, "x"}}, written), 0);
+        EXPECT_NE(write_in_place(s, name, {{0, "x"}}, written), 0);
     }
     messages.shown.clear();
     std::string text;
