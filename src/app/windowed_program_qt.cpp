@@ -20,6 +20,7 @@
 #include "settings/startup.h"
 #include "station/station.h"
 #include "station/system_launcher.h"
+#include "transmit/mode_switch.h"
 #include "widgets/message_boxes_dialog.h"
 
 namespace kavolin {
@@ -97,8 +98,10 @@ int run_windowed_program(int argc, char** argv, const CommandContext& context)
 
     std::filesystem::path folder = directory.empty() ? user_data_directory() : directory;
     std::error_code ec;
-    // Its own folder made just now holds nothing yet, and nothing is missing from it.
-    const bool new_folder = directory.empty() && !std::filesystem::exists(folder, ec);
+    // Its own folder made just now holds nothing yet, and nothing is missing from it; so does
+    // one that an older run script or the user made and left empty.
+    const bool new_folder = directory.empty() && (!std::filesystem::exists(folder, ec) ||
+                                                   std::filesystem::is_empty(folder, ec));
     std::filesystem::create_directories(folder, ec);
     if (!std::filesystem::is_directory(folder, ec)) {
         std::fprintf(stderr, "kavolin: cannot create the data folder %s\n", folder.c_str());
@@ -133,12 +136,18 @@ int run_windowed_program(int argc, char** argv, const CommandContext& context)
     // start-up has written its files; later ones close the windows as Exit does.
     std::unique_ptr<TForm1> main_window;
     bool stop_requested = false;
-    ShutdownSignals on_signal([&] {
-        if (main_window) close_program(*main_window);
-        else stop_requested = true;
-        // The main window may have been hidden behind the reception window: end every loop.
-        QCoreApplication::exit(0);
-    });
+    bool ended_by_stop = false;
+    ShutdownSignals on_signal(
+        [&] {
+            if (main_window) close_program(*main_window);
+            else stop_requested = true;
+            // The main window may have been hidden behind the reception window: end every loop.
+            QCoreApplication::exit(0);
+        },
+        nullptr, [&] { ended_by_stop = end_transmission_at_once(station, true); },
+        [&] {
+            if (ended_by_stop) messages.information(stopped_transmission_text(station.Langue));
+        });
 
     // A failed sound check has shown its message: no window, no file touched.
     bool welcome = false;

@@ -8,6 +8,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include "logbook/log_export.h"
 
 class QLabel;
 class QLineEdit;
@@ -76,7 +77,7 @@ private:
     ImportedFile read_import(const std::string& path);
     // Shows the archive and the earlier ones kept beside it, to read.
     void ArchivesClick();
-    enum class ExportKind : uint8_t { Text, Adif, Adif3, Adx };
+    using ExportKind = ExportFormat;
     void export_present(ExportKind kind);
 
     Station& station_;
