@@ -473,7 +473,8 @@ int read_text_file(const FileContext& s, const std::filesystem::path& path, std:
     return read_whole_file_at(s, path, path.string(), text, count);
 }
 
-int write_in_place(const FilePlace& s, const std::string& name, const std::vector<InPlacePiece>& pieces, size_t& written)
+namespace {
+int in_place_errno(const FilePlace& s, const std::string& name, const std::vector<InPlacePiece>& pieces, size_t& written)
 {
     written = 0;
     std::filesystem::path p = data_path(s, name);
@@ -513,13 +514,27 @@ int write_in_place(const FilePlace& s, const std::string& name, const std::vecto
     return err;
 }
 
-int truncate_file(const FilePlace& s, const std::string& name, int64_t size)
+int truncation_errno(const FilePlace& s, const std::string& name, int64_t size)
 {
     int fd = open_for_writing(data_path(s, name), 0);
     if (fd < 0) return errno;
     int err = ::ftruncate(fd, static_cast<off_t>(size)) == 0 ? sync_file(s, fd) : errno;
     if (close_code(fd) != 0 && err == 0) err = EIO;
     return err;
+}
+}  // namespace
+
+Outcome write_in_place(const FilePlace& s, const std::string& name, const std::vector<InPlacePiece>& pieces,
+                       size_t& written)
+{
+    const int err = in_place_errno(s, name, pieces, written);
+    return err == 0 ? Outcome{} : failure_of(s, name, err);
+}
+
+Outcome truncate_file(const FilePlace& s, const std::string& name, int64_t size)
+{
+    const int err = truncation_errno(s, name, size);
+    return err == 0 ? Outcome{} : failure_of(s, name, err);
 }
 
 FileReplacement::FileReplacement(const FilePlace& place, const std::string& name, mode_t new_file_mode,

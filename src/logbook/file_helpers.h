@@ -211,15 +211,15 @@ int read_text_file(const FileContext& s, const std::filesystem::path& path, std:
 
 // Overwrites bytes of an existing file where they stand, piece by piece in order, without
 // truncating it. A piece that would reach past the end of the file is refused (EINVAL), so the
-// file never grows or shrinks. Returns 0 or the errno of the failure; `written` counts the pieces
-// that went to disk whole. Shows nothing; refuses a read-only file.
+// file never grows or shrinks. Returns the failure, if any; `written` counts the pieces that
+// went to disk whole. Shows nothing; refuses a read-only file.
 struct InPlacePiece {
     int64_t offset;  // bytes from the start of the file
     std::string_view bytes;
 };
-int write_in_place(const FilePlace& s, const std::string& name, const std::vector<InPlacePiece>& pieces, size_t& written);
-// Cuts an existing writable file to `size` bytes, on disk before it returns; 0 or the errno.
-int truncate_file(const FilePlace& s, const std::string& name, int64_t size);
+Outcome write_in_place(const FilePlace& s, const std::string& name, const std::vector<InPlacePiece>& pieces, size_t& written);
+// Cuts an existing writable file to `size` bytes, on disk before it returns.
+Outcome truncate_file(const FilePlace& s, const std::string& name, int64_t size);
 
 // Writes a whole new content for `name` beside the file it stands for (its symbolic links
 // followed, so a link stays a link) as that file's name + ".NEW", and puts it in place with one

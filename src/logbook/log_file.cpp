@@ -472,7 +472,7 @@ void cut_torn_record(Station& s, int64_t at)
                                      "interrompue (" + cut + " octets), ce morceau est donc enlevé ; tous les " +
                                      "enregistrements complets sont conservés.");
     Clear_read_only(s, name);
-    if (int err = truncate_file(s, name, at)) throw IoFailure(name, err);
+    if (const Outcome cut = truncate_file(s, name, at); !cut) throw IoFailure(name, cut.error_number());
 }
 
 // The outcome of the check's first steps.

@@ -26,10 +26,10 @@ bool mark_in_place(Station& s, const std::vector<InPlacePiece>& pieces, size_t& 
         if (!Check_log_matches_table(s)) return false;
         const std::string& name = s.log.Log_name;
         Clear_read_only(s, name);
-        int err = write_in_place(s, name, pieces, written);
+        const Outcome marked = write_in_place(s, name, pieces, written);
         Set_read_only(s, name);
-        if (err != 0) report(s, name, err);
-        return err == 0;
+        if (!marked) report(s, name, marked.error_number());
+        return marked.ok();
     });
 }
 

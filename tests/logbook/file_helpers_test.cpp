@@ -110,7 +110,7 @@ TEST_F(FileHelpers, ReadOnlyFilesRefuseEveryWriterButWriteWholeFile)
     EXPECT_EQ(messages.texts(),
               std::vector<std::string>{"Impossible to open the file RO in writing mode." + because(EACCES, dir / "RO")});
     size_t written = 9;
-    EXPECT_NE(write_in_place(s, "RO", {{0, "X"}}, written), 0);
+    EXPECT_FALSE(write_in_place(s, "RO", {{0, "X"}}, written).ok());
     EXPECT_EQ(written, 0u);
     EXPECT_EQ(read("RO"), "kept");
 
@@ -270,10 +270,10 @@ TEST_F(FileHelpers, WritesInPlaceNeverChangeTheLength)
 {
     write("F", "0123456789");
     size_t written = 0;
-    EXPECT_EQ(write_in_place(s, "F", {{2, "ab"}, {6, "cd"}}, written), 0);
+    EXPECT_TRUE(write_in_place(s, "F", {{2, "ab"}, {6, "cd"}}, written).ok());
     EXPECT_EQ(written, 2u);
     EXPECT_EQ(read("F"), "01ab45cd89");
-    EXPECT_NE(write_in_place(s, "F", {{0, "X"}, {9, "YZ"}}, written), 0);
+    EXPECT_FALSE(write_in_place(s, "F", {{0, "X"}, {9, "YZ"}}, written).ok());
     EXPECT_EQ(written, 1u);
     EXPECT_EQ(read("F"), "X1ab45cd89");
 }
@@ -393,7 +393,7 @@ TEST_F(FileHelpers, OnlyRegularFilesAreReadAndNothingWaitsToOpen)
                                                              because(EINVAL, dir / name)});
         EXPECT_FALSE(Append_text(s, name, "x"));
         size_t written = 0;
-        EXPECT_NE(write_in_place(s, name, {{0, "x"}}, written), 0);
+        EXPECT_FALSE(write_in_place(s, name, {{0, "x"}}, written).ok());
     }
     messages.shown.clear();
     std::string text;
