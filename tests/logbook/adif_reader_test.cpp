@@ -1,6 +1,9 @@
 // ADIF files as other loggers write them, read field by field.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+
 #include "log_fixture.h"
 #include "logbook/adif_reader.h"
 #include "logbook/adx_export.h"
@@ -9,6 +12,17 @@ namespace kavolin::test {
 namespace {
 
 using Fields = std::vector<AdifField>;
+
+// The bytes left in `rest`, in pieces of at most `piece` bytes, as a disk would give them.
+AdifSource pieces_of(std::string_view& rest, size_t piece = SIZE_MAX)
+{
+    return [&rest, piece](char* buffer, size_t size) {
+        const size_t n = std::min({size, piece, rest.size()});
+        std::copy_n(rest.data(), n, buffer);
+        rest.remove_prefix(n);
+        return static_cast<int64_t>(n);
+    };
+}
 
 std::vector<Fields> fields_of(const AdifContent& content)
 {
@@ -125,17 +139,10 @@ TEST(AdifHostileFile, IsRefusedWhereItCannotBeRead)
         SCOPED_TRACE(c.what);
         std::string_view rest = c.file;
         size_t records = 0;
-        const AdifRead read = Read_adif_stream(
-            [&](char* buffer, size_t size) {
-                const size_t n = std::min(size, rest.size());
-                std::copy_n(rest.data(), n, buffer);
-                rest.remove_prefix(n);
-                return static_cast<int64_t>(n);
-            },
-            [&](AdifRecord&& r) {
-                records += r["CALL"].empty() ? 0 : 1;
-                return true;
-            });
+        const AdifRead read = Read_adif_stream(pieces_of(rest), [&](AdifRecord&& r) {
+            records += r["CALL"].empty() ? 0 : 1;
+            return true;
+        });
         EXPECT_EQ(read.too_many_attributes, c.too_many_attributes);
         EXPECT_EQ(read.ill_formed, c.too_many_attributes);
         if (c.too_many_attributes) {
@@ -166,13 +173,7 @@ TEST(AdifStream, GivesTheSameRecordsWhateverPiecesTheBytesComeIn)
             SCOPED_TRACE(piece);
             std::string_view rest = *file;
             std::vector<Fields> records;
-            const auto source = [&](char* buffer, size_t size) {
-                const size_t n = std::min({size, piece, rest.size()});
-                std::copy_n(rest.data(), n, buffer);
-                rest.remove_prefix(n);
-                return static_cast<int64_t>(n);
-            };
-            const AdifRead read = Read_adif_stream(source, [&](AdifRecord&& r) {
+            const AdifRead read = Read_adif_stream(pieces_of(rest, piece), [&](AdifRecord&& r) {
                 records.push_back(std::move(r.fields));
                 return true;
             });
@@ -181,27 +182,17 @@ TEST(AdifStream, GivesTheSameRecordsWhateverPiecesTheBytesComeIn)
         }
         std::string_view rest = *file;
         int sent = 0;
+        const AdifSource whole_pieces = pieces_of(rest, 4096);
         const AdifRead failed = Read_adif_stream(
             [&](char* buffer, size_t size) -> int64_t {
-                if (rest.size() < file->size() / 2) return -1;
-                const size_t n = std::min({size, size_t{4096}, rest.size()});
-                std::copy_n(rest.data(), n, buffer);
-                rest.remove_prefix(n);
-                return static_cast<int64_t>(n);
+                return rest.size() < file->size() / 2 ? -1 : whole_pieces(buffer, size);
             },
             [&](AdifRecord&&) { return ++sent < 5000; });
         EXPECT_TRUE(failed.source_failed);
         EXPECT_FALSE(failed.ill_formed);
         rest = *file;
         sent = 0;
-        const AdifRead stopped = Read_adif_stream(
-            [&](char* buffer, size_t size) {
-                const size_t n = std::min(size, rest.size());
-                std::copy_n(rest.data(), n, buffer);
-                rest.remove_prefix(n);
-                return static_cast<int64_t>(n);
-            },
-            [&](AdifRecord&&) { return ++sent < 10; });
+        const AdifRead stopped = Read_adif_stream(pieces_of(rest), [&](AdifRecord&&) { return ++sent < 10; });
         EXPECT_TRUE(stopped.stopped);
         EXPECT_EQ(sent, 10);
     }
