@@ -264,7 +264,7 @@ bool Take_in_import(Station& s, const std::string& path, const ImportedFile& fil
     summary = {};
     if (file.cancelled) return false;
     if (file.error != 0) {
-        report_io_failure(s, IoFailure(utf8_to_cp1252(path), file.error));
+        report_io_failure(s, IoFailure(utf8_to_cp1252(path), file.error, std::filesystem::path(path)));
         return false;
     }
     if (file.read.too_many_attributes) {

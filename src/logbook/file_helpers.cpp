@@ -179,6 +179,12 @@ IoFailure::IoFailure(std::string file_name, int error_number, bool of_lock)
 {
 }
 
+IoFailure::IoFailure(std::string file_name, int error_number, std::filesystem::path path)
+    : IoFailure(std::move(file_name), error_number)
+{
+    path_ = std::move(path);
+}
+
 void report_io_failure(Station& s, const IoFailure& f)
 {
     if (f.of_lock()) {
@@ -187,7 +193,8 @@ void report_io_failure(Station& s, const IoFailure& f)
     }
     s.messages.error(with_reason(s.Langue == kEnglish ? "Input/output error on the file " + shown(f.file_name()) + "."
                                                       : "Erreur d'entrée/sortie sur le fichier " + shown(f.file_name()) + ".",
-                                 failure_of(s, f.file_name(), f.error_number())));
+                                 f.path().empty() ? failure_of(s, f.file_name(), f.error_number())
+                                                  : Outcome::failure(f.error_number(), shown_path(f.path()))));
 }
 
 std::filesystem::path data_path(const FilePlace& s, const std::string& name)

@@ -73,6 +73,9 @@ class IoFailure : public std::runtime_error {
 public:
     // `of_lock`: the file's lock could not be had (file_lock.h), so the file was not read.
     IoFailure(std::string file_name, int error_number, bool of_lock = false);
+    // A file outside the data folder (an import's), at `path` as the system names it.
+    IoFailure(std::string file_name, int error_number, std::filesystem::path path);
+    const std::filesystem::path& path() const { return path_; }  // empty: the data file of that name
     const std::string& file_name() const { return file_name_; }  // Windows-1252, as given
     int error_number() const { return error_number_; }
     bool of_lock() const { return of_lock_; }
@@ -81,6 +84,7 @@ private:
     std::string file_name_;
     int error_number_;
     bool of_lock_;
+    std::filesystem::path path_;
 };
 
 // "Input/output error on the file NAME." in the station's language, then the system's reason and

@@ -81,7 +81,8 @@ TEST_F(LogImport, AFileThatWillNotDoAddsNothing)
     } cases[] = {
         {"broken.adx", 1, "is not well-formed XML (fault on line 4), so nothing is imported."},
         {"nothing.adi", 1, "holds no ADIF contact, so nothing is imported."},
-        {"missing.adi", 1, "Input/output error on the file"},
+        {"missing.adi", 1, "Input/output error on the file " + (dir / "missing.adi").string() +
+                               ".\nNo such file or directory: " + (dir / "missing.adi").string() + "\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -90,6 +91,13 @@ TEST_F(LogImport, AFileThatWillNotDoAddsNothing)
         EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
         EXPECT_EQ(read(kOwnLogName), before);
     }
+    // A relative name is the current directory's, in the reason too.
+    std::filesystem::create_directory(dir / "here");
+    const ShellRun relative = run_shell("cd " + shell_quoted(dir / "here") + " && " + kavolin_binary() + " --dir " +
+                                        shell_quoted(dir.path()) + " log import nothere.adi 2>&1");
+    EXPECT_EQ(relative.status, 1);
+    EXPECT_NE(relative.output.find("No such file or directory: " + (dir / "here/nothere.adi").string()), std::string::npos)
+        << relative.output;
     // A file cut off mid-contact: the whole contacts go in, the broken one is told of.
     const ShellRun r = import(dir / "cut.adi");
     EXPECT_EQ(r.status, 0);
