@@ -192,7 +192,8 @@ void add_text_file(Station& s, const std::string& path, std::size_t editor_lengt
     if (path.empty()) return;
     std::string text;
     int32_t count = 0;
-    Read_whole_file(s, path, text, count);
+    // A failed read has shown its message and leaves nothing to add.
+    if (read_text_file(s, path, text, count) != 0) return;
     const auto size = static_cast<std::size_t>(count);
     if (size > kTextFileLimit) {
         s.messages.error(choose(s.Langue, "Error: the selected file has more than 40,000 characters.",

@@ -327,6 +327,19 @@ TEST_F(RxTxWindowTest, ATextFileIsAddedOnlyWithinTheEditorsLimit)
     EXPECT_EQ(text("MEMO_EDITEUR").size(), 10001);
 }
 
+// The dialog gives the path as the system names it; a folder with an accent is no other folder.
+TEST_F(RxTxWindowTest, ATextFileInAFolderWithAnAccentIsAdded)
+{
+    ASSERT_TRUE(open());
+    const std::filesystem::path folder = dir / "Défi été";
+    std::filesystem::create_directory(folder);
+    std::ofstream(folder / "cq.txt", std::ios::binary) << "CQ CQ DE F6XYZ";
+    w->choose_text_file = [&] { return QString::fromStdString((folder / "cq.txt").string()); };
+    click("Fichier");
+    EXPECT_TRUE(messages.shown.empty()) << messages.texts().front();
+    EXPECT_EQ(text("MEMO_EDITEUR"), QStringLiteral("CQ CQ DE F6XYZ"));
+}
+
 TEST_F(RxTxWindowTest, TheTransmittedPaneKeepsItsLast4999CharactersFrom20000)
 {
     ASSERT_TRUE(open());
