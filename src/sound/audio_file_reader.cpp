@@ -26,12 +26,12 @@ static_assert(kResampledFrames >= kChunkFrames, "the output bytes also hold a ch
 
 std::string AudioFileReader::refused_rate(int hz)
 {
-    if (hz < kLowestFileRate)
+    if (hz < kLowestRate)
         return "its sample rate, " + std::to_string(hz) + " Hz, is too low to decode (" +
-               std::to_string(kLowestFileRate) + " Hz at least)";
-    if (hz > kHighestFileRate)
+               std::to_string(kLowestRate) + " Hz at least)";
+    if (hz > kHighestRate)
         return "its sample rate, " + std::to_string(hz) + " Hz, is too high to decode (" +
-               std::to_string(kHighestFileRate) + " Hz at most)";
+               std::to_string(kHighestRate) + " Hz at most)";
     return {};
 }
 
@@ -58,7 +58,7 @@ AudioFileReader::AudioFileReader(const std::string& path)
     }
     std::string refusal;
     if (info.channels < 1) refusal = "the file holds no audio channel";
-    else if (info.channels > kMostFileChannels) refusal = "the file declares " + std::to_string(info.channels) + " channels";
+    else if (info.channels > kMostChannels) refusal = "the file declares " + std::to_string(info.channels) + " channels";
     else refusal = refused_rate(info.samplerate);
     if (!refusal.empty()) {
         sf_close(file_);

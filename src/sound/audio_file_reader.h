@@ -12,16 +12,16 @@ struct soxr;
 
 namespace kavolin {
 
-// The rates a decoder can use: below the lowest the tones do not fit under half the rate (and
-// the deep decoder's rings would hold a single entry); above the highest no sound card records,
-// and the rings, sized from the rate, would take gigabytes.
-constexpr int kLowestFileRate = 4000;
-constexpr int kHighestFileRate = 384000;
-// libsndfile's own limit; a chunk holds this many channels of every frame.
-constexpr int kMostFileChannels = 1024;
-
 class AudioFileReader {
 public:
+    // The rates a decoder can use, in Hz: below the lowest the tones do not fit under half the
+    // rate (and the deep decoder's rings would hold a single entry); above the highest no sound
+    // card records, and the rings, sized from the rate, would take gigabytes.
+    static constexpr int kLowestRate = 4000;
+    static constexpr int kHighestRate = 384000;
+    // libsndfile's own limit; a chunk holds this many channels of every frame.
+    static constexpr int kMostChannels = 1024;
+
     // Why a recording at `hz` cannot be decoded ("its sample rate, 1 Hz, is too low ..."); empty
     // when it can. The constructor refuses such a file; readers of other kinds ask here.
     static std::string refused_rate(int hz);
