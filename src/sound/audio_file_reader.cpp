@@ -70,7 +70,12 @@ AudioFileReader::AudioFileReader(const std::string& path)
     channels_ = info.channels;
     frames_.resize(kChunkFrames * static_cast<std::size_t>(channels_));
     mono_.resize(kChunkFrames);
-    if ((info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_16) shorts_.resize(frames_.size());
+    const int sub = info.format & SF_FORMAT_SUBMASK;
+    if (sub == SF_FORMAT_PCM_16) shorts_.resize(frames_.size());
+    // Integer samples are always numbers: only the others are looked at.
+    may_hold_not_numbers_ = sub != SF_FORMAT_PCM_S8 && sub != SF_FORMAT_PCM_U8 && sub != SF_FORMAT_PCM_16 &&
+                            sub != SF_FORMAT_PCM_24 && sub != SF_FORMAT_PCM_32 && sub != SF_FORMAT_ULAW &&
+                            sub != SF_FORMAT_ALAW;
 }
 
 AudioFileReader::~AudioFileReader()
@@ -140,6 +145,7 @@ std::string AudioFileReader::not_numbers_report() const
 void AudioFileReader::silence_not_numbers(float* samples, std::size_t count)
 {
     samples_read_ += count;
+    if (!may_hold_not_numbers_) return;
     for (std::size_t i = 0; i < count; ++i) {
         if (!std::isfinite(samples[i])) [[unlikely]] {
             samples[i] = 0.0f;
@@ -207,8 +213,7 @@ std::size_t AudioFileReader::read_native(float* to, std::size_t max)
             for (std::size_t i = 0; i < n; ++i) to[done + i] = shorts_[i * step] * (1.0f / 32768);
         else if (channels_ != 1)
             for (sf_count_t i = 0; i < got; ++i) to[done + static_cast<std::size_t>(i)] = frames_[static_cast<std::size_t>(i * channels_)];
-        if (shorts_.empty()) silence_not_numbers(to + done, n);
-        else samples_read_ += n;
+        silence_not_numbers(to + done, n);
         done += n;
     }
     return done;

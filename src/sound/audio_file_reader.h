@@ -74,6 +74,7 @@ private:
     std::vector<float> resampled_;
     std::vector<uint8_t> out_bytes_;
     std::size_t out_position_ = 0;
+    bool may_hold_not_numbers_ = true;  // float samples, or a codec's
     uint64_t not_numbers_ = 0;
     uint64_t samples_read_ = 0;
 };
