@@ -119,7 +119,7 @@ void Clic_sequence(Station& s, std::size_t n)
     if (n < 1 || n > kSequenceCount + 1) return;
     const std::string& t = n == kSendMacro ? s.macro.current : s.sequences.texts[n - 1];
     if (s.En_reception) {
-        Ajoute_editeur(s, Developpe_balises(tag_sources(s), t));
+        Ajoute_editeur(*s.view, Developpe_balises(tag_sources(s), t));
     } else if (s.En_emission) {
         if (!t.empty())
             Envoi_texte(s, t, static_cast<uint8_t>(n));
