@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "cli/command_options.h"
+#include "logbook/log_file.h"
+#include "station/cp1252.h"
 
 namespace kavolin {
 
@@ -24,17 +26,45 @@ const Command kCommands[] = {
      "transmit [--playback DEVICE] [--capture DEVICE] [--port 1..8] [--reverse] [--mark HZ --space HZ] [--tags] "
      "[--tx-unshift-on-space|--no-tx-unshift-on-space] [TEXT ...]"},
     {"log", run_log_command, "log check\nlog compress\nlog archive\nlog export-text NAME\nlog export-adif NAME"
-                             "\nlog export-adif3 NAME\nlog export-adx NAME\nlog import FILE.adi|FILE.adx"
+                             "\nlog export-adif3 NAME\nlog export-adx NAME\nlog export-cabrillo NAME\nlog import FILE.adi|FILE.adx"
                              "\nlog add --call CALL [--name NAME] [--freq FREQ] [--mode MODE] [--ur-rst RST] "
-                             "[--my-rst RST] [--qsl QSL] [--note TEXT]"
-                             "\nlog list [--call CALL] [--from DD/MM/YY] [--to DD/MM/YY]"},
+                             "[--my-rst RST] [--qsl QSL] [--note TEXT] [--rcvd-exch TEXT]"
+                             "\nlog list [--call CALL] [--from DD/MM/YY] [--to DD/MM/YY]"
+                             "\nlog dupe CALL [--band BAND|--freq FREQ]"},
     {"check", run_check_command, "check"},
     {"rig", run_rig_command, "rig"},
     {"help", run_help_command, "help [--markdown] [en|fr]"},
 };
 
 constexpr const char* kGlobalUsage =
-    "[--dir DIR] [--rig MODEL --rig-port PORT [--rig-speed BAUD]] [--ptt lines|cat|none] [COMMAND ...]";
+    "[--dir DIR] [--rig MODEL --rig-port PORT [--rig-speed BAUD]] [--ptt lines|cat|none] "
+    "[--contest ID|none] [--my-exch TEXT] [COMMAND ...]";
+
+// The contest options, which the windows and every command take; false when `a` is none.
+bool take_contest_option(const std::string& a, const char* value, ContestOverrides& o, std::string& problem)
+{
+    if (a != "--contest" && a != "--my-exch") return false;
+    std::string ids = "none";
+    for (const Contest& c : contests()) ids += ", " + std::string(c.id);
+    if (!value) {
+        problem = a == "--contest" ? "--contest needs a contest (" + ids + ")" : "--my-exch needs the exchange you send";
+        return true;
+    }
+    const std::string v = value;
+    if (a == "--contest") {
+        const Contest* c = find_contest(v);
+        if (c) o.id = std::string(c->id);
+        else if (v == "none") o.id = std::string();
+        else problem = "unknown contest '" + v + "' (" + ids + ")";
+        return true;
+    }
+    std::size_t left_out = 0;
+    const std::string exchange = utf8_to_cp1252(v, &left_out);
+    if (left_out > 0 || Field_fault(exchange) != FieldFault::None)
+        problem = "--my-exch wants text Windows-1252 can write, without control characters or '|'";
+    else o.my_exchange = exchange;
+    return true;
+}
 
 // The station's options, which the windows and every command take; false when `a` is none.
 bool take_station_option(const std::string& a, const char* value, StationOverrides& o, std::string& problem)
@@ -106,6 +136,15 @@ int run_command_line(int argc, char** argv, CommandContext* windowed)
                    take_station_option(has_value ? option : a,
                                        has_value ? attached.c_str() : i + 1 < argc ? argv[i + 1] : nullptr,
                                        context.station, problem)) {
+            if (!problem.empty()) {
+                print_usage_error(problem, kGlobalUsage);
+                return 2;
+            }
+            if (!has_value) ++i;
+        } else if (std::string problem;
+                   take_contest_option(has_value ? option : a,
+                                       has_value ? attached.c_str() : i + 1 < argc ? argv[i + 1] : nullptr,
+                                       context.contest, problem)) {
             if (!problem.empty()) {
                 print_usage_error(problem, kGlobalUsage);
                 return 2;

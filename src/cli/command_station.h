@@ -19,6 +19,8 @@ struct CommandStation {
         station.directory = context.directory;
         station.Langue = langue;
         station.station_overrides = context.station;
+        station.contest.overrides = context.contest;
+        apply_contest_overrides(station.contest);
     }
     // kavolin.conf's station setup with the command line's options over it: keying, rig, ports.
     void use_station_settings()

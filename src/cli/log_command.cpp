@@ -16,6 +16,9 @@
 #include "logbook/adif3_export.h"
 #include "logbook/adif_import.h"
 #include "logbook/adx_export.h"
+#include "logbook/cabrillo_export.h"
+#include "logbook/contest_journal.h"
+#include "logbook/contests.h"
 #include "logbook/file_helpers.h"
 #include "logbook/log_export.h"
 #include "logbook/log_file.h"
@@ -26,6 +29,8 @@
 #include "rig/rig_frequency.h"
 #include "settings/configuration.h"
 #include "settings/data_files.h"
+#include "console/personal_data.h"
+#include "station/callsign.h"
 #include "station/cp1252.h"
 #include "station/language.h"
 #include "station/station.h"
@@ -112,6 +117,7 @@ bool parse_log_area(const CommandArgs& args, LogAreaFields& fields)
         {"--freq", &LogAreaFields::Freq_Edit},     {"--mode", &LogAreaFields::Mode_edit},
         {"--ur-rst", &LogAreaFields::Ur_rst_edit}, {"--my-rst", &LogAreaFields::My_rst_edit},
         {"--qsl", &LogAreaFields::QSL_edit},       {"--note", &LogAreaFields::QTH_note_edit},
+        {"--rcvd-exch", &LogAreaFields::Rcvd_exch_edit},
     };
     bool call_given = false;
     const auto take_field = [&](const CommandArgs& a, std::size_t& i, std::string& problem) {
@@ -120,7 +126,8 @@ bool parse_log_area(const CommandArgs& args, LogAreaFields& fields)
             if (a[i] != f.option) continue;
             std::string value;
             if (option_value(a, i, "a value", value, problem))
-                field_from_option(f.option, value, kLogAreaWidth[n], fields.*f.field, problem);
+                field_from_option(f.option, value, n < kLogAreaWidth.size() ? kLogAreaWidth[n] : kExchangeWidth,
+                                  fields.*f.field, problem);
             call_given |= f.field == &LogAreaFields::Call_edit;
             return true;
         }
@@ -156,13 +163,103 @@ int add_record(const CommandContext& context, const CommandArgs& args)
     if (!parse_log_area(args, s.log_fields)) return 2;
     choose_from_configuration(s);
     command.use_station_settings();
+    if (!s.log_fields.Rcvd_exch_edit.empty() && !contest_in_force(s.contest)) {
+        print_usage_error("--rcvd-exch is for a contest: --contest ID before 'log', or the Contest window's choice",
+                          command_usage("log"));
+        return 2;
+    }
     // Without --freq the rig says where the contact is; a rig that does not answer costs the
     // field, never the contact.
     if (std::string why; s.rig && !fill_frequency_from_rig(s, true, &why) && s.log_fields.Freq_Edit.empty())
         std::fprintf(stderr, "kavolin: %s; Freq left empty\n", why.c_str());
     if (!check_log(s)) return 1;
-    if (!Record_QSO(s)) return 1;
+    if (!Record_QSO(s)) {
+        if (is_dupe(s.contest, s.log_fields.Call_edit, contest_band(s.log_fields.Freq_Edit)))
+            std::fprintf(stderr, "kavolin: a dupe is not recorded from the command line; nothing was written\n");
+        return 1;
+    }
     s.messages.information(choose(s.Langue, "Recorded!", "Enregistré!"));
+    return 0;
+}
+
+// Under a contest: whether a call is a dupe on a band, as the window's mark beside Call says.
+int dupe_check(const CommandContext& context, const CommandArgs& args)
+{
+    std::string band, call;
+    const auto take_band = [&](const CommandArgs& a, std::size_t& i, std::string& problem) {
+        if (a[i] != "--band" && a[i] != "--freq") return false;
+        std::string value;
+        if (!option_value(a, i, a[i] == "--band" ? "a band (20m)" : "a frequency", value, problem)) return true;
+        band = contest_band(value);
+        if (band.empty()) problem = "'" + value + "' is no amateur band or frequency";
+        return true;
+    };
+    CommandOptions words;
+    if (!parse_command_options(args, kOperands, command_usage("log"), words, take_band)) return 2;
+    if (words.operands.size() != 1 || !is_callsign(upper_callsign(words.operands[0]))) {
+        print_usage_error(words.operands.size() != 1 ? "log dupe needs one CALL"
+                                                     : "'" + words.operands[0] + "' is no callsign",
+                          command_usage("log"));
+        return 2;
+    }
+    call = upper_callsign(words.operands[0]);
+    CommandStation command(context);
+    Station& s = command.station;
+    choose_from_configuration(s);
+    command.use_station_settings();
+    const Contest* contest = contest_in_force(s.contest);
+    if (!contest) {
+        print_usage_error("log dupe needs a contest: --contest ID before 'log', or the Contest window's choice",
+                          command_usage("log"));
+        return 2;
+    }
+    if (const Outcome read = Read_contest_journal(s); !read) {
+        std::fprintf(stderr, "kavolin: %s\n", read.reason().c_str());
+        return 1;
+    }
+    const std::string where = band.empty() ? "" : " on " + band;
+    const bool dupe = is_dupe(s.contest, call, band);
+    std::printf("%s: %s%s in %s\n", dupe ? "DUPE" : "not a dupe", call.c_str(), where.c_str(),
+                std::string(contest->id).c_str());
+    for (const ContestEntry& e : s.contest.journal)
+        if (e.call == call)
+            std::printf("%s %s %s serial %s, received %s\n", e.date.c_str(), e.time.substr(0, 4).c_str(),
+                        e.band.empty() ? "(no band)" : e.band.c_str(), serial_text(e.serial).c_str(),
+                        cp1252_to_utf8(e.rcvd_exchange).c_str());
+    return 0;
+}
+
+// The Cabrillo log of the contest in force, from its journal.
+int export_cabrillo(const CommandContext& context, const std::string& name_utf8)
+{
+    CommandStation command(context);
+    Station& s = command.station;
+    choose_from_configuration(s);
+    command.use_station_settings();
+    if (!contest_in_force(s.contest)) {
+        print_usage_error("log export-cabrillo needs a contest: --contest ID before 'log', or the Contest window's choice",
+                          command_usage("log"));
+        return 2;
+    }
+    std::size_t left_out = 0;
+    const std::string name = utf8_to_cp1252(name_utf8, &left_out);
+    if (left_out > 0) {
+        std::fprintf(stderr, "kavolin: the export name '%s' holds characters that Windows-1252 cannot write\n",
+                     name_utf8.c_str());
+        return 2;
+    }
+    // Without personal data CALLSIGN stays empty for the operator to fill; nothing is made for it.
+    if (File_exists(s, kPersonalDataFile)) (void)Charge_donnees_perso(s);
+    CabrilloSummary summary;
+    if (const Outcome written = Export_cabrillo(s, name, summary); !written) {
+        Report_problem_to_write(s);
+        s.messages.error(written.reason());
+        return 1;
+    }
+    s.messages.information(Progress_text(s.Langue, LogProgress::Exported));
+    s.messages.information(Cabrillo_summary_text(s.Langue, summary));
+    if (Trim_right(s.personal.fields[kMyCall]).empty())
+        std::fprintf(stderr, "kavolin: CALLSIGN is empty: the personal data hold no call of yours\n");
     return 0;
 }
 
@@ -326,6 +423,8 @@ std::string log_arguments_problem(const CommandArgs& args)
 
 int run_log_command(const CommandContext& context, const CommandArgs& args)
 {
+    if (!args.empty() && args[0] == "dupe") return dupe_check(context, CommandArgs(args.begin() + 1, args.end()));
+    if (args.size() == 2 && args[0] == "export-cabrillo") return export_cabrillo(context, args[1]);
     if (!args.empty() && (args[0] == "add" || args[0] == "list")) {
         const CommandArgs rest(args.begin() + 1, args.end());
         return args[0] == "add" ? add_record(context, rest) : list_records(context, rest);

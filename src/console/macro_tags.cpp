@@ -10,7 +10,7 @@ namespace kavolin {
 
 namespace {
 
-enum class Source : uint8_t { Personal, Log, UtcTime, Space, Line, EndMarker };
+enum class Source : uint8_t { Personal, Log, UtcTime, Space, Line, EndMarker, Serial, MyExchange };
 
 struct Tag {
     std::string_view name;
@@ -32,6 +32,7 @@ constexpr Tag kTags[] = {
     {"QTH", Source::Log, kQth},                 {"MY RST", Source::Log, kMyRst},
     {"UR RST", Source::Log, kUrRst},            {"UTC/GMT", Source::UtcTime, 0},
     {"SPACE", Source::Space, 0},                {"LINE", Source::Line, 0},
+    {"NR", Source::Serial, 0},                  {"MY EXCH", Source::MyExchange, 0},
     {"TX TO RX", Source::EndMarker, 0},  // kEndTag
 };
 
@@ -63,6 +64,11 @@ std::optional<std::string> Valeur_balise(Station& s, std::string_view name)
         case Source::Space: return std::string(" ");
         case Source::Line: return std::string("\r\n");
         case Source::EndMarker: return std::string(1, static_cast<char>(kEndMarker));
+        // Outside a contest a contest's text sends nothing in their place.
+        case Source::Serial:
+            return contest_in_force(s.contest) ? serial_text(next_serial(s.contest)) : std::string();
+        case Source::MyExchange:
+            return contest_in_force(s.contest) ? s.contest.my_exchange : std::string();
         }
     }
     return std::nullopt;

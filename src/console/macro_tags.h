@@ -22,6 +22,7 @@ struct LogAreaFields {
     std::string My_rst_edit;
     std::string QSL_edit = "Y";
     std::string QTH_note_edit;
+    std::string Rcvd_exch_edit;  // under a contest: the exchange received after the report
     // Which field a word picked from the receive pane goes to: 1 Call .. 8 QTH/Note, by a click.
     uint8_t Target_field = 1;
 };

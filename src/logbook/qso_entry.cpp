@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "console/utc_time.h"
+#include "logbook/contest_entry.h"
 #include "logbook/log_file.h"
 #include "rig/rig_frequency.h"
 #include "station/station.h"
@@ -58,6 +59,8 @@ bool Record_QSO(Station& s)
         const auto width = static_cast<std::size_t>(kLogAreaWidth[static_cast<std::size_t>(n - 1)]);
         q[static_cast<std::size_t>(n)] = log_area_field(s.log_fields, n).substr(0, width);
     }
+    // The journal first: a contest contact whose serial went out is never lost to the Cabrillo log.
+    if (!Journal_contest_QSO(s, q)) return false;
     if (!Append_QSO(s)) return false;
     Clear_QSO_fields(s);
     return true;

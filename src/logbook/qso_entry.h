@@ -13,6 +13,7 @@ struct LogAreaFields;
 
 // The edits in field order (Target_field 1..8) with their record widths.
 constexpr std::array<int32_t, 8> kLogAreaWidth = {15, 18, 12, 10, 7, 7, 3, 140};
+constexpr int32_t kExchangeWidth = 20;  // characters of a received contest exchange
 constexpr std::size_t kPickLimit = 139;  // characters of a selection taken by a pick
 
 // Field n (1..8) of the log area.
@@ -28,7 +29,8 @@ int Pick_word(Station& s, std::string_view selection);
 // "dd/mm/yy hh:mm:ss", the 17 characters of a record's UTC field, from the station's clock.
 std::string QSO_UTC_field(Station& s);
 
-// The save: Current_QSO from the fields and the UTC time, then Append_QSO. An empty Freq takes
+// The save: Current_QSO from the fields and the UTC time, then, under a contest, the dupe
+// question and the contest journal's line (Journal_contest_QSO), then Append_QSO. An empty Freq takes
 // the rig's last reading when a rig is watched. The fields are
 // cleared only when the record was written; otherwise they stay as typed, so that the operator
 // can save again once Append_QSO's message has been read.

@@ -1,0 +1,73 @@
+#include "logbook/contest_entry.h"
+
+#include "logbook/adif_values.h"
+#include "logbook/contest_journal.h"
+#include "station/cp1252.h"
+#include "station/language.h"
+#include "station/station.h"
+
+namespace kavolin {
+
+namespace {
+
+// Every RTTY contest report is 599; an empty field means the operator did not bother to type it.
+std::string report_or_599(std::string_view field)
+{
+    const std::string_view t = Trim_blanks(field);
+    return t.empty() ? std::string("599") : std::string(t);
+}
+
+std::string dupe_question(const Station& s, const ContestEntry& e)
+{
+    const std::string call = cp1252_to_utf8(e.call);
+    const std::string band = e.band.empty() ? (s.Langue == kEnglish ? "an unknown band" : "une bande inconnue") : e.band;
+    return s.Langue == kEnglish ? "DUPE: " + call + " was already worked on " + band +
+                                      " in this contest. Record the contact again?"
+                                : "DOUBLON : " + call + " a déjà été contacté sur " + band +
+                                      " dans ce concours. Enregistrer le contact encore une fois ?";
+}
+
+}  // namespace
+
+ContestEntry Contest_entry_of(const QsoFields& q, const std::string& rcvd_exchange)
+{
+    ContestEntry e;
+    e.call = Upper_ascii(Trim_blanks(q[CALL]));
+    e.freq = Read_frequency(q[FREQ]).freq;
+    e.band = contest_band(q[FREQ]);
+    // "dd/mm/yy hh:mm:ss"
+    const std::string& t = q[UTC];
+    if (t.size() >= 17) {
+        e.date = "20" + t.substr(6, 2) + t.substr(3, 2) + t.substr(0, 2);
+        e.time = t.substr(9, 2) + t.substr(12, 2) + t.substr(15, 2);
+    }
+    e.rst_sent = report_or_599(q[UR_RST]);
+    e.rst_rcvd = report_or_599(q[MY_RST]);
+    e.rcvd_exchange = std::string(Trim_blanks(rcvd_exchange));
+    return e;
+}
+
+std::string Dupe_mark(const Station& s, const std::string& call, const std::string& freq_text)
+{
+    if (!is_dupe(s.contest, call, contest_band(freq_text))) return {};
+    return choose(s.Langue, "DUPE", "DOUBLON");
+}
+
+bool Journal_contest_QSO(Station& s, const QsoFields& q)
+{
+    if (!contest_in_force(s.contest)) return true;
+    ContestEntry entry = Contest_entry_of(q, s.log_fields.Rcvd_exch_edit);
+    // Another program may have logged the call meanwhile: the question rests on the file.
+    if (const Outcome read = Read_contest_journal(s); !read) {
+        Report_journal_failure(s, read);
+        return false;
+    }
+    if (is_dupe(s.contest, entry.call, entry.band) && !s.messages.confirm(dupe_question(s, entry))) return false;
+    if (const Outcome written = Append_contest_entry(s, entry); !written) {
+        Report_journal_failure(s, written);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace kavolin

@@ -1,0 +1,24 @@
+#pragma once
+// A contact recorded under a contest: the dupe question, then its line in the contest journal,
+// before the log book's record is written.
+#include <string>
+
+#include "logbook/contests.h"
+#include "logbook/log_file.h"
+
+namespace kavolin {
+
+struct Station;
+
+// The journal's entry for the contact in `q` (the log book's fields) and the received exchange.
+ContestEntry Contest_entry_of(const QsoFields& q, const std::string& rcvd_exchange);
+
+// "DUPE" beside Call, in the station's language; empty when the call is no dupe or no contest is in force.
+std::string Dupe_mark(const Station& s, const std::string& call, const std::string& freq_text);
+
+// Under a contest: asks before a dupe, then takes the serial and writes the journal's line.
+// False (nothing written) when the operator declines the dupe or the journal cannot be written
+// (after its message). True outside a contest.
+bool Journal_contest_QSO(Station& s, const QsoFields& q);
+
+}  // namespace kavolin

@@ -1,0 +1,37 @@
+#pragma once
+// The contest journal: every contact of a contest, with what the log book's record has no room
+// for (the contest, the serials and exchanges, the band), in an ADIF file of our own in the data
+// folder, one per contest ("contest-CQ-WPX-RTTY.adi"). The log book's record stays as the sibling
+// program reads it; the journal is what the serial, the dupes and the Cabrillo log are read from.
+//
+// Written as the log book is: under an exclusive lock beside it from the read to the write, one
+// record a line appended and on disk before the contact counts as recorded, and a file cut off by
+// a crash rewritten whole beside it and renamed into place before anything is added to it.
+#include <string>
+#include <string_view>
+
+#include "logbook/contests.h"
+#include "station/outcome.h"
+
+namespace kavolin {
+
+struct Station;
+
+std::string Journal_name(const Contest& contest);
+
+// One contact as its journal line: ADIF fields, <EOR>, CR LF.
+std::string Journal_record(const Contest& contest, const ContestEntry& entry);
+
+// The journal of the contest in force into s.contest.journal, under its shared lock. A journal
+// not there yet is an empty one; a last record cut off by a crash is left out.
+Outcome Read_contest_journal(Station& s);
+
+// Takes the next serial for `entry` (one past the highest in the file, whoever wrote it), makes
+// its sent exchange, and appends it to the journal of the contest in force, on disk before it
+// returns. On success the entry is also the last of s.contest.journal.
+Outcome Append_contest_entry(Station& s, ContestEntry& entry);
+
+// "Problem to write file" and our line with the reason, in the station's language.
+void Report_journal_failure(Station& s, const Outcome& failure);
+
+}  // namespace kavolin
