@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "logbook/adif_values.h"
+#include "logbook/contest_journal.h"
 #include "logbook/log_export.h"
 #include "logbook/log_file.h"
 #include "station/cp1252.h"
@@ -328,10 +329,12 @@ bool Export_adif_fields(Station& s, const std::string& file, AdifFile form, std:
 {
     const int32_t this_year = This_year(s);
     AdifExportSummary counted;
+    const ContestContacts contest_contacts(s);
     const bool ok = Export_present(
         s, file, header,
         [&](std::string& out, const std::string& record) {
-            const std::vector<AdifField> fields = Adif3_fields(record, this_year, form);
+            std::vector<AdifField> fields = Adif3_fields(record, this_year, form);
+            contest_contacts.add_fields(fields);
             counted.count(fields);
             write(out, fields);
         },

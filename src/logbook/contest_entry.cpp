@@ -53,6 +53,18 @@ std::string Dupe_mark(const Station& s, const std::string& call, const std::stri
     return choose(s.Langue, "DUPE", "DOUBLON");
 }
 
+bool Choose_contest(Station& s, std::string_view id, const std::string& my_exchange)
+{
+    const Contest* contest = find_contest(id);
+    s.contest.id = contest ? std::string(contest->id) : std::string();
+    s.contest.my_exchange = std::string(Trim_blanks(my_exchange));
+    s.contest.overrides = {};
+    static constexpr std::string_view kKeys[] = {"contest", "contest_exchange"};
+    const bool written = write_own_settings(s, kKeys);
+    if (const Outcome read = Read_contest_journal(s); !read) s.messages.error(read.reason());
+    return written;
+}
+
 bool Journal_contest_QSO(Station& s, const QsoFields& q)
 {
     if (!contest_in_force(s.contest)) return true;

@@ -2,6 +2,7 @@
 // A contact recorded under a contest: the dupe question, then its line in the contest journal,
 // before the log book's record is written.
 #include <string>
+#include <string_view>
 
 #include "logbook/contests.h"
 #include "logbook/log_file.h"
@@ -15,6 +16,12 @@ ContestEntry Contest_entry_of(const QsoFields& q, const std::string& rcvd_exchan
 
 // "DUPE" beside Call, in the station's language; empty when the call is no dupe or no contest is in force.
 std::string Dupe_mark(const Station& s, const std::string& call, const std::string& freq_text);
+
+// The Contest window's OK: the contest (an id of the table, or empty for none) and the fixed
+// exchange put in force over any command-line choice, written to kavolin.conf, and the journal
+// read. False when kavolin.conf could not be written (after its message); the choice then holds
+// for the run.
+bool Choose_contest(Station& s, std::string_view id, const std::string& my_exchange);
 
 // Under a contest: asks before a dupe, then takes the serial and writes the journal's line.
 // False (nothing written) when the operator declines the dupe or the journal cannot be written

@@ -163,6 +163,37 @@ Outcome Append_contest_entry(Station& s, ContestEntry& entry)
     return {};
 }
 
+ContestContacts::ContestContacts(Station& s)
+{
+    for (const Contest& contest : contests()) {
+        const std::string name = Journal_name(contest);
+        if (!File_exists(s, name)) continue;
+        const FileLock lock(s, name, LockKind::Shared);
+        JournalFile file;
+        if (!lock.held() || !read_journal_file(s, name, file)) continue;
+        for (const ContestEntry& e : file.entries) {
+            std::vector<AdifField>& f = by_contact_[e.call + " " + e.date + " " + e.time];
+            f = {{"CONTEST_ID", std::string(contest.id)}, {"STX", std::to_string(e.serial)}};
+            if (!e.sent_exchange.empty()) f.push_back({"STX_STRING", cp1252_to_utf8(e.sent_exchange)});
+            if (all_digits(e.rcvd_exchange) && e.rcvd_exchange.size() < 10)
+                f.push_back({"SRX", std::to_string(std::stol(e.rcvd_exchange))});
+            if (!e.rcvd_exchange.empty()) f.push_back({"SRX_STRING", cp1252_to_utf8(e.rcvd_exchange)});
+        }
+    }
+}
+
+void ContestContacts::add_fields(std::vector<AdifField>& fields) const
+{
+    if (by_contact_.empty()) return;
+    const auto data = [&](std::string_view name) {
+        for (const AdifField& f : fields)
+            if (f.name == name) return Upper_ascii(f.data);
+        return std::string();
+    };
+    const auto found = by_contact_.find(data("CALL") + " " + data("QSO_DATE") + " " + data("TIME_ON"));
+    if (found != by_contact_.end()) fields.insert(fields.end(), found->second.begin(), found->second.end());
+}
+
 void Report_journal_failure(Station& s, const Outcome& failure)
 {
     Report_problem_to_write(s);

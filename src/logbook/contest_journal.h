@@ -9,6 +9,10 @@
 // a crash rewritten whole beside it and renamed into place before anything is added to it.
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "logbook/adif_values.h"
 
 #include "logbook/contests.h"
 #include "station/outcome.h"
@@ -30,6 +34,18 @@ Outcome Read_contest_journal(Station& s);
 // its sent exchange, and appends it to the journal of the contest in force, on disk before it
 // returns. On success the entry is also the last of s.contest.journal.
 Outcome Append_contest_entry(Station& s, ContestEntry& entry);
+
+// The contest contacts of every journal in the data folder, by call, date and time, for the log
+// book's ADIF exports: a record they match gains CONTEST_ID and the serials and exchanges.
+class ContestContacts {
+public:
+    // Journals that cannot be read add nothing: the export goes out as the log book has it.
+    explicit ContestContacts(Station& s);
+    void add_fields(std::vector<AdifField>& fields) const;
+
+private:
+    std::unordered_map<std::string, std::vector<AdifField>> by_contact_;
+};
 
 // "Problem to write file" and our line with the reason, in the station's language.
 void Report_journal_failure(Station& s, const Outcome& failure);

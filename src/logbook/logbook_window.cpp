@@ -24,6 +24,8 @@
 #include "logbook/adif3_export.h"
 #include "logbook/adif_import.h"
 #include "logbook/adx_export.h"
+#include "logbook/cabrillo_export.h"
+#include "logbook/contest_journal.h"
 #include "logbook/export_path.h"
 #include "logbook/log_export.h"
 #include "logbook/log_file.h"
@@ -198,6 +200,7 @@ void TForm8::build()
     EXPORT_ADI = button("EXPORT_ADI");
     EXPORT_ADIF3 = button("EXPORT_ADIF3");
     EXPORT_ADX = button("EXPORT_ADX");
+    EXPORT_CABRILLO = button("EXPORT_CABRILLO");
 
     // Rows: the page and its counters; moving and the date filter; the call filter; changing;
     // exporting; the hints. Each row fits a 1024-pixel screen in both languages.
@@ -242,7 +245,7 @@ void TForm8::build()
     auto* exports = new QHBoxLayout;
     exports->addLayout(over(Label4, row_of({Editeur_nom_de_fichier_texte, Label5, Export_TXT})));
     exports->addSpacing(24);
-    exports->addLayout(over(Label8, row_of({Editeur_nom_de_fichier_ADIF, Label9, EXPORT_ADI, EXPORT_ADIF3, EXPORT_ADX})));
+    exports->addLayout(over(Label8, row_of({Editeur_nom_de_fichier_ADIF, Label9, EXPORT_ADI, EXPORT_ADIF3, EXPORT_ADX, EXPORT_CABRILLO})));
     exports->addStretch(1);
 
     auto* layout = new QVBoxLayout(this);
@@ -280,6 +283,7 @@ void TForm8::build()
     connect(EXPORT_ADI, &QPushButton::clicked, this, [this] { export_present(ExportKind::Adif); });
     connect(EXPORT_ADIF3, &QPushButton::clicked, this, [this] { export_present(ExportKind::Adif3); });
     connect(EXPORT_ADX, &QPushButton::clicked, this, [this] { export_present(ExportKind::Adx); });
+    connect(EXPORT_CABRILLO, &QPushButton::clicked, this, [this] { export_present(ExportKind::Cabrillo); });
     connect(Abandon, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -354,6 +358,17 @@ void TForm8::retranslate()
                       adif_name + ".adx"
                 : "Exportation des QSO présents en ADIF 3.1.4 XML, accents conservés, pour d'autres carnets, dans le "
                   "fichier " + adif_name + ".adx");
+    const Contest* contest = contest_in_force(station_.contest);
+    EXPORT_CABRILLO->setVisible(contest != nullptr);
+    EXPORT_CABRILLO->setText("Cabrillo (.log)");
+    if (contest) {
+        const QString id = QString::fromLatin1(contest->id.data(), static_cast<qsizetype>(contest->id.size()));
+        EXPORT_CABRILLO->setStatusTip(
+            english ? "Export the contest journal of " + id + " as the sponsor's Cabrillo 3.0 log, on the file " +
+                          adif_name + ".log"
+                    : "Exportation du journal du concours " + id + " en log Cabrillo 3.0 pour l'organisateur, dans le "
+                      "fichier " + adif_name + ".log");
+    }
     show_counters();
     Form6->retranslate();
 }
@@ -603,6 +618,15 @@ void TForm8::export_present(ExportKind kind)
     case ExportKind::Adif: ok = Export_ADIF(station_, adif_name), written = adif_name + ".ADI"; break;
     case ExportKind::Adif3: ok = Export_ADIF3(station_, adif_name, &summary), written = adif_name + ".adi"; break;
     case ExportKind::Adx: ok = Export_ADX(station_, adif_name, &summary), written = adif_name + ".adx"; break;
+    case ExportKind::Cabrillo: {
+        CabrilloSummary contacts;
+        const Outcome outcome = Export_cabrillo(station_, adif_name, contacts);
+        ok = outcome.ok();
+        written = adif_name + ".log";
+        if (!ok) Report_journal_failure(station_, outcome);
+        else station_.messages.information(Cabrillo_summary_text(station_.Langue, contacts));
+        break;
+    }
     }
     if (ok) {
         show_progress(LogProgress::Exported, kFinishedMs);

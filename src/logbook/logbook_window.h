@@ -72,7 +72,7 @@ private:
     void ArchivageClick();
     // Asks for another logger's ADIF file and imports it.
     void Import_ADIFClick();
-    enum class ExportKind : uint8_t { Text, Adif, Adif3, Adx };
+    enum class ExportKind : uint8_t { Text, Adif, Adif3, Adx, Cabrillo };
     void export_present(ExportKind kind);
 
     Station& station_;
@@ -120,6 +120,7 @@ private:
     QPushButton* EXPORT_ADI = nullptr;
     QPushButton* EXPORT_ADIF3 = nullptr;
     QPushButton* EXPORT_ADX = nullptr;
+    QPushButton* EXPORT_CABRILLO = nullptr;  // under a contest only
     QPushButton* Abandon = nullptr;
     QTimer* progress_timer_ = nullptr;
 };
