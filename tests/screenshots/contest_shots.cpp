@@ -1,0 +1,64 @@
+// The reception/transmission window under a contest, a dupe typed in Call, and the Contest window.
+#include <QTest>
+
+#include "console/rxtx_window.h"
+#include "logbook/contest_journal.h"
+#include "logbook/contest_window.h"
+#include "screenshots/screenshot.h"
+#include "sound/wave_file_device.h"
+#include "sound/wave_file_output.h"
+#include "support/program_paths.h"
+
+namespace kavolin::shots {
+namespace {
+
+// A weekend under way: three contacts in the journal of CQ-WPX-RTTY.
+void contest_under_way(Station& s)
+{
+    s.contest.id = "CQ-WPX-RTTY";
+    const char* kCalls[][3] = {{"DL1ABC", "14.085", "20m"}, {"G4KLM", "14.087", "20m"}, {"JA1QRP", "21.082", "15m"}};
+    for (const auto& c : kCalls) {
+        ContestEntry e;
+        e.call = c[0];
+        e.freq = c[1];
+        e.band = c[2];
+        e.date = "20270109";
+        e.time = "120000";
+        e.rst_sent = e.rst_rcvd = "599";
+        e.rcvd_exchange = "017";
+        (void)Append_contest_entry(s, e);
+    }
+}
+
+KAVOLIN_SHOT("rxtx_window_contest", [](ShotContext& c) -> std::unique_ptr<QWidget> {
+    static std::unique_ptr<WaveFileDevice> capture;
+    static std::unique_ptr<WaveFileOutputDevice> playback;
+    Station& s = c.station;
+    capture = std::make_unique<WaveFileDevice>((test::source_directory() / "data/samples/cq_45_baud.wav").string());
+    playback = std::make_unique<WaveFileOutputDevice>((c.data_dir / "played.wav").string());
+    s.capture = capture.get();
+    s.playback = playback.get();
+    s.sequences.names = {"CQ", "QRZ", "EXCH", "TU", "73", "", "", "TEST"};
+    contest_under_way(s);
+    s.log_fields.Call_edit = "G4KLM";
+    s.log_fields.Freq_Edit = "14090";
+    s.log_fields.Ur_rst_edit = "599";
+    s.log_fields.Rcvd_exch_edit = "123";
+    auto window = std::make_unique<TForm3>(s);
+    if (!window->open_window(nullptr, QSize(1024, 768))) return nullptr;
+    QTest::qWait(500);
+    return window;
+});
+
+KAVOLIN_SHOT("contest_window", [](ShotContext& c) -> std::unique_ptr<QWidget> {
+    contest_under_way(c.station);
+    c.station.contest.my_exchange = "";
+    auto window = std::make_unique<ContestWindow>(c.station);
+    window->fill();
+    window->show();
+    QTest::qWait(50);
+    return window;
+});
+
+}  // namespace
+}  // namespace kavolin::shots
