@@ -71,32 +71,6 @@ int32_t two_digits(std::string_view text, size_t at)
     return (text[at] - '0') * 10 + (text[at + 1] - '0');
 }
 
-// QSO_DATE of "dd/mm/yy ...", or empty.
-std::string read_date(std::string_view utc, int32_t this_year)
-{
-    if (utc.size() < 8 || utc[2] != '/' || utc[5] != '/' || (utc.size() > 8 && utc[8] != ' ')) return {};
-    const int32_t day = two_digits(utc, 0), month = two_digits(utc, 3), yy = two_digits(utc, 6);
-    if (day < 0 || month < 0 || yy < 0) return {};
-    const int32_t year = 2000 + yy <= this_year ? 2000 + yy : 1900 + yy;
-    if (!Is_adif_date(year, month, day)) return {};
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%04d%02d%02d", year, month, day);
-    return buffer;
-}
-
-// TIME_ON of "... hh:mm:ss", or of "... hh:mm" left by a hand that edited the field; or empty.
-std::string read_time(std::string_view utc)
-{
-    if (utc.size() != 14 && utc.size() != 17) return {};
-    const int32_t h = two_digits(utc, 9), m = two_digits(utc, 12);
-    const int32_t sec = utc.size() == 17 ? two_digits(utc, 15) : 0;
-    if (utc[11] != ':' || (utc.size() == 17 && utc[14] != ':')) return {};
-    if (h < 0 || h > 23 || m < 0 || m > 59 || sec < 0 || sec > 59) return {};
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%02d%02d%02d", h, m, sec);
-    return buffer;
-}
-
 bool is_locator(std::string_view t)
 {
     auto letter = [&](size_t i, char last) {
@@ -180,6 +154,30 @@ std::string Ascii_form(std::string_view cp1252)
     return out;
 }
 
+std::string QSO_date(std::string_view utc, int32_t this_year)
+{
+    if (utc.size() < 8 || utc[2] != '/' || utc[5] != '/' || (utc.size() > 8 && utc[8] != ' ')) return {};
+    const int32_t day = two_digits(utc, 0), month = two_digits(utc, 3), yy = two_digits(utc, 6);
+    if (day < 0 || month < 0 || yy < 0) return {};
+    const int32_t year = 2000 + yy <= this_year ? 2000 + yy : 1900 + yy;
+    if (!Is_adif_date(year, month, day)) return {};
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%04d%02d%02d", year, month, day);
+    return buffer;
+}
+
+std::string QSO_time(std::string_view utc)
+{
+    if (utc.size() != 14 && utc.size() != 17) return {};
+    const int32_t h = two_digits(utc, 9), m = two_digits(utc, 12);
+    const int32_t sec = utc.size() == 17 ? two_digits(utc, 15) : 0;
+    if (utc[11] != ':' || (utc.size() == 17 && utc[14] != ':')) return {};
+    if (h < 0 || h > 23 || m < 0 || m > 59 || sec < 0 || sec > 59) return {};
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%02d%02d%02d", h, m, sec);
+    return buffer;
+}
+
 std::vector<AdifField> Adif3_fields(std::string_view record, int32_t this_year, AdifFile file)
 {
     // The columns, not the "|": a "|" typed into a field must not shift the ones after it.
@@ -187,8 +185,8 @@ std::vector<AdifField> Adif3_fields(std::string_view record, int32_t this_year, 
     std::vector<AdifField> out;
     std::string comment;
 
-    const std::string date = read_date(f[UTC], this_year);
-    const std::string time = date.empty() ? "" : read_time(f[UTC]);
+    const std::string date = QSO_date(f[UTC], this_year);
+    const std::string time = date.empty() ? "" : QSO_time(f[UTC]);
     if (!date.empty()) out.push_back({"QSO_DATE", date});
     if (!time.empty()) out.push_back({"TIME_ON", time});
     if (time.empty() && !f[UTC].empty()) add_comment(comment, "UTC", f[UTC]);

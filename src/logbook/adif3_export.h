@@ -26,6 +26,13 @@ std::string Ascii_form(std::string_view cp1252);
 // ADI holds the ASCII forms alone; ADX adds each text's _INTL twin when ASCII cannot hold it.
 enum class AdifFile : uint8_t { Adi, Adx };
 
+// The QSO_DATE (YYYYMMDD) of a record's UTC field "dd/mm/yy ...", or empty when it does not read.
+// Two-digit years are read as 20yy unless that lies after `this_year`, then as 19yy.
+std::string QSO_date(std::string_view utc, int32_t this_year);
+// The TIME_ON (HHMMSS) of "... hh:mm:ss", or of "... hh:mm" left by a hand that edited the field;
+// or empty.
+std::string QSO_time(std::string_view utc);
+
 // The ADIF fields of one record (Windows-1252, 237 characters), in the order written. Two-digit
 // years are read as 20yy unless that lies after `this_year`, then as 19yy.
 std::vector<AdifField> Adif3_fields(std::string_view record, int32_t this_year, AdifFile file = AdifFile::Adi);

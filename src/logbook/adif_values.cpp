@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <vector>
 
 #include "logbook/log_file.h"
 
@@ -165,6 +166,67 @@ FrequencyReading Read_frequency(std::string_view text)
     const bool as_khz = bare_number_in_a_band(d.value() / 1000.0);
     if (as_mhz == as_khz) return {};
     return {shifted(d, as_mhz ? 0 : -3), ""};
+}
+
+namespace {
+
+std::string band_containing(const std::string& mhz)
+{
+    Decimal d;
+    if (!read_decimal(mhz, d)) return {};
+    const double f = d.value();
+    for (const Band& b : kBands)
+        if (f >= b.low && f <= b.high) return b.name;
+    return {};
+}
+
+// A frequency with its last digits left open, as "14.0xx" or "14xxx": the band of its lowest value.
+std::string band_of_open_figure(std::string_view word)
+{
+    const size_t x = word.find('x');
+    if (x == 0 || x == std::string_view::npos || word.find_first_not_of('x', x) != std::string_view::npos) return {};
+    std::string figure(word);
+    for (size_t i = x; i < figure.size(); ++i) figure[i] = '0';
+    return band_containing(Read_frequency(figure).freq);
+}
+
+}  // namespace
+
+std::string band_of_frequency(std::string_view text)
+{
+    const FrequencyReading whole = Read_frequency(text);
+    if (!whole.band.empty()) return whole.band;
+    if (!whole.freq.empty()) return band_containing(whole.freq);
+    // Word by word, a number and its unit joined again ("20 m").
+    std::vector<std::string> words;
+    std::string word;
+    for (char c : Lower_ascii(text)) {
+        if (c == ' ' || c == ',' || c == ';' || c == '(' || c == ')') {
+            if (!word.empty()) words.push_back(word);
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    if (!word.empty()) words.push_back(word);
+    for (size_t i = 0; i < words.size(); ++i) {
+        std::vector<std::string> tries{words[i]};
+        if (i + 1 < words.size()) tries.push_back(words[i] + words[i + 1]);
+        for (const std::string& t : tries) {
+            const FrequencyReading part = Read_frequency(t);
+            std::string band = !part.band.empty() ? part.band : band_containing(part.freq);
+            if (band.empty()) band = band_of_open_figure(t);
+            if (!band.empty()) return band;
+        }
+    }
+    return {};
+}
+
+std::string Band_label(std::string_view band)
+{
+    const size_t unit = band.find_last_of("0123456789.");
+    if (unit == std::string_view::npos || unit + 1 >= band.size()) return std::string(band);
+    return std::string(band.substr(0, unit + 1)) + " " + std::string(band.substr(unit + 1));
 }
 
 ModeReading Read_mode(std::string_view text)

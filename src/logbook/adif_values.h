@@ -24,6 +24,13 @@ struct FrequencyReading {
 };
 FrequencyReading Read_frequency(std::string_view text);
 
+// The ADIF band ("20m") of the log's free-text frequency: from the frequency where it reads (kHz or
+// MHz), else from a band word in the text ("20m", "20 m", "14.0xx", "7.0 RTTY"); empty when
+// neither lands in a band. The worked-before lookup and the exports share it.
+std::string band_of_frequency(std::string_view text);
+// A band as the operator reads it: "20 m", "70 cm".
+std::string Band_label(std::string_view band);
+
 // The log's free-text mode as ADIF's MODE and SUBMODE ("RTTY"; "USB" is SSB/USB; "psk31" is
 // PSK/PSK31). A text that fills the log's MODE field may have been cut there: when it begins
 // submodes of one mode only, that mode is read, with the submode when only one begins so

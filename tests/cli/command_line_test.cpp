@@ -220,10 +220,10 @@ TEST_F(CommandLine, HelpListsEveryCommandAndEveryFormOfIt)
             EXPECT_NE(r.out.find("  kavolin " + form + "\n"), std::string::npos) << form << " in\n" << r.out;
 }
 
-TEST_F(CommandLine, TheReadmeShowsTheUsageLinesTheProgramHas)
+TEST_F(CommandLine, TheReferenceShowsTheUsageLinesTheProgramHas)
 {
     const std::filesystem::path root = source_directory();
-    const std::string readme = slurp(root / "README.md");
+    const std::string readme = slurp(root / "docs/command-line.md");
     ASSERT_FALSE(readme.empty()) << root;
     // With or without the global option in front.
     for (const char* command : kCommandNames) {

@@ -97,7 +97,7 @@ TEST_P(DecodeCorpus, DecodesAsBefore)
 INSTANTIATE_TEST_SUITE_P(Recordings, DecodeCorpus, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string("r") + info.param.name; });
 
-// The shipped sample recording, as the README shows it decoding.
+// The shipped sample recording, as the first steps show it decoding.
 using DecodeCorpusSample = ProgramRun;
 
 TEST_F(DecodeCorpusSample, ShippedRecordingDecodesAsBefore)
