@@ -15,6 +15,7 @@
 #include "cli/command_station.h"
 #include "logbook/adif3_export.h"
 #include "logbook/adif_import.h"
+#include "logbook/adif_values.h"
 #include "logbook/adx_export.h"
 #include "logbook/cabrillo_export.h"
 #include "logbook/contest_journal.h"
@@ -174,7 +175,7 @@ int add_record(const CommandContext& context, const CommandArgs& args)
         std::fprintf(stderr, "kavolin: %s; Freq left empty\n", why.c_str());
     if (!check_log(s)) return 1;
     if (!Record_QSO(s)) {
-        if (is_dupe(s.contest, s.log_fields.Call_edit, contest_band(s.log_fields.Freq_Edit)))
+        if (is_dupe(s.contest, s.log_fields.Call_edit, band_of_frequency(s.log_fields.Freq_Edit)))
             std::fprintf(stderr, "kavolin: a dupe is not recorded from the command line; nothing was written\n");
         return 1;
     }
@@ -190,7 +191,7 @@ int dupe_check(const CommandContext& context, const CommandArgs& args)
         if (a[i] != "--band" && a[i] != "--freq") return false;
         std::string value;
         if (!option_value(a, i, a[i] == "--band" ? "a band (20m)" : "a frequency", value, problem)) return true;
-        band = contest_band(value);
+        band = band_of_frequency(value);
         if (band.empty()) problem = "'" + value + "' is no amateur band or frequency";
         return true;
     };

@@ -34,7 +34,7 @@ ContestEntry Contest_entry_of(const QsoFields& q, const std::string& rcvd_exchan
     ContestEntry e;
     e.call = Upper_ascii(Trim_blanks(q[CALL]));
     e.freq = Read_frequency(q[FREQ]).freq;
-    e.band = contest_band(q[FREQ]);
+    e.band = band_of_frequency(q[FREQ]);
     // "dd/mm/yy hh:mm:ss"
     const std::string& t = q[UTC];
     if (t.size() >= 17) {
@@ -49,7 +49,7 @@ ContestEntry Contest_entry_of(const QsoFields& q, const std::string& rcvd_exchan
 
 std::string Dupe_mark(const Station& s, const std::string& call, const std::string& freq_text)
 {
-    if (!is_dupe(s.contest, call, contest_band(freq_text))) return {};
+    if (!is_dupe(s.contest, call, band_of_frequency(freq_text))) return {};
     return choose(s.Langue, "DUPE", "DOUBLON");
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 
 #include "logbook/adif_values.h"
 
@@ -20,19 +19,6 @@ constexpr Contest kContests[] = {
      CabrilloExchange::AsGiven},
     {"DX-SERIAL", "RST, serial number", "RST, numéro de série", SentExchange::Serial, DupeRule::SameBand,
      CabrilloExchange::AsGiven},
-};
-
-// The bands contests are held on, in MHz. Folded into the log book's band reading once it gives
-// the band of a bare frequency.
-struct ContestBand {
-    const char* name;
-    double low, high;
-};
-constexpr ContestBand kContestBands[] = {
-    {"160m", 1.8, 2.0},   {"80m", 3.5, 4.0},    {"60m", 5.06, 5.45},    {"40m", 7.0, 7.3},
-    {"30m", 10.1, 10.15}, {"20m", 14.0, 14.35}, {"17m", 18.068, 18.168}, {"15m", 21.0, 21.45},
-    {"12m", 24.89, 24.99}, {"10m", 28.0, 29.7}, {"6m", 50.0, 54.0},     {"2m", 144.0, 148.0},
-    {"70cm", 420.0, 450.0},
 };
 
 }  // namespace
@@ -78,17 +64,6 @@ std::string sent_exchange(const Contest& contest, const ContestState& c, int32_t
     case SentExchange::Serial: break;
     }
     return serial_text(serial);
-}
-
-std::string contest_band(std::string_view freq_text)
-{
-    const FrequencyReading reading = Read_frequency(freq_text);
-    if (!reading.band.empty()) return reading.band;
-    if (reading.freq.empty()) return {};
-    const double mhz = std::strtod(reading.freq.c_str(), nullptr);
-    for (const ContestBand& b : kContestBands)
-        if (mhz >= b.low && mhz <= b.high) return b.name;
-    return {};
 }
 
 bool is_dupe(const ContestState& c, std::string_view call, std::string_view band)

@@ -76,8 +76,6 @@ std::string serial_text(int32_t serial);
 // What this station sends after the report for `serial` under `contest`.
 std::string sent_exchange(const Contest& contest, const ContestState& c, int32_t serial);
 
-// The band of a log's frequency text ("14085", "14.085 MHz", "20m"), empty when it reads as none.
-std::string contest_band(std::string_view freq_text);
 // True when `call` already stands in the journal so that its rule makes a new contact on
 // `band` a dupe. Calls compare without case.
 bool is_dupe(const ContestState& c, std::string_view call, std::string_view band);

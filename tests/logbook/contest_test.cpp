@@ -79,16 +79,6 @@ TEST_F(Contests, EachContestSendsItsOwnExchange)
     }
 }
 
-TEST_F(Contests, BandsComeFromTheFrequencyAsOperatorsTypeIt)
-{
-    const std::pair<const char*, const char*> kCases[] = {
-        {"14085", "20m"}, {"14.085", "20m"}, {"7035 kHz", "40m"}, {"3.58 MHz", "80m"},
-        {"28080", "10m"}, {"15m", "15m"},    {"1838", "160m"},    {"", ""},
-        {"abc", ""},      {"14500", ""},     // above the 20 m band: no band, never a guess
-    };
-    for (const auto& [text, band] : kCases) EXPECT_EQ(contest_band(text), band) << text;
-}
-
 TEST_F(Contests, TagsSendTheNextSerialAndTheExchangeOnlyUnderAContest)
 {
     s.contest.my_exchange = "14";
