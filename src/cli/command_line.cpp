@@ -30,7 +30,7 @@ const Command kCommands[] = {
                              "\nlog add --call CALL [--name NAME] [--freq FREQ] [--mode MODE] [--ur-rst RST] "
                              "[--my-rst RST] [--qsl QSL] [--note TEXT] [--rcvd-exch TEXT]"
                              "\nlog list [--call CALL] [--from DD/MM/YY] [--to DD/MM/YY]"
-                             "\nlog dupe CALL [--band BAND|--freq FREQ]"},
+                             "\nlog worked CALL [--band BAND]"},
     {"check", run_check_command, "check"},
     {"rig", run_rig_command, "rig"},
     {"help", run_help_command, "help [--markdown] [en|fr]"},

@@ -13,11 +13,13 @@
 #include "cli/command_line.h"
 #include "cli/command_options.h"
 #include "cli/command_station.h"
+#include "console/personal_data.h"
 #include "logbook/adif3_export.h"
 #include "logbook/adif_import.h"
 #include "logbook/adif_values.h"
 #include "logbook/adx_export.h"
 #include "logbook/cabrillo_export.h"
+#include "logbook/contest_entry.h"
 #include "logbook/contest_journal.h"
 #include "logbook/contests.h"
 #include "logbook/file_helpers.h"
@@ -27,6 +29,7 @@
 #include "logbook/log_maintenance.h"
 #include "logbook/log_view.h"
 #include "logbook/qso_entry.h"
+#include "logbook/worked_before.h"
 #include "rig/rig_frequency.h"
 #include "settings/configuration.h"
 #include "settings/data_files.h"
@@ -183,60 +186,13 @@ int add_record(const CommandContext& context, const CommandArgs& args)
     return 0;
 }
 
-// Under a contest: whether a call is a dupe on a band, as the window's mark beside Call says.
-int dupe_check(const CommandContext& context, const CommandArgs& args)
-{
-    std::string band, call;
-    const auto take_band = [&](const CommandArgs& a, std::size_t& i, std::string& problem) {
-        if (a[i] != "--band" && a[i] != "--freq") return false;
-        std::string value;
-        if (!option_value(a, i, a[i] == "--band" ? "a band (20m)" : "a frequency", value, problem)) return true;
-        band = band_of_frequency(value);
-        if (band.empty()) problem = "'" + value + "' is no amateur band or frequency";
-        return true;
-    };
-    CommandOptions words;
-    if (!parse_command_options(args, kOperands, command_usage("log"), words, take_band)) return 2;
-    if (words.operands.size() != 1 || !is_callsign(upper_callsign(words.operands[0]))) {
-        print_usage_error(words.operands.size() != 1 ? "log dupe needs one CALL"
-                                                     : "'" + words.operands[0] + "' is no callsign",
-                          command_usage("log"));
-        return 2;
-    }
-    call = upper_callsign(words.operands[0]);
-    CommandStation command(context);
-    Station& s = command.station;
-    choose_from_configuration(s);
-    command.use_station_settings();
-    const Contest* contest = contest_in_force(s.contest);
-    if (!contest) {
-        print_usage_error("log dupe needs a contest: --contest ID before 'log', or the Contest window's choice",
-                          command_usage("log"));
-        return 2;
-    }
-    if (const Outcome read = Read_contest_journal(s); !read) {
-        std::fprintf(stderr, "kavolin: %s\n", read.reason().c_str());
-        return 1;
-    }
-    const std::string where = band.empty() ? "" : " on " + band;
-    const bool dupe = is_dupe(s.contest, call, band);
-    std::printf("%s: %s%s in %s\n", dupe ? "DUPE" : "not a dupe", call.c_str(), where.c_str(),
-                std::string(contest->id).c_str());
-    for (const ContestEntry& e : s.contest.journal)
-        if (e.call == call)
-            std::printf("%s %s %s serial %s, received %s\n", e.date.c_str(), e.time.substr(0, 4).c_str(),
-                        e.band.empty() ? "(no band)" : e.band.c_str(), serial_text(e.serial).c_str(),
-                        cp1252_to_utf8(e.rcvd_exchange).c_str());
-    return 0;
-}
-
 // The Cabrillo log of the contest in force, from its journal.
 int export_cabrillo(const CommandContext& context, const std::string& name_utf8)
 {
     CommandStation command(context);
     Station& s = command.station;
     choose_from_configuration(s);
-    command.use_station_settings();
+    command.use_own_settings();
     if (!contest_in_force(s.contest)) {
         print_usage_error("log export-cabrillo needs a contest: --contest ID before 'log', or the Contest window's choice",
                           command_usage("log"));
@@ -350,6 +306,62 @@ int list_records(const CommandContext& context, const CommandArgs& args)
     return 1;
 }
 
+// Whether a station is in the log book: the summary line, then its earlier contacts one a line.
+int worked_call(const CommandContext& context, const CommandArgs& args)
+{
+    std::string band;
+    const auto take_band = [&](const CommandArgs& a, std::size_t& i, std::string& problem) {
+        if (a[i] != "--band") return false;
+        std::string value;
+        if (!option_value(a, i, "a band", value, problem)) return true;
+        band = band_of_frequency(value);
+        if (band.empty()) problem = "--band wants a band as 20m or a frequency in it, not '" + value + "'";
+        return true;
+    };
+    CommandOptions options;
+    if (!parse_command_options(args, kOperands, command_usage("log"), options, take_band)) return 2;
+    const std::vector<std::string>& words = options.operands;
+    const std::string problem = words.empty()       ? "log worked needs CALL, the call of the station"
+                                : words.size() > 1  ? "log worked takes one CALL, not " + std::to_string(words.size())
+                                : !is_callsign(words[0]) ? "'" + words[0] + "' is not a callsign"
+                                                         : "";
+    if (!problem.empty()) {
+        print_usage_error(problem, command_usage("log"));
+        return 2;
+    }
+    const std::string call = upper_callsign(words[0]);
+
+    CommandStation command(context);
+    Station& s = command.station;
+    choose_from_configuration(s);
+    command.use_own_settings();  // the contest in force
+    const LogLock lock(s, LockKind::Shared);
+    if (!lock.held()) {
+        lock.report();
+        return 1;
+    }
+    if (!load_for_export(s, "worked " + call)) return 1;
+    const int32_t this_year = This_year(s);
+    const std::vector<EarlierContact> contacts = worked_before(s.log, call, band);
+    std::printf("%s: %s\n", call.c_str(),
+                Worked_before_summary(s.Langue, contacts, band, this_year).c_str());
+    if (contest_in_force(s.contest)) {
+        if (const Outcome read = Read_contest_journal(s); !read) {
+            std::fprintf(stderr, "kavolin: %s\n", read.reason().c_str());
+            return 1;
+        }
+        std::printf("%s\n", Contest_worked_line(s, call, band).c_str());
+    }
+    const bool terminal = ::isatty(STDOUT_FILENO) == 1;
+    for (const EarlierContact& c : contacts) {
+        const std::string line = Earlier_contact_line(c, this_year);
+        std::printf("%s\n", (terminal ? without_controls(line) : line).c_str());
+    }
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+    std::fprintf(stderr, "kavolin: standard output: %s\n", std::strerror(errno));
+    return 1;
+}
+
 // Another logger's contacts into the log book.
 int import_file(const CommandContext& context, const std::string& path)
 {
@@ -373,6 +385,12 @@ int maintain(Station& s, bool compress)
     return 0;
 }
 
+// The standard exports name the station from the personal data, as the windows have them.
+void load_own_station(Station& s)
+{
+    if (File_exists(s, kPersonalDataFile)) Charge_donnees_perso(s);
+}
+
 // The exports by their subcommands, each running the code of the window's button.
 using ExportCommand = bool (*)(Station& s, const std::string& name, AdifExportSummary& summary);
 const struct {
@@ -382,9 +400,11 @@ const struct {
     {"export-text", [](Station& s, const std::string& name, AdifExportSummary&) { return Export_text(s, name); }},
     {"export-adif", [](Station& s, const std::string& name, AdifExportSummary&) { return Export_ADIF(s, name); }},
     {"export-adif3", [](Station& s, const std::string& name, AdifExportSummary& summary) {
+         load_own_station(s);
          return Export_ADIF3(s, name, &summary);
      }},
     {"export-adx", [](Station& s, const std::string& name, AdifExportSummary& summary) {
+         load_own_station(s);
          return Export_ADX(s, name, &summary);
      }},
 };
@@ -424,10 +444,10 @@ std::string log_arguments_problem(const CommandArgs& args)
 
 int run_log_command(const CommandContext& context, const CommandArgs& args)
 {
-    if (!args.empty() && args[0] == "dupe") return dupe_check(context, CommandArgs(args.begin() + 1, args.end()));
     if (args.size() == 2 && args[0] == "export-cabrillo") return export_cabrillo(context, args[1]);
-    if (!args.empty() && (args[0] == "add" || args[0] == "list")) {
+    if (!args.empty() && (args[0] == "add" || args[0] == "list" || args[0] == "worked")) {
         const CommandArgs rest(args.begin() + 1, args.end());
+        if (args[0] == "worked") return worked_call(context, rest);
         return args[0] == "add" ? add_record(context, rest) : list_records(context, rest);
     }
     if (args.size() == 2 && args[0] == "import") return import_file(context, args[1]);

@@ -10,7 +10,9 @@
 #include "logbook/adif_values.h"
 #include "logbook/contest_journal.h"
 #include "logbook/log_export.h"
+#include "console/personal_data.h"
 #include "logbook/log_file.h"
+#include "station/callsign.h"
 #include "station/cp1252.h"
 #include "station/language.h"
 #include "station/station.h"
@@ -71,7 +73,8 @@ int32_t two_digits(std::string_view text, size_t at)
     return (text[at] - '0') * 10 + (text[at + 1] - '0');
 }
 
-bool is_locator(std::string_view t)
+// A locator as ADIF writes it: four, six or eight characters.
+bool is_grid_square(std::string_view t)
 {
     auto letter = [&](size_t i, char last) {
         char c = static_cast<char>(std::toupper(static_cast<unsigned char>(t[i])));
@@ -97,7 +100,7 @@ bool note_word(const std::string& word)
 void note_fields(std::vector<AdifField>& out, AdifFile file, std::string_view note)
 {
     if (note.empty()) return;
-    if (is_locator(note)) {
+    if (is_grid_square(note)) {
         out.push_back({"GRIDSQUARE", std::string(note)});
         return;
     }
@@ -178,7 +181,7 @@ std::string QSO_time(std::string_view utc)
     return buffer;
 }
 
-std::vector<AdifField> Adif3_fields(std::string_view record, int32_t this_year, AdifFile file)
+std::vector<AdifField> Adif3_fields(std::string_view record, int32_t this_year, AdifFile file, const OwnStation& own)
 {
     // The columns, not the "|": a "|" typed into a field must not shift the ones after it.
     const QsoFields f = Split_record(record);
@@ -190,12 +193,15 @@ std::vector<AdifField> Adif3_fields(std::string_view record, int32_t this_year, 
     if (!date.empty()) out.push_back({"QSO_DATE", date});
     if (!time.empty()) out.push_back({"TIME_ON", time});
     if (time.empty() && !f[UTC].empty()) add_comment(comment, "UTC", f[UTC]);
-    if (!f[CALL].empty()) out.push_back({"CALL", Ascii_form(f[CALL])});
+    if (!f[CALL].empty()) out.push_back({"CALL", Ascii_form(upper_callsign(f[CALL]))});
     text_field(out, file, "NAME", f[NAME]);
 
+    // Loggers refuse a contact without its band: it comes from the figure, else from a band word
+    // ("14.0xx"), whose text then stays in COMMENT rather than becoming a FREQ nobody logged.
     const FrequencyReading freq = Read_frequency(f[FREQ]);
+    const std::string band = band_of_frequency(f[FREQ]);
     if (!freq.freq.empty()) out.push_back({"FREQ", freq.freq});
-    if (!freq.band.empty()) out.push_back({"BAND", freq.band});
+    if (!band.empty()) out.push_back({"BAND", band});
     if (freq.freq.empty() && freq.band.empty() && !f[FREQ].empty()) add_comment(comment, "Freq", f[FREQ]);
 
     // A contact logged by an RTTY terminal without a mode was an RTTY contact.
@@ -218,6 +224,12 @@ std::vector<AdifField> Adif3_fields(std::string_view record, int32_t this_year, 
     if (!sent && !received && !qsl.empty() && qsl != "Y") add_comment(comment, "QSL", f[QSL]);
 
     note_fields(out, file, f[QTH_NOTE]);
+    const std::string_view own_call = Trim_blanks(own.call);
+    if (!own_call.empty()) out.push_back({"STATION_CALLSIGN", Ascii_form(upper_callsign(own_call))});
+    // The operator's own call, without the country prefix or portable mark of where the station is.
+    if (const std::string home = home_callsign(own_call); !home.empty()) out.push_back({"OPERATOR", Ascii_form(home)});
+    const std::string_view own_locator = Trim_blanks(own.locator);
+    if (is_grid_square(own_locator)) out.push_back({"MY_GRIDSQUARE", std::string(own_locator)});
     text_field(out, file, "COMMENT", comment);
     return out;
 }
@@ -265,6 +277,11 @@ std::string To_ADIF3(std::string_view record, int32_t this_year)
 
 int32_t This_year(Station& s) { return utc_now(s).tm_year + 1900; }
 
+OwnStation Own_station(const Station& s)
+{
+    return {s.personal.fields[kMyCall], s.personal.fields[kMyLocator]};
+}
+
 std::vector<AdifField> Adif3_header_fields(Station& s)
 {
     const std::tm now = utc_now(s);
@@ -290,6 +307,7 @@ void AdifExportSummary::count(const std::vector<AdifField>& fields)
     if (!has(fields, "QSO_DATE")) ++without_date;
     else if (!has(fields, "TIME_ON")) ++without_time;
     if (!has(fields, "MODE")) ++without_mode;
+    if (!has(fields, "BAND")) ++without_band;
 }
 
 std::vector<std::string> Summary_lines(uint8_t langue, const AdifExportSummary& summary)
@@ -304,6 +322,7 @@ std::vector<std::string> Summary_lines(uint8_t langue, const AdifExportSummary& 
         {summary.without_time, "without a readable time", "sans heure lisible"},
         {summary.without_mode, "without a mode ADIF knows (kept in COMMENT)",
          "sans mode connu d'ADIF (gardé dans COMMENT)"},
+        {summary.without_band, "without a band (no frequency in one)", "sans bande (aucune fréquence dans une bande)"},
     };
     std::vector<std::string> lines;
     for (const auto& k : kinds) {
@@ -326,12 +345,13 @@ bool Export_adif_fields(Station& s, const std::string& file, AdifFile form, std:
                         const std::function<std::string()>& make_footer)
 {
     const int32_t this_year = This_year(s);
+    const OwnStation own = Own_station(s);
     AdifExportSummary counted;
     const ContestContacts contest_contacts(s);
     const bool ok = Export_present(
         s, file, header,
         [&](std::string& out, const std::string& record) {
-            std::vector<AdifField> fields = Adif3_fields(record, this_year, form);
+            std::vector<AdifField> fields = Adif3_fields(record, this_year, form, own);
             contest_contacts.add_fields(fields);
             counted.count(fields);
             write(out, fields);

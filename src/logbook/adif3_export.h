@@ -33,9 +33,18 @@ std::string QSO_date(std::string_view utc, int32_t this_year);
 // or empty.
 std::string QSO_time(std::string_view utc);
 
+// The operator's own station as every record names it (STATION_CALLSIGN, OPERATOR,
+// MY_GRIDSQUARE): the call and locator of the personal data, Windows-1252.
+struct OwnStation {
+    std::string call;
+    std::string locator;
+};
+OwnStation Own_station(const Station& s);
+
 // The ADIF fields of one record (Windows-1252, 237 characters), in the order written. Two-digit
 // years are read as 20yy unless that lies after `this_year`, then as 19yy.
-std::vector<AdifField> Adif3_fields(std::string_view record, int32_t this_year, AdifFile file = AdifFile::Adi);
+std::vector<AdifField> Adif3_fields(std::string_view record, int32_t this_year, AdifFile file = AdifFile::Adi,
+                                    const OwnStation& own = {});
 // "<NAME:length>data" for each field, then "<EOR>".
 std::string To_ADIF3(std::string_view record, int32_t this_year);
 // ADIF_VER, PROGRAMID, PROGRAMVERSION and CREATED_TIMESTAMP (now, in UTC).
@@ -52,6 +61,7 @@ struct AdifExportSummary {
     int32_t without_date = 0;  // no readable QSO_DATE
     int32_t without_time = 0;  // a readable date, no readable TIME_ON
     int32_t without_mode = 0;  // a mode ADIF does not know, kept in COMMENT
+    int32_t without_band = 0;  // a frequency that lands in no band, or none
     void count(const std::vector<AdifField>& fields);
     bool operator==(const AdifExportSummary&) const = default;
 };

@@ -8,6 +8,7 @@
 #include "logbook/adif_values.h"
 #include "logbook/file_helpers.h"
 #include "logbook/log_lock.h"
+#include "station/callsign.h"
 #include "station/cp1252.h"
 #include "station/cp1252_transliteration.h"
 #include "station/language.h"
@@ -118,9 +119,11 @@ ImportedContact Log_fields_of(const AdifRecord& r, Cp1252Transliteration& text)
     c.fields[UTC] = date.empty() ? "" : time.empty() ? date : date + " " + time;
     // What did not read stays in the contact, for the operator to mend.
     if (date.empty() && !Trim_blanks(r["QSO_DATE"]).empty()) note.push_back("QSO_DATE " + std::string(r["QSO_DATE"]));
-    if (time.empty() && !Trim_blanks(r["TIME_ON"]).empty()) note.push_back("TIME_ON " + std::string(r["TIME_ON"]));
+    // A time that reads is kept too when the date does not: the operator can mend the date alone.
+    if ((time.empty() || date.empty()) && !Trim_blanks(r["TIME_ON"]).empty())
+        note.push_back("TIME_ON " + std::string(r["TIME_ON"]));
 
-    put(CALL, r["CALL"]);
+    put(CALL, upper_callsign(r["CALL"]));
     put(NAME, text_of(r, "NAME"));
     put(FREQ, Log_frequency(r["FREQ"], r["BAND"]));
     const std::string_view submode = Trim_blanks(r["SUBMODE"]);

@@ -53,6 +53,28 @@ std::string Dupe_mark(const Station& s, const std::string& call, const std::stri
     return choose(s.Langue, "DUPE", "DOUBLON");
 }
 
+std::string Contest_worked_line(const Station& s, const std::string& call, const std::string& band)
+{
+    const Contest* contest = contest_in_force(s.contest);
+    if (!contest) return {};
+    const bool english = s.Langue == kEnglish;
+    const std::string id(contest->id);
+    if (!band.empty()) {
+        const bool dupe = is_dupe(s.contest, call, band);
+        return english ? std::string(dupe ? "DUPE" : "not a dupe") + " in " + id + " on " + band
+                       : std::string(dupe ? "DOUBLON" : "pas un doublon") + " dans " + id + " sur " + band;
+    }
+    std::string bands;
+    const std::string wanted = Upper_ascii(Trim_blanks(call));
+    for (const ContestEntry& e : s.contest.journal) {
+        const std::string b = e.band.empty() ? "?" : e.band;
+        if (e.call == wanted && (" " + bands + ",").find(" " + b + ",") == std::string::npos)
+            bands += (bands.empty() ? "" : ", ") + b;
+    }
+    if (bands.empty()) return english ? "not worked in " + id : "pas contacté dans " + id;
+    return english ? "worked in " + id + " on " + bands : "contacté dans " + id + " sur " + bands;
+}
+
 bool Choose_contest(Station& s, std::string_view id, const std::string& my_exchange)
 {
     const Contest* contest = find_contest(id);

@@ -23,6 +23,10 @@ std::string Dupe_mark(const Station& s, const std::string& call, const std::stri
 // for the run.
 bool Choose_contest(Station& s, std::string_view id, const std::string& my_exchange);
 
+// `log worked`'s line under a contest: with a band, "DUPE in CQ-WPX-RTTY on 20m" or "not a dupe
+// ..."; without one, the bands the call was worked on in the contest.
+std::string Contest_worked_line(const Station& s, const std::string& call, const std::string& band);
+
 // Under a contest: asks before a dupe, then takes the serial and writes the journal's line.
 // False (nothing written) when the operator declines the dupe or the journal cannot be written
 // (after its message). True outside a contest.

@@ -5,6 +5,7 @@
 #include "logbook/file_helpers.h"
 #include "logbook/log_file.h"
 #include "logbook/log_lock.h"
+#include "station/callsign.h"
 #include "station/language.h"
 #include "station/station.h"
 
@@ -74,6 +75,8 @@ void Fill_current_QSO(Station& s, int32_t r) { s.log.Current_QSO = Split_record(
 
 bool Save_modification(Station& s, int32_t r)
 {
+    // A call is stored in upper case, whoever typed it.
+    s.log.Current_QSO[CALL] = upper_callsign(s.log.Current_QSO[CALL]);
     std::string record = Make_record(s.log.Current_QSO);
     if (!Rewrite_record(s, r, record + "\r\n")) return false;
     s.log.record(r) = std::move(record);

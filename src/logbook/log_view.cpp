@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "logbook/log_file.h"
+#include "station/callsign.h"
 #include "station/language.h"
 #include "station/station.h"
 
@@ -114,14 +115,15 @@ void Date_filter(LogBook& log, DateTest test, std::string_view jour, std::string
 
 void Call_filter(LogBook& log, std::string_view edit1)
 {
-    std::string wanted = Trim_right(edit1);
+    // Calls are stored in upper case, but older records and other programs' may not be.
+    std::string wanted = upper_callsign(Trim_right(edit1));
     const bool prefix = !wanted.empty() && wanted.back() == '*';
     if (prefix) wanted.pop_back();
     const size_t column = static_cast<size_t>(kFieldColumn[CALL] - 1);
     const size_t width = static_cast<size_t>(kFieldWidth[CALL]);
     narrow(log, [&](std::string_view record) {
-        std::string_view call = record.substr(column, width);
-        if (prefix) return call.substr(0, wanted.size()) == wanted;
+        const std::string call = upper_callsign(record.substr(column, width));
+        if (prefix) return std::string_view(call).substr(0, wanted.size()) == wanted;
         return Trim_right(call) == wanted;
     });
 }

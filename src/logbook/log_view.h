@@ -37,7 +37,7 @@ RecordDate Parse_date(std::string_view record);
 
 // Filters keep, in order, the present entries that pass and show the last page of what is left.
 void Date_filter(LogBook& log, DateTest test, std::string_view jour, std::string_view mois, std::string_view annee);
-// "DL*" keeps the calls that begin with DL, "DL" the call DL alone; case counts.
+// "DL*" keeps the calls that begin with DL, "DL" the call DL alone; case does not count.
 void Call_filter(LogBook& log, std::string_view edit1);
 // Reloads every present record from the file; false (list empty, after a message) when it fails.
 bool Tout(Station& s);

@@ -1,11 +1,15 @@
 #include "logbook/qso_entry.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "console/utc_time.h"
+#include "logbook/adif3_export.h"
 #include "logbook/contest_entry.h"
 #include "logbook/log_file.h"
+#include "logbook/worked_before.h"
 #include "rig/rig_frequency.h"
+#include "station/callsign.h"
 #include "station/station.h"
 
 namespace kavolin {
@@ -40,6 +44,35 @@ int Pick_word(Station& s, std::string_view selection)
     return n;
 }
 
+int Pick_clicked_word(Station& s, std::string_view pane_text, std::size_t position)
+{
+    const PickedWord word = pick_word_at(pane_text, position);
+    LogAreaFields& f = s.log_fields;
+    const auto cut = [](int n, std::string text) {
+        text.resize(std::min(text.size(), static_cast<std::size_t>(kLogAreaWidth[static_cast<std::size_t>(n - 1)])));
+        return text;
+    };
+    switch (word.kind) {
+    case WordKind::None: return 0;
+    case WordKind::Call: f.Call_edit = cut(1, word.text); return 1;
+    case WordKind::Name: f.name_edit = cut(2, word.text); return 2;
+    case WordKind::Report: f.Ur_rst_edit = cut(5, word.text); return 5;
+    case WordKind::Locator:
+        // The log has no locator field: it joins the place, whatever the operator noted there.
+        if (f.QTH_note_edit.find(word.text) == std::string::npos)
+            f.QTH_note_edit = cut(8, Trim_right(f.QTH_note_edit).empty() ? word.text : Trim_right(f.QTH_note_edit) + " " + word.text);
+        return 8;
+    }
+    return 0;
+}
+
+std::string Worked_before_line(Station& s)
+{
+    const std::string call = Trim_right(s.log_fields.Call_edit);
+    if (!is_callsign(call)) return {};
+    return Worked_before_summary(s.Langue, worked_before(s.log, call), {}, This_year(s));
+}
+
 std::string QSO_UTC_field(Station& s)
 {
     const UtcDateTime t = utc_date_time(s);
@@ -59,6 +92,7 @@ bool Record_QSO(Station& s)
         const auto width = static_cast<std::size_t>(kLogAreaWidth[static_cast<std::size_t>(n - 1)]);
         q[static_cast<std::size_t>(n)] = log_area_field(s.log_fields, n).substr(0, width);
     }
+    q[CALL] = upper_callsign(q[CALL]);
     // The journal first: a contest contact whose serial went out is never lost to the Cabrillo log.
     if (!Journal_contest_QSO(s, q)) return false;
     if (!Append_QSO(s)) return false;

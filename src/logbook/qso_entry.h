@@ -26,6 +26,15 @@ void Clear_QSO_fields(Station& s);
 // 139 characters and then to the field's width. Returns that field's number.
 int Pick_word(Station& s, std::string_view selection);
 
+// A single click on the word at byte `position` of the receive pane's text: a call goes to Call, a
+// report to Ur RST, a name to Name, a locator to QTH/Note (after what it holds already). Returns
+// the field's number, or 0 when the word is none of these and nothing changed.
+int Pick_clicked_word(Station& s, std::string_view pane_text, std::size_t position);
+
+// What the log says of the station in Call, as UTF-8: "worked 3 times, last ..." or "not worked
+// before"; empty while Call holds no callsign.
+std::string Worked_before_line(Station& s);
+
 // "dd/mm/yy hh:mm:ss", the 17 characters of a record's UTC field, from the station's clock.
 std::string QSO_UTC_field(Station& s);
 

@@ -4,6 +4,7 @@
 #include "logbook/adif_values.h"
 #include "logbook/log_file.h"
 #include "station/callsign.h"
+#include "station/cp1252.h"
 #include "station/language.h"
 
 namespace kavolin {
@@ -31,7 +32,7 @@ std::string iso_date(const std::string& adif_date)
 std::string shown_date(const EarlierContact& c, int32_t this_year)
 {
     const std::string date = QSO_date(c.utc, this_year);
-    return date.empty() ? c.utc.substr(0, 8) : iso_date(date);
+    return date.empty() ? cp1252_to_utf8(c.utc.substr(0, 8)) : iso_date(date);
 }
 
 }  // namespace
@@ -84,7 +85,7 @@ std::string Worked_before_summary(uint8_t langue, const std::vector<EarlierConta
     const EarlierContact& last = *Latest_contact(contacts, this_year);
     text += choose(langue, ", last ", ", dernier le ") + shown_date(last, this_year);
     if (band.empty() && !last.band.empty()) text += choose(langue, " on ", " sur ") + Band_label(last.band);
-    if (!last.mode.empty()) text += ", " + last.mode;
+    if (!last.mode.empty()) text += ", " + cp1252_to_utf8(last.mode);
     return text;
 }
 
@@ -93,10 +94,10 @@ std::string Earlier_contact_line(const EarlierContact& c, int32_t this_year)
     std::string line = shown_date(c, this_year);
     const std::string time = QSO_time(c.utc);
     if (!time.empty()) line += " " + time.substr(0, 2) + ":" + time.substr(2, 2);
-    line += "  " + c.call;
-    if (!c.freq.empty()) line += "  " + c.freq;
+    line += "  " + cp1252_to_utf8(c.call);
+    if (!c.freq.empty()) line += "  " + cp1252_to_utf8(c.freq);
     if (!c.band.empty()) line += " (" + Band_label(c.band) + ")";
-    if (!c.mode.empty()) line += "  " + c.mode;
+    if (!c.mode.empty()) line += "  " + cp1252_to_utf8(c.mode);
     return line;
 }
 

@@ -28,11 +28,11 @@ std::vector<EarlierContact> worked_before(const LogBook& log, std::string_view c
 // read); nullptr when there are none.
 const EarlierContact* Latest_contact(const std::vector<EarlierContact>& contacts, int32_t this_year);
 
-// "not worked before", "worked 3 times, last 2026-12-01 on 20 m, RTTY", in the language; with a
-// band, the count is of that band ("not worked before on 20 m").
+// "not worked before", "worked 3 times, last 2026-12-01 on 20 m, RTTY", in the language, as UTF-8;
+// with a band, the count is of that band ("not worked before on 20 m").
 std::string Worked_before_summary(uint8_t langue, const std::vector<EarlierContact>& contacts, std::string_view band,
                                   int32_t this_year);
-// One earlier contact on a line: "2026-12-01 14:30  DL1ABC  14085 (20 m)  RTTY".
+// One earlier contact on a line, as UTF-8: "2026-12-01 14:30  DL1ABC  14085 (20 m)  RTTY".
 std::string Earlier_contact_line(const EarlierContact& c, int32_t this_year);
 
 }  // namespace kavolin

@@ -99,6 +99,22 @@ std::string upper_callsign(std::string_view word)
     return up;
 }
 
+std::string home_callsign(std::string_view word)
+{
+    if (!is_callsign(word)) return {};
+    // "VP2E/DL1ABC": a country prefix can look like a call too; the operator's is the longer part.
+    std::string_view home;
+    size_t start = 0;
+    while (start <= word.size()) {
+        size_t end = word.find('/', start);
+        if (end == std::string_view::npos) end = word.size();
+        const std::string_view part = word.substr(start, end - start);
+        if (is_base_call(part) && part.size() > home.size()) home = part;
+        start = end + 1;
+    }
+    return upper_callsign(home);
+}
+
 std::vector<TextSpan> word_spans(std::string_view text)
 {
     std::vector<TextSpan> spans;
@@ -123,6 +139,58 @@ std::vector<TextSpan> callsign_spans(std::string_view text)
     for (const TextSpan& span : word_spans(text))
         if (is_callsign(text.substr(span.begin, span.end - span.begin))) calls.push_back(span);
     return calls;
+}
+
+namespace {
+
+// "599", "579", "5NN": readability 1-5, then strength and tone, N standing for 9.
+bool is_report(std::string_view w)
+{
+    const auto nine = [](char c) { return (c >= '1' && c <= '9') || c == 'N' || c == 'n'; };
+    return w.size() == 3 && w[0] >= '1' && w[0] <= '5' && nine(w[1]) && nine(w[2]);
+}
+
+bool is_name(std::string_view w)
+{
+    return w.size() >= 2 && w.size() <= 18 && all_of(w, is_letter) && upper_callsign(w) != "IS";
+}
+
+// The word `back` places before span i, upper case; empty at the start of the text.
+std::string word_before(std::string_view text, const std::vector<TextSpan>& spans, size_t i, size_t back)
+{
+    if (i < back) return {};
+    const TextSpan& s = spans[i - back];
+    return upper_callsign(text.substr(s.begin, s.end - s.begin));
+}
+
+bool follows(std::string_view text, const std::vector<TextSpan>& spans, size_t i,
+             std::initializer_list<std::string_view> keys)
+{
+    std::string before = word_before(text, spans, i, 1);
+    if (before == "IS") before = word_before(text, spans, i, 2);
+    return std::find(keys.begin(), keys.end(), before) != keys.end();
+}
+
+}  // namespace
+
+PickedWord pick_word_at(std::string_view text, size_t position)
+{
+    const std::vector<TextSpan> spans = word_spans(text);
+    for (size_t i = 0; i < spans.size(); ++i) {
+        const TextSpan span = spans[i];
+        if (position < span.begin || position >= span.end) continue;
+        const std::string_view w = text.substr(span.begin, span.end - span.begin);
+        if (is_callsign(w)) return {WordKind::Call, upper_callsign(w), span};
+        if (is_report(w)) {
+            std::string report = upper_callsign(w);
+            std::replace(report.begin(), report.end(), 'N', '9');
+            return {WordKind::Report, report, span};
+        }
+        if (is_locator(w) && follows(text, spans, i, {"QTH", "LOC", "GRID"})) return {WordKind::Locator, std::string(w), span};
+        if (is_name(w) && follows(text, spans, i, {"NAME", "OP"})) return {WordKind::Name, std::string(w), span};
+        return {WordKind::None, std::string(w), span};
+    }
+    return {};
 }
 
 }  // namespace kavolin

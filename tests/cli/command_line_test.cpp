@@ -193,7 +193,7 @@ TEST_F(CommandLine, EveryCommandRefusesTheSameWayWithItsOwnUsage)
         {"transmit", "--port 9 AB", "--port wants a serial port number from 1 to 8"},
         // Every subcommand is named, from the first to the last.
         {"log", "", "log needs a subcommand: check, "},
-        {"log", "", " list or dupe\n"},
+        {"log", "", " list or worked\n"},
         {"log", "lst", "unknown log subcommand 'lst' (check, "},
         {"log", "export-text", "log export-text needs NAME, the name of the export without its extension\n"},
         {"log", "export-adif", "log export-adif needs NAME, the name of the export without its extension\n"},

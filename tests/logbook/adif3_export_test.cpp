@@ -108,7 +108,7 @@ TEST(Adif3Record, TheExampleContactKeepsItsReportsAndItsPlace)
 {
     const std::string record = Make_record({"14/02/02 11:30:04", "N0CALL", "Hans", "14085", "RTTY", "599", "579", "Y", "Berlin"});
     EXPECT_EQ(To_ADIF3(record, 2026),
-              "<QSO_DATE:8>20020214<TIME_ON:6>113004<CALL:6>N0CALL<NAME:4>Hans<FREQ:6>14.085<MODE:4>RTTY"
+              "<QSO_DATE:8>20020214<TIME_ON:6>113004<CALL:6>N0CALL<NAME:4>Hans<FREQ:6>14.085<BAND:3>20m<MODE:4>RTTY"
               "<RST_SENT:3>599<RST_RCVD:3>579<QTH:6>Berlin<EOR>");
 }
 
@@ -127,8 +127,8 @@ TEST(Adif3Record, FieldsLandWhereTheirContentSays)
         {"date that does not exist goes to the comment",
          {"30/02/02 11:30:04", "W1AW"},
          {{"CALL", "W1AW"}, {"MODE", "RTTY"}, {"COMMENT", "UTC: 30/02/02 11:30:04"}}},
-        {"a time edited to minutes still reads",
-         {"14/02/02 11:30", "W1AW"},
+        {"a time edited to minutes still reads; an older call in lower case goes out in upper case",
+         {"14/02/02 11:30", "w1aw"},
          {{"QSO_DATE", "20020214"}, {"TIME_ON", "113000"}, {"CALL", "W1AW"}, {"MODE", "RTTY"}}},
         {"a date without a readable time keeps the field in the comment",
          {"14/02/02 late", "W1AW"},
@@ -150,11 +150,34 @@ TEST(Adif3Record, FieldsLandWhereTheirContentSays)
          {{"MODE", "RTTY"}, {"QTH", "Saint-Denis, France"}}},
         {"a note", {"", "", "", "", "RTTY", "", "", "", "QSL via bureau"},
          {{"MODE", "RTTY"}, {"NOTES", "QSL via bureau"}}},
+        {"a band word where the figure does not read, its text kept",
+         {"", "W1AW", "", "14.0xx", "RTTY"},
+         {{"CALL", "W1AW"}, {"BAND", "20m"}, {"MODE", "RTTY"}, {"COMMENT", "Freq: 14.0xx"}}},
+        {"a frequency between the bands has no band", {"", "W1AW", "", "14400 kHz", "RTTY"},
+         {{"CALL", "W1AW"}, {"FREQ", "14.4"}, {"MODE", "RTTY"}}},
         {"accents in Windows-1252 go out in ASCII, with no _INTL field",
          {"", "", "J\xFCrgen", "", "RTTY", "", "", "", "K\xF6ln"},
          {{"NAME", "Jurgen"}, {"MODE", "RTTY"}, {"QTH", "Koln"}}},
     };
     for (const Case& c : cases) EXPECT_EQ(fields_of(c.record), c.expected) << c.what;
+}
+
+TEST(Adif3Record, EveryRecordNamesTheOwnStationFromThePersonalData)
+{
+    using F = std::vector<AdifField>;
+    const struct {
+        OwnStation own;
+        F expected;
+    } cases[] = {
+        {{"f/dl1abc/p", "JN18du"},
+         {{"CALL", "W1AW"}, {"MODE", "RTTY"}, {"STATION_CALLSIGN", "F/DL1ABC/P"}, {"OPERATOR", "DL1ABC"},
+          {"MY_GRIDSQUARE", "JN18du"}}},
+        // A call that is none is still the station's, but names no operator; a locator that is none is left out.
+        {{" CLUB ", "Paris"}, {{"CALL", "W1AW"}, {"MODE", "RTTY"}, {"STATION_CALLSIGN", "CLUB"}}},
+        {{"", ""}, {{"CALL", "W1AW"}, {"MODE", "RTTY"}}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Adif3_fields(Make_record({"", "W1AW"}), 2026, AdifFile::Adi, c.own), c.expected) << c.own.call;
 }
 
 TEST(Adif3Record, TheXmlFormKeepsTheAccentsInTheIntlTwins)
@@ -176,17 +199,20 @@ TEST(Adif3Summary, CountsTheContactsThatLackAFieldLoggersExpect)
 {
     AdifExportSummary summary;
     const QsoFields records[] = {
-        {"14/02/02 11:30:04", "W1AW", "", "", "RTTY"},  // whole
+        {"14/02/02 11:30:04", "W1AW", "", "14085", "RTTY"},  // whole
         {"", "W1AW"},                                   // no date
         {"garbled", "", "", "", "BAUDOT"},              // no date, no call, no mode
         {"14/02/02", "W1AW"},                           // a date, no time
     };
     for (const QsoFields& r : records) summary.count(fields_of(r));
-    EXPECT_EQ(summary, (AdifExportSummary{.without_call = 1, .without_date = 2, .without_time = 1, .without_mode = 1}));
+    EXPECT_EQ(summary, (AdifExportSummary{.without_call = 1, .without_date = 2, .without_time = 1, .without_mode = 1,
+                                          .without_band = 3}));
     EXPECT_EQ(Summary_lines(kEnglish, summary),
               (std::vector<std::string>{"1 contact without a call", "2 contacts without a readable date",
                                         "1 contact without a readable time",
-                                        "1 contact without a mode ADIF knows (kept in COMMENT)"}));
+                                        "1 contact without a mode ADIF knows (kept in COMMENT)",
+                                        "3 contacts without a band (no frequency in one)"}));
+    EXPECT_EQ(Summary_lines(kFrench, summary)[4], "3 contacts sans bande (aucune fréquence dans une bande)");
     EXPECT_EQ(Summary_lines(kFrench, summary)[1], "2 contacts sans date lisible");
     EXPECT_TRUE(Summary_lines(kEnglish, AdifExportSummary{}).empty());
 }
@@ -238,11 +264,12 @@ TEST_F(Adif3Reader, AnIndependentReaderFindsEveryFieldWholeReadAsBytesOrAsText)
     } cases[] = {
         {{"14/02/02 11:30:04", "N0CALL", "Hans", "14085", "RTTY", "599", "579", "Y", "Berlin"},
          {{"QSO_DATE", "20020214"}, {"TIME_ON", "113004"}, {"CALL", "N0CALL"}, {"NAME", "Hans"},
-          {"FREQ", "14.085"}, {"MODE", "RTTY"}, {"RST_SENT", "599"}, {"RST_RCVD", "579"}, {"QTH", "Berlin"}}},
+          {"FREQ", "14.085"}, {"BAND", "20m"}, {"MODE", "RTTY"}, {"RST_SENT", "599"}, {"RST_RCVD", "579"},
+          {"QTH", "Berlin"}}},
         {{"", "", "", "", "", "", "", "", ""}, {{"MODE", "RTTY"}}},
         {{"01/06/24 00:00:00", "F6ABC", "Fran\xE7ois", "14.0865", "RTTY", "", "", "", long_note},
          {{"QSO_DATE", "20240601"}, {"TIME_ON", "000000"}, {"CALL", "F6ABC"}, {"NAME", "Francois"},
-          {"FREQ", "14.0865"}, {"MODE", "RTTY"}, {"NOTES", long_note_ascii}}},
+          {"FREQ", "14.0865"}, {"BAND", "20m"}, {"MODE", "RTTY"}, {"NOTES", long_note_ascii}}},
         {{"02/06/24 10:00:00", "DL1ABC", "", "80m", "", "", "", "", "<EOR> trap"},
          {{"QSO_DATE", "20240602"}, {"TIME_ON", "100000"}, {"CALL", "DL1ABC"}, {"BAND", "80m"},
           {"MODE", "RTTY"}, {"NOTES", "<EOR> trap"}}},
@@ -254,14 +281,22 @@ TEST_F(Adif3Reader, AnIndependentReaderFindsEveryFieldWholeReadAsBytesOrAsText)
           {"RST_SENT", "5deg9"}, {"QTH", "Saint-Etienne"}, {"COMMENT", "Freq: QRGdeg; Mode: BAUDOT; QSL: a"}}},
         {{"04/06/24 10:00:00", "EA4XYZ", "Nu\xF1" "ez", "7040", "RTTY", "", "", "", "\x80 5 \xBD price"},
          {{"QSO_DATE", "20240604"}, {"TIME_ON", "100000"}, {"CALL", "EA4XYZ"}, {"NAME", "Nunez"},
-          {"FREQ", "7.04"}, {"MODE", "RTTY"}, {"NOTES", "EUR 5  1/2 price"}}},
+          {"FREQ", "7.04"}, {"BAND", "40m"}, {"MODE", "RTTY"}, {"NOTES", "EUR 5  1/2 price"}}},
     };
+    // Every record names the station it was made from, as the personal data give it.
+    s.personal.fields[kMyCall] = "f/dl1abc";
+    s.personal.fields[kMyLocator] = "JN18du";
+    for (Case& c : cases) {
+        c.expected["STATION_CALLSIGN"] = "F/DL1ABC";
+        c.expected["OPERATOR"] = "DL1ABC";
+        c.expected["MY_GRIDSQUARE"] = "JN18du";
+    }
     std::vector<QsoFields> contacts;
     for (const Case& c : cases) contacts.push_back(c.record);
     load(records_of(contacts, true));
     AdifExportSummary summary;
     ASSERT_TRUE(Export_ADIF3(s, "STANDARD", &summary));
-    EXPECT_EQ(summary, (AdifExportSummary{.without_call = 1, .without_date = 1, .without_mode = 1}));
+    EXPECT_EQ(summary, (AdifExportSummary{.without_call = 1, .without_date = 1, .without_mode = 1, .without_band = 2}));
 
     const std::string adi = read("STANDARD.adi");
     EXPECT_TRUE(std::all_of(adi.begin(), adi.end(), [](char c) { return c > 0 && c < 0x7F; }))

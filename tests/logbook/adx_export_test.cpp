@@ -31,9 +31,11 @@ TEST_F(AdxExport, IsWellFormedAndKeepsTheAccentsInTheIntlTwins)
         {"", "DL1ABC"},
     };
     load(records_of(contacts, true));
+    s.personal.fields[kMyCall] = "dl1xyz/p";
+    s.personal.fields[kMyLocator] = "JO62QM";
     AdifExportSummary summary;
     ASSERT_TRUE(Export_ADX(s, "LOGGER", &summary));
-    EXPECT_EQ(summary, (AdifExportSummary{.without_date = 1, .without_mode = 1}));
+    EXPECT_EQ(summary, (AdifExportSummary{.without_date = 1, .without_mode = 1, .without_band = 2}));
 
     const ShellRun lint = run_shell("xmllint --noout " + shell_quoted(dir / "LOGGER.adx") + " 2>&1");
     ASSERT_EQ(lint.status, 0) << lint.output;
@@ -59,6 +61,10 @@ TEST_F(AdxExport, IsWellFormedAndKeepsTheAccentsInTheIntlTwins)
         {"/ADX/RECORDS/RECORD[1]/QTH", "Saint-Etienne"},
         {"/ADX/RECORDS/RECORD[1]/QTH_INTL", cp1252_to_utf8(contacts[0][QTH_NOTE])},
         {"/ADX/RECORDS/RECORD[1]/RST_RCVD", "579"},
+        {"/ADX/RECORDS/RECORD[1]/BAND", "20m"},
+        {"/ADX/RECORDS/RECORD[1]/STATION_CALLSIGN", "DL1XYZ/P"},
+        {"/ADX/RECORDS/RECORD[1]/OPERATOR", "DL1XYZ"},
+        {"/ADX/RECORDS/RECORD[1]/MY_GRIDSQUARE", "JO62QM"},
         {"/ADX/RECORDS/RECORD[2]/CALL", "W1AW?"},
         {"/ADX/RECORDS/RECORD[2]/NOTES", "cafe crew, 73 <EOR> ]]> &amp;"},
         {"/ADX/RECORDS/RECORD[2]/NOTES_INTL", cp1252_to_utf8(contacts[1][QTH_NOTE])},
@@ -66,7 +72,8 @@ TEST_F(AdxExport, IsWellFormedAndKeepsTheAccentsInTheIntlTwins)
         {"/ADX/RECORDS/RECORD[2]/COMMENT_INTL", cp1252_to_utf8("Mode: B\xC2UDOT")},
         {"count(/ADX/RECORDS/RECORD[2]/MODE)", "0"},
         {"/ADX/RECORDS/RECORD[3]/CALL", "DL1ABC"},
-        {"count(/ADX/RECORDS/RECORD[3]/*)", "2"},  // CALL and MODE
+        {"/ADX/RECORDS/RECORD[3]/STATION_CALLSIGN", "DL1XYZ/P"},
+        {"count(/ADX/RECORDS/RECORD[3]/*)", "5"},  // CALL, MODE and the own station's three
     };
     for (const auto& e : expected) EXPECT_EQ(xpath("LOGGER.adx", e.path), e.value) << e.path;
 }

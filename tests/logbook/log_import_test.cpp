@@ -54,6 +54,7 @@ TEST_F(LogImport, AnotherLoggersFileTwiceAddsItsContactsOnce)
 
 TEST_F(LogImport, TheXmlFormKeepsWhatWindows1252CanHoldAndSpellsTheRest)
 {
+    // The file writes its first call in lower case; the log stores calls in upper case.
     ShellRun r = import(fixture("other_logger.adx"));
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(r.output, "kavolin: No presence of the file LOG_RTTY.LO, so reinitialization of this file.\n"

@@ -44,6 +44,7 @@ TEST_F(LogMaintenance, AModificationReachesFileAndTableOnlyWhenSaved)
     EXPECT_EQ(s.log.Current_QSO[CALL], "C2");
     EXPECT_EQ(s.log.Current_QSO[NAME], "Hans");
     s.log.Current_QSO[NAME] = "Fritz";
+    s.log.Current_QSO[CALL] = "c2";  // a call is stored in upper case
     ASSERT_TRUE(Save_modification(s, r));
     const std::string changed = record("C2", "14/02/02 11:30:04", "Fritz");
     EXPECT_EQ(s.log.record(r), changed);

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "logbook/log_file.h"
+#include "settings/configuration.h"
+#include "station/language.h"
 #include "station/cp1252.h"
 #include "support/file_bytes.h"
 #include "support/program_run.h"
@@ -40,7 +42,8 @@ TEST_F(LogRecordsCommand, AddThenListThenExportOnAFreshFolder)
     EXPECT_EQ(first.status, 0) << first.err;
     EXPECT_EQ(first.err, "kavolin: No presence of the file LOG_RTTY.LO, so reinitialization of this file.\n"
                          "kavolin: Recorded!\n");
-    const Outcome second = sh("$K --dir . log add --call DL1XYZ --mode 'RTTY 45' --qsl N");
+    // Typed in lower case, stored in upper case.
+    const Outcome second = sh("$K --dir . log add --call dl1xyz --mode 'RTTY 45' --qsl N");
     EXPECT_EQ(second.status, 0);
     EXPECT_EQ(second.err, "kavolin: Recorded!\n");
 
@@ -73,7 +76,7 @@ TEST_F(LogRecordsCommand, ListGoesThroughTheLogBooksFilters)
         {"", {a, b, c}},  // a deleted record is not present
         {"--call F6ABC", {a}},
         {"--call 'F6*'", {a, b}},
-        {"--call f6abc", {}},  // case counts
+        {"--call f6abc", {a}},  // case does not count
         {"--from 01/01/26", {b, c}},
         {"--to 01/01/26", {a, b}},  // both ends belong to the range
         {"--from 1/1/26 --to 14/06/26", {b}},
@@ -86,6 +89,43 @@ TEST_F(LogRecordsCommand, ListGoesThroughTheLogBooksFilters)
         EXPECT_EQ(r.status, 0) << c.options;
         EXPECT_EQ(r.out, expected) << c.options;
     }
+}
+
+TEST_F(LogRecordsCommand, WorkedSaysWhetherAndWhenAStationWasWorked)
+{
+    write_log({record("01/12/26 10:00:00", "DL1ABC"), record("05/11/26 09:00:00", "dl1abc").replace(53, 5, "7040 "),
+               record("02/10/26 08:00:00", "F6ABC")});
+    struct Case {
+        const char* arguments;
+        int status;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"dl1abc", 0,
+         "DL1ABC: worked 2 times, last 2026-12-01 on 20 m, RTTY\n"
+         "2026-12-01 10:00  DL1ABC  14085 (20 m)  RTTY\n"
+         "2026-11-05 09:00  dl1abc  7040 (40 m)  RTTY\n"},
+        {"DL1ABC --band 40m", 0, "DL1ABC: worked once on 40 m, last 2026-11-05, RTTY\n2026-11-05 09:00  dl1abc  7040 (40 m)  RTTY\n"},
+        {"DL1ABC --band 14.085", 0, "DL1ABC: worked once on 20 m, last 2026-12-01, RTTY\n2026-12-01 10:00  DL1ABC  14085 (20 m)  RTTY\n"},
+        {"DL1ABC --band 80m", 0, "DL1ABC: not worked before on 80 m\n"},
+        {"K1ZZZ", 0, "K1ZZZ: not worked before\n"},
+        {"599", 2, ""},
+        {"", 2, ""},
+        {"DL1ABC F6ABC", 2, ""},
+        {"DL1ABC --band nowhere", 2, ""},
+    };
+    for (const Case& c : cases) {
+        const Outcome r = sh(std::string("$K --dir . log worked ") + c.arguments);
+        EXPECT_EQ(r.status, c.status) << c.arguments << ": " << r.err;
+        EXPECT_EQ(r.out, c.out) << c.arguments;
+    }
+    EXPECT_NE(sh("$K --dir . log worked 599").err.find("'599' is not a callsign"), std::string::npos);
+    std::string french = Standard_record();
+    french[kLanguageByte] = kFrench;
+    put_file(dir / kConfigurationFile, french);
+    const std::string first_line = sh("$K --dir . log worked F6ABC").out;
+    EXPECT_EQ(first_line.substr(0, first_line.find('\n')),
+              "F6ABC: contacté une fois, dernier le 2026-10-02 sur 20 m, RTTY");
 }
 
 // A record another program wrote may hold control characters: on a terminal they are shown as

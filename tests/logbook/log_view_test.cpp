@@ -94,20 +94,22 @@ TEST_F(LogView, CountersTellRecordsAndTheLastLineInBothLanguages)
     }
 }
 
-TEST_F(LogView, TheCallFilterMatchesWholeCallsOrPrefixesExactly)
+TEST_F(LogView, TheCallFilterMatchesWholeCallsOrPrefixesWithoutCase)
 {
+    // An older record, or another program's, may hold a call in lower case: it is kept as written.
     const std::vector<std::string> log = {record("DL1ABC"), record("DL"), record("F5XYZ"), record(""),
-                                          record("DL2XX")};
+                                          record("dl2xx")};
     struct Case {
         const char* filter;
         std::vector<std::string> kept;
     } cases[] = {
-        {"DL*", {"DL1ABC", "DL", "DL2XX"}},
+        {"DL*", {"DL1ABC", "DL", "dl2xx"}},
         {"DL", {"DL"}},
         {"DL   ", {"DL"}},
-        {"dl*", {}},
+        {"dl*", {"DL1ABC", "DL", "dl2xx"}},
+        {"Dl2Xx", {"dl2xx"}},
         {"", {""}},
-        {"*", {"DL1ABC", "DL", "F5XYZ", "", "DL2XX"}},
+        {"*", {"DL1ABC", "DL", "F5XYZ", "", "dl2xx"}},
     };
     for (const Case& c : cases) {
         load(log);

@@ -37,6 +37,59 @@ TEST(CallsignTest, FindsTheCallsInReceivedText)
     EXPECT_EQ(upper_callsign("dl1abc/p"), "DL1ABC/P");
 }
 
+TEST(CallsignTest, TheHomeCallLeavesOutWhereTheStationIs)
+{
+    const struct {
+        const char* word;
+        const char* home;
+    } cases[] = {
+        {"DL1ABC", "DL1ABC"}, {"f/dl1abc/p", "DL1ABC"}, {"EA8/DL1ABC", "DL1ABC"}, {"VP2E/DL1ABC", "DL1ABC"},
+        {"W1AW/4", "W1AW"},   {"599", ""},              {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(home_callsign(c.word), c.home) << c.word;
+}
+
+TEST(CallsignTest, AClickedWordIsACallAReportANameOrALocatorByItsPlace)
+{
+    const struct {
+        const char* text;  // the clicked word between [ ]
+        WordKind kind;
+        const char* picked;
+    } cases[] = {
+        {"CQ DE [dl1abc/p] K", WordKind::Call, "DL1ABC/P"},
+        {"UR RST [5NN] 5NN", WordKind::Report, "599"},
+        {"UR [579] 579", WordKind::Report, "579"},
+        {"OP [JOE] JOE", WordKind::Name, "JOE"},
+        {"NAME IS [Hans] HANS", WordKind::Name, "Hans"},
+        {"NAME: [PIERRE]", WordKind::Name, "PIERRE"},
+        {"NAME [IS] JOE", WordKind::None, "IS"},
+        {"QTH [JN18DU] PARIS", WordKind::Locator, "JN18DU"},
+        {"MY LOC IS [jo62]", WordKind::Locator, "jo62"},
+        {"GRID\r\n[FN42]", WordKind::Locator, "FN42"},
+        {"QTH [PARIS]", WordKind::None, "PARIS"},    // a place is no locator
+        {"HELLO [JN18DU]", WordKind::None, "JN18DU"}, // a locator without its word could be anything
+        {"HELLO [JOE]", WordKind::None, "JOE"},
+        {"OP [DL1ABC]", WordKind::Call, "DL1ABC"},    // a call is a call wherever it stands
+        {"RST [699]", WordKind::None, "699"},
+        {"[73] TU", WordKind::None, "73"},
+    };
+    for (const auto& c : cases) {
+        std::string text = c.text;
+        const size_t open = text.find('['), close = text.find(']');
+        text.erase(close, 1);
+        text.erase(open, 1);
+        for (size_t at = open; at < close - 1; ++at) {
+            const PickedWord p = pick_word_at(text, at);
+            EXPECT_EQ(p.kind, c.kind) << c.text << " at " << at;
+            EXPECT_EQ(p.text, c.picked) << c.text;
+            EXPECT_EQ(p.span, (TextSpan{open, close - 1})) << c.text;
+        }
+    }
+    // Between words there is nothing to pick.
+    EXPECT_EQ(pick_word_at("DL1ABC  F5XYZ", 7).kind, WordKind::None);
+    EXPECT_EQ(pick_word_at("DL1ABC  F5XYZ", 7).text, "");
+}
+
 TEST(CallsignTest, ASlashAtTheEdgeOfAWordIsPunctuation)
 {
     const std::string text = "/DL1ABC/ ";
