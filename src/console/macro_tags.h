@@ -23,7 +23,8 @@ struct LogAreaFields {
     std::string QSL_edit = "Y";
     std::string QTH_note_edit;
     std::string Rcvd_exch_edit;  // under a contest: the exchange received after the report
-    // Which field a word picked from the receive pane goes to: 1 Call .. 8 QTH/Note, by a click.
+    // Which field a word picked from the receive pane goes to: 1 Call .. 8 QTH/Note, 9 the
+    // received exchange, by a click.
     uint8_t Target_field = 1;
 };
 

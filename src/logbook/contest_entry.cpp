@@ -1,7 +1,10 @@
 #include "logbook/contest_entry.h"
 
+#include <algorithm>
+
 #include "logbook/adif_values.h"
 #include "logbook/contest_journal.h"
+#include "logbook/qso_entry.h"
 #include "station/cp1252.h"
 #include "station/language.h"
 #include "station/station.h"
@@ -73,6 +76,25 @@ std::string Contest_worked_line(const Station& s, const std::string& call, const
     }
     if (bands.empty()) return english ? "not worked in " + id : "pas contacté dans " + id;
     return english ? "worked in " + id + " on " + bands : "contacté dans " + id + " sur " + bands;
+}
+
+int Pick_contest_exchange(Station& s, std::string_view word)
+{
+    const Contest* contest = contest_in_force(s.contest);
+    const std::string w = Upper_ascii(Trim_blanks(word));
+    if (!contest || w.empty() || w.size() > 5) return 0;
+    const auto all = [&](auto test) { return std::all_of(w.begin(), w.end(), [&](char c) { return test(c); }); };
+    const bool number = all([](char c) { return c >= '0' && c <= '9'; });
+    const bool letters = w.size() >= 2 && w.size() <= 3 && all([](char c) { return c >= 'A' && c <= 'Z'; });
+    std::string& exchange = s.log_fields.Rcvd_exch_edit;
+    const std::string held(Trim_blanks(exchange));
+    const bool zone_alone = !held.empty() && held.size() <= 2 &&
+                            std::all_of(held.begin(), held.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (number) exchange = w;
+    else if (letters && contest->cabrillo == CabrilloExchange::ZoneRegion && zone_alone) exchange = held + " " + w;
+    else if (letters && contest->sent == SentExchange::FixedElseSerial) exchange = w;
+    else return 0;
+    return kExchangeField;
 }
 
 bool Choose_contest(Station& s, std::string_view id, const std::string& my_exchange)

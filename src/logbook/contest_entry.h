@@ -27,6 +27,12 @@ bool Choose_contest(Station& s, std::string_view id, const std::string& my_excha
 // ..."; without one, the bands the call was worked on in the contest.
 std::string Contest_worked_line(const Station& s, const std::string& call, const std::string& band);
 
+// Under a contest, a clicked word that is no call, report, name or locator: a number (a serial,
+// a zone) becomes the received exchange; a state or province after a zone alone joins it
+// (CQ-WW-RTTY), or is the exchange itself (ARRL-RTTY). Returns kExchangeField, or 0 when the word
+// is none of these or no contest is in force.
+int Pick_contest_exchange(Station& s, std::string_view word);
+
 // Under a contest: asks before a dupe, then takes the serial and writes the journal's line.
 // False (nothing written) when the operator declines the dupe or the journal cannot be written
 // (after its message). True outside a contest.

@@ -113,6 +113,10 @@ LogArea::LogArea(Station& s, QWidget* parent) : QWidget(parent), s_(s)
 
 void LogArea::show_field(int n)
 {
+    if (n == kExchangeField) {
+        exchange_->setText(QString::fromStdString(cp1252_to_utf8(s_.log_fields.Rcvd_exch_edit)));
+        return;
+    }
     fields_[static_cast<std::size_t>(n - 1)]->setText(
         QString::fromStdString(cp1252_to_utf8(log_area_field(s_.log_fields, n))));
     if (n == 1 || n == 3) show_contest();
@@ -121,7 +125,7 @@ void LogArea::show_field(int n)
 void LogArea::show_fields()
 {
     for (int n = 1; n <= static_cast<int>(fields_.size()); ++n) show_field(n);
-    exchange_->setText(QString::fromStdString(cp1252_to_utf8(s_.log_fields.Rcvd_exch_edit)));
+    show_field(kExchangeField);
     show_contest();
 }
 
@@ -150,6 +154,7 @@ bool LogArea::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::MouseButtonPress)
         for (std::size_t i = 0; i < fields_.size(); ++i)
             if (watched == fields_[i]) s_.log_fields.Target_field = static_cast<uint8_t>(i + 1);
+    if (event->type() == QEvent::MouseButtonPress && watched == exchange_) s_.log_fields.Target_field = kExchangeField;
     return QWidget::eventFilter(watched, event);
 }
 

@@ -14,9 +14,10 @@ struct LogAreaFields;
 // The edits in field order (Target_field 1..8) with their record widths.
 constexpr std::array<int32_t, 8> kLogAreaWidth = {15, 18, 12, 10, 7, 7, 3, 140};
 constexpr int32_t kExchangeWidth = 20;  // characters of a received contest exchange
+constexpr int kExchangeField = 9;       // its number after the eight, for the picks
 constexpr std::size_t kPickLimit = 139;  // characters of a selection taken by a pick
 
-// Field n (1..8) of the log area.
+// Field n (1..8, or kExchangeField) of the log area.
 std::string& log_area_field(LogAreaFields& f, int n);
 
 // Empties every field but Mode and QSL, which return to "RTTY" and "Y".

@@ -107,7 +107,7 @@ TEST_F(Contests, RecordWritesTheJournalWithEveryContestField)
     EXPECT_EQ(r["SRX"], "");  // not a number
     // The log book's record keeps its specified layout: nothing of the contest in it.
     ASSERT_EQ(s.log.Record_count(), 1);
-    EXPECT_EQ(Split_record(s.log.record(1))[CALL], "w1aw");
+    EXPECT_EQ(Split_record(s.log.record(1))[CALL], "W1AW");
     EXPECT_EQ(s.log.record(1).size(), static_cast<size_t>(kRecordLength));
     EXPECT_TRUE(s.log_fields.Rcvd_exch_edit.empty());
 }
@@ -220,6 +220,39 @@ TEST_F(Contests, TheAdifExportOfContestContactsCarriesTheirContestFields)
     EXPECT_EQ(out.records[0]["SRX"], "17");
     EXPECT_EQ(out.records[0]["SRX_STRING"], "017");
     EXPECT_EQ(out.records[1]["CONTEST_ID"], "");
+}
+
+TEST_F(Contests, AClickedNumberOrRegionBecomesTheReceivedExchange)
+{
+    const std::string text = "DL1ABC 599 017 017 05 PA";
+    const auto click = [&](const char* word) {
+        return Pick_clicked_word(s, text, text.rfind(word));
+    };
+    EXPECT_EQ(click("017"), 0);  // no contest: the log's own picks only
+    EXPECT_EQ(s.log_fields.Rcvd_exch_edit, "");
+    const struct {
+        const char* contest;
+        std::vector<const char*> clicks;
+        const char* exchange;
+    } kCases[] = {
+        {"CQ-WPX-RTTY", {"017"}, "017"},
+        {"CQ-WPX-RTTY", {"017", "PA"}, "017"},  // letters are no serial
+        {"CQ-WW-RTTY", {"05", "PA"}, "05 PA"},  // the zone, then the state joins it
+        {"CQ-WW-RTTY", {"PA"}, ""},             // a state without its zone is not taken
+        {"ARRL-RTTY", {"PA"}, "PA"},            // a W/VE station's exchange
+    };
+    for (const auto& c : kCases) {
+        s.contest.id = c.contest;
+        s.log_fields.Rcvd_exch_edit.clear();
+        for (const char* word : c.clicks) click(word);
+        EXPECT_EQ(s.log_fields.Rcvd_exch_edit, c.exchange) << c.contest << " " << c.clicks.back();
+    }
+    EXPECT_EQ(click("599"), 5);     // a report stays a report
+    EXPECT_EQ(click("DL1ABC"), 1);  // a call stays a call
+    // A double click with the exchange field last pressed fills it as any field.
+    s.log_fields.Target_field = kExchangeField;
+    EXPECT_EQ(Pick_word(s, "123456789012345678901234"), kExchangeField);
+    EXPECT_EQ(s.log_fields.Rcvd_exch_edit, "12345678901234567890");
 }
 
 // A QSO: line cut at the columns the sponsors' template gives (Cabrillo 3.0):
