@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "console/utc_time.h"
+#include "logbook/contest_journal.h"
 #include "station/station.h"
 #include "transmit/transmit_queue.h"
 
@@ -66,7 +67,10 @@ std::optional<std::string> Valeur_balise(Station& s, std::string_view name)
         case Source::EndMarker: return std::string(1, static_cast<char>(kEndMarker));
         // Outside a contest a contest's text sends nothing in their place.
         case Source::Serial:
-            return contest_in_force(s.contest) ? serial_text(next_serial(s.contest)) : std::string();
+            if (!contest_in_force(s.contest)) return std::string();
+            // A text sent before any window read the journal (the command line) still counts on.
+            if (!s.contest.journal_read) (void)Read_contest_journal(s);
+            return serial_text(next_serial(s.contest));
         case Source::MyExchange:
             return contest_in_force(s.contest) ? s.contest.my_exchange : std::string();
         }

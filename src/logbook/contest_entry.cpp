@@ -4,6 +4,7 @@
 
 #include "logbook/adif_values.h"
 #include "logbook/contest_journal.h"
+#include "logbook/log_lock.h"
 #include "logbook/qso_entry.h"
 #include "station/cp1252.h"
 #include "station/language.h"
@@ -109,21 +110,30 @@ bool Choose_contest(Station& s, std::string_view id, const std::string& my_excha
     return written;
 }
 
-bool Journal_contest_QSO(Station& s, const QsoFields& q)
+bool Record_contest_QSO(Station& s, const QsoFields& q)
 {
-    if (!contest_in_force(s.contest)) return true;
     ContestEntry entry = Contest_entry_of(q, s.log_fields.Rcvd_exch_edit);
-    // Another program may have logged the call meanwhile: the question rests on the file.
+    // Another program may have logged the call meanwhile: the question rests on the file. It is
+    // asked before any lock is taken, since a box waiting for its answer would keep them.
     if (const Outcome read = Read_contest_journal(s); !read) {
         Report_journal_failure(s, read);
         return false;
     }
     if (is_dupe(s.contest, entry.call, entry.band) && !s.messages.confirm(dupe_question(s, entry))) return false;
-    if (const Outcome written = Append_contest_entry(s, entry); !written) {
+    // The log book's lock before the journal's, as the exports take them.
+    const LogLock log_lock(s, LockKind::Exclusive);
+    if (!log_lock.held()) {
+        log_lock.report();
+        return false;
+    }
+    ContestJournalAppend journal(s);
+    if (const Outcome written = journal.append(entry); !written) {
         Report_journal_failure(s, written);
         return false;
     }
-    return true;
+    if (Append_QSO(s)) return true;
+    if (const Outcome back = journal.take_back(); !back) s.messages.error(back.reason());
+    return false;
 }
 
 }  // namespace kavolin

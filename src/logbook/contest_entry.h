@@ -33,9 +33,11 @@ std::string Contest_worked_line(const Station& s, const std::string& call, const
 // is none of these or no contest is in force.
 int Pick_contest_exchange(Station& s, std::string_view word);
 
-// Under a contest: asks before a dupe, then takes the serial and writes the journal's line.
-// False (nothing written) when the operator declines the dupe or the journal cannot be written
-// (after its message). True outside a contest.
-bool Journal_contest_QSO(Station& s, const QsoFields& q);
+// The save of a contest contact in place of Append_QSO: asks before a dupe, then, under the log
+// book's lock and the journal's, takes the serial and writes the journal's line, then the log
+// book's record. The journal's line goes first, so that a contact whose serial went out is never
+// missing from the Cabrillo log; it is taken back when the log book refuses the record. False
+// (nothing written) when the operator declines the dupe or a write fails (after its message).
+bool Record_contest_QSO(Station& s, const QsoFields& q);
 
 }  // namespace kavolin

@@ -58,6 +58,7 @@ struct JournalFile {
     std::vector<ContestEntry> entries;
     bool exists = false;
     bool cut_off = false;  // a crash left a record unfinished at the end
+    int64_t size = 0;      // bytes
 };
 
 // The whole file as it stands; the caller holds its lock.
@@ -79,6 +80,7 @@ Outcome read_journal_file(Station& s, const std::string& name, JournalFile& out)
         if (n == 0) break;
         bytes.append(block, static_cast<size_t>(n));
     }
+    out.size = static_cast<int64_t>(bytes.size());
     const AdifContent content = Read_adi(bytes);
     for (const AdifRecord& r : content.records) out.entries.push_back(entry_of(r));
     // Bytes after the last record's line end are what a killed append left.
@@ -132,35 +134,58 @@ Outcome Read_contest_journal(Station& s)
     return {};
 }
 
-Outcome Append_contest_entry(Station& s, ContestEntry& entry)
+ContestJournalAppend::ContestJournalAppend(Station& s)
+    : s_(s),
+      contest_(contest_in_force(s.contest)),
+      name_(contest_ ? Journal_name(*contest_) : std::string()),
+      lock_(s, contest_ ? name_ : std::string(".no-contest"), LockKind::Exclusive)
 {
-    const Contest* contest = contest_in_force(s.contest);
-    if (!contest) return Outcome::failure_because("no contest in force");
-    const std::string name = Journal_name(*contest);
-    const FileLock lock(s, name, LockKind::Exclusive);
-    if (!lock.held()) return lock_failure(s, name, lock, true);
+}
+
+Outcome ContestJournalAppend::append(ContestEntry& entry)
+{
+    if (!contest_) return Outcome::failure_because("no contest in force");
+    if (!lock_.held()) return lock_failure(s_, name_, lock_, true);
     JournalFile file;
-    if (Outcome read = read_journal_file(s, name, file); !read) return read;
+    if (Outcome read = read_journal_file(s_, name_, file); !read) return read;
     // The serial comes from the file, so that two programs logging the same contest never share one.
-    s.contest.journal = std::move(file.entries);
-    s.contest.journal_read = true;
-    entry.serial = next_serial(s.contest);
+    s_.contest.journal = std::move(file.entries);
+    s_.contest.journal_read = true;
+    entry.serial = next_serial(s_.contest);
     entry.call = Upper_ascii(Trim_blanks(entry.call));
-    entry.sent_exchange = sent_exchange(*contest, s.contest, entry.serial);
-    const std::string record = Journal_record(*contest, entry);
-    const std::filesystem::path path = Data_path(s, name);
+    entry.sent_exchange = sent_exchange(*contest_, s_.contest, entry.serial);
+    const std::string record = Journal_record(*contest_, entry);
+    const std::filesystem::path path = Data_path(s_, name_);
+    std::string whole(kJournalHeader);
     if (file.exists && !file.cut_off) {
-        if (!Append_text(s, name, record)) return Outcome::failure(errno, path.string());
+        size_before_ = file.size;
+        if (!Append_text(s_, name_, record)) return Outcome::failure(errno, path.string());
     } else {
         // A new journal, or one a crash cut off: written whole beside it and renamed into place.
-        std::string whole(kJournalHeader);
-        for (const ContestEntry& e : s.contest.journal) whole += Journal_record(*contest, e);
+        for (const ContestEntry& e : s_.contest.journal) whole += Journal_record(*contest_, e);
+        size_before_ = static_cast<int64_t>(whole.size());
         whole += record;
-        FileReplacement out(s, name, 0644);
+        FileReplacement out(s_, name_, 0644);
         if (!out.open() || !out.write(whole) || !out.commit(false)) return Outcome::failure(out.error(), path.string());
     }
-    s.contest.journal.push_back(entry);
+    s_.contest.journal.push_back(entry);
     return {};
+}
+
+Outcome ContestJournalAppend::take_back()
+{
+    if (size_before_ < 0) return {};
+    if (const int error = Truncate_file(s_, name_, size_before_); error != 0)
+        return Outcome::failure(error, Data_path(s_, name_).string());
+    size_before_ = -1;
+    if (!s_.contest.journal.empty()) s_.contest.journal.pop_back();
+    return {};
+}
+
+Outcome Append_contest_entry(Station& s, ContestEntry& entry)
+{
+    ContestJournalAppend append(s);
+    return append.append(entry);
 }
 
 ContestContacts::ContestContacts(Station& s)

@@ -15,6 +15,7 @@
 #include "logbook/adif_values.h"
 
 #include "logbook/contests.h"
+#include "logbook/file_lock.h"
 #include "station/outcome.h"
 
 namespace kavolin {
@@ -30,9 +31,31 @@ std::string Journal_record(const Contest& contest, const ContestEntry& entry);
 // not there yet is an empty one; a last record cut off by a crash is left out.
 Outcome Read_contest_journal(Station& s);
 
-// Takes the next serial for `entry` (one past the highest in the file, whoever wrote it), makes
-// its sent exchange, and appends it to the journal of the contest in force, on disk before it
-// returns. On success the entry is also the last of s.contest.journal.
+// An append to the journal of the contest in force, its exclusive lock held from the read to the
+// end of the object, so that the log book's record can follow under the same lock and the entry
+// be taken back when the log book refuses it.
+class ContestJournalAppend {
+public:
+    explicit ContestJournalAppend(Station& s);
+    ContestJournalAppend(const ContestJournalAppend&) = delete;
+    ContestJournalAppend& operator=(const ContestJournalAppend&) = delete;
+
+    // Takes the next serial for `entry` (one past the highest in the file, whoever wrote it),
+    // makes its sent exchange, and appends it, on disk before it returns. On success the entry is
+    // also the last of s.contest.journal.
+    Outcome append(ContestEntry& entry);
+    // The entry appended, removed again; the journal is as it was before, whole records only.
+    Outcome take_back();
+
+private:
+    Station& s_;
+    const Contest* contest_;
+    std::string name_;
+    FileLock lock_;
+    int64_t size_before_ = -1;  // bytes of the journal without the entry appended
+};
+
+// One append, the lock let go at once.
 Outcome Append_contest_entry(Station& s, ContestEntry& entry);
 
 // The contest contacts of every journal in the data folder, by call, date and time, for the log

@@ -95,9 +95,7 @@ bool Record_QSO(Station& s)
         q[static_cast<std::size_t>(n)] = log_area_field(s.log_fields, n).substr(0, width);
     }
     q[CALL] = upper_callsign(q[CALL]);
-    // The journal first: a contest contact whose serial went out is never lost to the Cabrillo log.
-    if (!Journal_contest_QSO(s, q)) return false;
-    if (!Append_QSO(s)) return false;
+    if (!(contest_in_force(s.contest) ? Record_contest_QSO(s, q) : Append_QSO(s))) return false;
     Clear_QSO_fields(s);
     return true;
 }

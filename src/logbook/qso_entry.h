@@ -39,8 +39,8 @@ std::string Worked_before_line(Station& s);
 // "dd/mm/yy hh:mm:ss", the 17 characters of a record's UTC field, from the station's clock.
 std::string QSO_UTC_field(Station& s);
 
-// The save: Current_QSO from the fields and the UTC time, then, under a contest, the dupe
-// question and the contest journal's line (Journal_contest_QSO), then Append_QSO. An empty Freq takes
+// The save: Current_QSO from the fields and the UTC time, then Append_QSO, or under a contest
+// Record_contest_QSO (the dupe question, the journal's line, then the record). An empty Freq takes
 // the rig's last reading when a rig is watched. The fields are
 // cleared only when the record was written; otherwise they stay as typed, so that the operator
 // can save again once Append_QSO's message has been read.

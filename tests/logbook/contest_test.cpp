@@ -206,6 +206,21 @@ TEST_F(Contests, AJournalThatCannotBeWrittenRecordsNothing)
     EXPECT_NE(messages.shown.back().text.find("contest-DX-SERIAL.adi"), std::string::npos);
 }
 
+TEST_F(Contests, AContactTheLogBookRefusesIsTakenBackFromTheJournal)
+{
+    use("DX-SERIAL");
+    ASSERT_TRUE(record("G3ABC", "14085", "001"));
+    const std::string before = read("contest-DX-SERIAL.adi");
+    s.files.write_allowed = [](const std::filesystem::path& p) { return p.filename() != kOwnLogName; };
+    EXPECT_FALSE(record("F5XYZ", "14085", "002"));
+    EXPECT_EQ(read("contest-DX-SERIAL.adi"), before);
+    EXPECT_EQ(s.contest.journal.size(), 1u);
+    s.files.write_allowed = nullptr;
+    ASSERT_TRUE(record("F5XYZ", "14085", "002"));
+    EXPECT_EQ(s.contest.journal.back().serial, 2);  // the refused contact took no serial
+    EXPECT_EQ(s.log.Record_count(), 2);
+}
+
 TEST_F(Contests, TheAdifExportOfContestContactsCarriesTheirContestFields)
 {
     use("CQ-WPX-RTTY");
