@@ -46,7 +46,7 @@ bool take_contest_option(const std::string& a, const char* value, ContestOverrid
     if (a != "--contest" && a != "--my-exch") return false;
     std::string ids = "none";
     for (const Contest& c : contests()) ids += ", " + std::string(c.id);
-    if (!value) {
+    if (!value || (a == "--contest" && !*value)) {
         problem = a == "--contest" ? "--contest needs a contest (" + ids + ")" : "--my-exch needs the exchange you send";
         return true;
     }
