@@ -119,6 +119,8 @@ int run_command_line(int argc, char** argv, CommandContext* windowed)
         const std::string a = argv[i];
         std::string option, attached;
         const bool has_value = split_attached_value(a, option, attached);
+        const std::string name = has_value ? option : a;
+        const char* value = has_value ? attached.c_str() : i + 1 < argc ? argv[i + 1] : nullptr;
         if (a == "--dir" || (has_value && option == "--dir")) {
             if ((!has_value && i + 1 >= argc) || (has_value && attached.empty())) {
                 print_usage_error("--dir needs a directory", kGlobalUsage);
@@ -133,18 +135,8 @@ int run_command_line(int argc, char** argv, CommandContext* windowed)
                 return 2;
             }
         } else if (std::string problem;
-                   take_station_option(has_value ? option : a,
-                                       has_value ? attached.c_str() : i + 1 < argc ? argv[i + 1] : nullptr,
-                                       context.station, problem)) {
-            if (!problem.empty()) {
-                print_usage_error(problem, kGlobalUsage);
-                return 2;
-            }
-            if (!has_value) ++i;
-        } else if (std::string problem;
-                   take_contest_option(has_value ? option : a,
-                                       has_value ? attached.c_str() : i + 1 < argc ? argv[i + 1] : nullptr,
-                                       context.contest, problem)) {
+                   take_station_option(name, value, context.station, problem) ||
+                   take_contest_option(name, value, context.contest, problem)) {
             if (!problem.empty()) {
                 print_usage_error(problem, kGlobalUsage);
                 return 2;
