@@ -130,8 +130,9 @@ Outcome Export_cabrillo(Station& s, const std::string& name, CabrilloSummary& su
 std::string Cabrillo_summary_text(uint8_t langue, const CabrilloSummary& summary)
 {
     const bool english = langue == kEnglish;
-    std::string text = std::to_string(summary.written) +
-                       (english ? " contacts in the Cabrillo log" : " contacts dans le journal Cabrillo");
+    const char* contacts = summary.written == 1 ? " contact" : " contacts";
+    std::string text = std::to_string(summary.written) + contacts +
+                       (english ? " in the Cabrillo log" : " dans le journal Cabrillo");
     if (summary.band_edge > 0)
         text += english ? ", " + std::to_string(summary.band_edge) + " of them without frequency, at their band's edge"
                         : ", dont " + std::to_string(summary.band_edge) + " sans fréquence, au bord de leur bande";

@@ -52,7 +52,11 @@ LogArea::LogArea(Station& s, QWidget* parent) : QWidget(parent), s_(s)
         row->addWidget(fields_[i], kEditWidth[i] > 0 ? 0 : 1);
         if (i == 0) {
             dupe_ = named(new QLabel, "Dupe_mark");
-            dupe_->setStyleSheet("QLabel { color: white; background: #c62828; font-weight: bold; padding: 0 3px; }");
+            // Small, so that the French word keeps the row within the window's width.
+            dupe_->setStyleSheet("QLabel { color: white; background: #c62828; font-weight: bold; padding: 0 1px; }");
+            QFont small = dupe_->font();
+            small.setPointSizeF(small.pointSizeF() * 0.8);
+            dupe_->setFont(small);
             dupe_->hide();
             row->addWidget(dupe_);
         }
@@ -66,7 +70,7 @@ LogArea::LogArea(Station& s, QWidget* parent) : QWidget(parent), s_(s)
     contest_row_ = named(new QWidget, "Contest_row");
     auto* contest = new QHBoxLayout(contest_row_);
     contest->setContentsMargins(0, 0, 0, 0);
-    contest->setSpacing(4);
+    contest->setSpacing(10);
     contest_name_ = named(new QLabel, "Contest_name");
     serial_ = named(new QLabel, "Contest_serial");
     exchange_label_ = named(new QLabel, "Contest_exchange_label");

@@ -240,12 +240,14 @@ void TForm8::build()
 
     auto* changes = row_of({Modification, Suppression_QSO, Suppression, Compression, Archivage, Import_ADIF});
     changes->addStretch(1);
+    // The export rows are full: the contest's own export stands where there is room.
+    changes->addWidget(EXPORT_CABRILLO);
     changes->addWidget(Abandon);
 
     auto* exports = new QHBoxLayout;
     exports->addLayout(over(Label4, row_of({Editeur_nom_de_fichier_texte, Label5, Export_TXT})));
     exports->addSpacing(24);
-    exports->addLayout(over(Label8, row_of({Editeur_nom_de_fichier_ADIF, Label9, EXPORT_ADI, EXPORT_ADIF3, EXPORT_ADX, EXPORT_CABRILLO})));
+    exports->addLayout(over(Label8, row_of({Editeur_nom_de_fichier_ADIF, Label9, EXPORT_ADI, EXPORT_ADIF3, EXPORT_ADX})));
     exports->addStretch(1);
 
     auto* layout = new QVBoxLayout(this);

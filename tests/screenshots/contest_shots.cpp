@@ -4,6 +4,8 @@
 #include "console/rxtx_window.h"
 #include "logbook/contest_journal.h"
 #include "logbook/contest_window.h"
+#include "logbook/log_file.h"
+#include "logbook/logbook_window.h"
 #include "screenshots/screenshot.h"
 #include "sound/wave_file_device.h"
 #include "sound/wave_file_output.h"
@@ -48,6 +50,15 @@ KAVOLIN_SHOT("rxtx_window_contest", [](ShotContext& c) -> std::unique_ptr<QWidge
     if (!window->open_window(nullptr, QSize(1024, 768))) return nullptr;
     QTest::qWait(500);
     return window;
+});
+
+// The log book window under a contest: its Cabrillo button beside the ADIF ones.
+KAVOLIN_SHOT("logbook_window_contest", [](ShotContext& c) -> std::unique_ptr<QWidget> {
+    contest_under_way(c.station);
+    Reload_log(c.station);
+    auto w = std::make_unique<TForm8>(c.station);
+    w->activate();
+    return w;
 });
 
 KAVOLIN_SHOT("contest_window", [](ShotContext& c) -> std::unique_ptr<QWidget> {
