@@ -20,7 +20,7 @@ namespace kavolin {
 
 ContestWindow::ContestWindow(Station& s, QWidget* parent) : QDialog(parent), s_(s)
 {
-    setObjectName("Concours");
+    setObjectName("Contest_window");
     auto* v = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     contest_label_ = named(new QLabel, "Contest_label");
