@@ -215,8 +215,6 @@ int export_cabrillo(const CommandContext& context, const std::string& name_utf8)
     }
     s.messages.information(Progress_text(s.Langue, LogProgress::Exported));
     s.messages.information(Cabrillo_summary_text(s.Langue, summary));
-    if (Trim_right(s.personal.fields[kMyCall]).empty())
-        std::fprintf(stderr, "kavolin: CALLSIGN is empty: the personal data hold no call of yours\n");
     return 0;
 }
 

@@ -87,6 +87,7 @@ std::string Cabrillo_text(const Contest& contest, const std::vector<ContestEntry
 {
     summary = {};
     const std::string call = Upper_ascii(Ascii_form(Trim_blanks(my_call)));
+    summary.without_callsign = call.empty();
     std::string out = "START-OF-LOG: 3.0\r\n";
     out += "CREATED-BY: KAVOLIN " KAVOLIN_VERSION "\r\n";
     out += "CONTEST: " + std::string(contest.id) + "\r\n";
@@ -144,7 +145,11 @@ std::string Cabrillo_summary_text(uint8_t langue, const CabrilloSummary& summary
         for (const std::string& c : summary.left_out) text += " " + c + ";";
         text.pop_back();
     }
-    return text + ".";
+    text += ".";
+    if (summary.without_callsign)
+        text += english ? " CALLSIGN is empty: the personal data hold no call of yours."
+                        : " CALLSIGN est vide : les données personnelles ne donnent pas votre indicatif.";
+    return text;
 }
 
 }  // namespace kavolin

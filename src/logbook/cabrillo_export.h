@@ -18,6 +18,7 @@ struct CabrilloSummary {
     int32_t written = 0;        // QSO: lines
     int32_t band_edge = 0;      // of them, contacts with a band but no frequency: the band's edge
     std::vector<std::string> left_out;  // contacts without frequency or band, "CALL yyyy-mm-dd hhmm"
+    bool without_callsign = false;      // the personal data hold no call: CALLSIGN and the sent calls empty
 };
 
 // The whole file's text for the contest's journal entries; `my_call` and `locator` Windows-1252.

@@ -137,15 +137,15 @@ Outcome Read_contest_journal(Station& s)
 ContestJournalAppend::ContestJournalAppend(Station& s)
     : s_(s),
       contest_(contest_in_force(s.contest)),
-      name_(contest_ ? Journal_name(*contest_) : std::string()),
-      lock_(s, contest_ ? name_ : std::string(".no-contest"), LockKind::Exclusive)
+      name_(contest_ ? Journal_name(*contest_) : std::string())
 {
+    if (contest_) lock_.emplace(s, name_, LockKind::Exclusive);
 }
 
 Outcome ContestJournalAppend::append(ContestEntry& entry)
 {
     if (!contest_) return Outcome::failure_because("no contest in force");
-    if (!lock_.held()) return lock_failure(s_, name_, lock_, true);
+    if (!lock_->held()) return lock_failure(s_, name_, *lock_, true);
     JournalFile file;
     if (Outcome read = read_journal_file(s_, name_, file); !read) return read;
     // The serial comes from the file, so that two programs logging the same contest never share one.

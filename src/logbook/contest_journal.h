@@ -7,6 +7,7 @@
 // Written as the log book is: under an exclusive lock beside it from the read to the write, one
 // record a line appended and on disk before the contact counts as recorded, and a file cut off by
 // a crash rewritten whole beside it and renamed into place before anything is added to it.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -51,7 +52,7 @@ private:
     Station& s_;
     const Contest* contest_;
     std::string name_;
-    FileLock lock_;
+    std::optional<FileLock> lock_;  // none outside a contest
     int64_t size_before_ = -1;  // bytes of the journal without the entry appended
 };
 

@@ -339,7 +339,8 @@ TEST_F(LogBookWindow, UnderAContestTheCabrilloButtonWritesTheSponsorsLog)
     type("Editeur_nom_de_fichier_ADIF", "wpx");
     click("EXPORT_CABRILLO");
     EXPECT_EQ(label("Label6"), "File export finished!");
-    EXPECT_EQ(messages.texts().back(), "1 contact in the Cabrillo log.");
+    EXPECT_EQ(messages.texts().back(),
+              "1 contact in the Cabrillo log. CALLSIGN is empty: the personal data hold no call of yours.");
     EXPECT_EQ(label("Label1").toStdString(), "Written: " + (std::filesystem::absolute(dir.path()) / "wpx.log").string());
     EXPECT_NE(read("wpx.log").find("QSO: 14085 RY 2026-02-14 1200"), std::string::npos) << read("wpx.log");
 
