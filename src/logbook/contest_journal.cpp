@@ -50,6 +50,7 @@ ContestEntry entry_of(const AdifRecord& r)
     e.serial = all_digits(stx) && stx.size() < 9 ? std::stoi(stx) : 0;
     e.sent_exchange = text("STX_STRING");
     e.rcvd_exchange = text("SRX_STRING");
+    e.contest_id = text("CONTEST_ID");
     if (e.rcvd_exchange.empty()) e.rcvd_exchange = text("SRX");
     return e;
 }
@@ -154,6 +155,7 @@ Outcome ContestJournalAppend::append(ContestEntry& entry)
     entry.serial = next_serial(s_.contest);
     entry.call = Upper_ascii(Trim_blanks(entry.call));
     entry.sent_exchange = sent_exchange(*contest_, s_.contest, entry.serial);
+    entry.contest_id = std::string(contest_->id);
     const std::string record = Journal_record(*contest_, entry);
     const std::filesystem::path path = Data_path(s_, name_);
     std::string whole(kJournalHeader);
@@ -190,15 +192,18 @@ Outcome Append_contest_entry(Station& s, ContestEntry& entry)
 
 ContestContacts::ContestContacts(Station& s)
 {
-    for (const Contest& contest : contests()) {
-        const std::string name = Journal_name(contest);
-        if (!File_exists(s, name)) continue;
+    // The journals of the contests in the table, and those set aside after earlier events.
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(s.directory, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!name.starts_with("contest-") || !name.ends_with(".adi")) continue;
         const FileLock lock(s, name, LockKind::Shared);
         JournalFile file;
         if (!lock.held() || !read_journal_file(s, name, file)) continue;
         for (const ContestEntry& e : file.entries) {
+            if (e.contest_id.empty()) continue;
             std::vector<AdifField>& f = by_contact_[e.call + " " + e.date + " " + e.time];
-            f = {{"CONTEST_ID", std::string(contest.id)}, {"STX", std::to_string(e.serial)}};
+            f = {{"CONTEST_ID", cp1252_to_utf8(e.contest_id)}, {"STX", std::to_string(e.serial)}};
             if (!e.sent_exchange.empty()) f.push_back({"STX_STRING", cp1252_to_utf8(e.sent_exchange)});
             if (all_digits(e.rcvd_exchange) && e.rcvd_exchange.size() < 10)
                 f.push_back({"SRX", std::to_string(std::stol(e.rcvd_exchange))});
@@ -217,6 +222,32 @@ void ContestContacts::add_fields(std::vector<AdifField>& fields) const
     };
     const auto found = by_contact_.find(data("CALL") + " " + data("QSO_DATE") + " " + data("TIME_ON"));
     if (found != by_contact_.end()) fields.insert(fields.end(), found->second.begin(), found->second.end());
+}
+
+Outcome Start_new_journal(Station& s, std::string& set_aside)
+{
+    set_aside.clear();
+    const Contest* contest = contest_in_force(s.contest);
+    if (!contest) return Outcome::failure_because("no contest in force");
+    const std::string name = Journal_name(*contest);
+    const FileLock lock(s, name, LockKind::Exclusive);
+    if (!lock.held()) return lock_failure(s, name, lock, true);
+    JournalFile file;
+    if (Outcome read = read_journal_file(s, name, file); !read) return read;
+    if (!file.entries.empty()) {
+        const std::string stem = "contest-" + std::string(contest->id) + "-" + file.entries.front().date;
+        std::string aside = stem + ".adi";
+        for (int n = 2; File_exists(s, aside); ++n) aside = stem + "-" + std::to_string(n) + ".adi";
+        try {
+            Rename_replacing(s, name, aside);
+        } catch (const IoFailure& f) {
+            return Outcome::failure(f.error_number(), Data_path(s, name).string());
+        }
+        set_aside = aside;
+    }
+    s.contest.journal.clear();
+    s.contest.journal_read = true;
+    return {};
 }
 
 void Report_journal_failure(Station& s, const Outcome& failure)

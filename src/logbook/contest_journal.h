@@ -59,6 +59,13 @@ private:
 // One append, the lock let go at once.
 Outcome Append_contest_entry(Station& s, ContestEntry& entry);
 
+// A new event of the contest in force starts from an empty journal: the journal is renamed,
+// under its lock, after the date of its first contact ("contest-CQ-WPX-RTTY-20270109.adi", then
+// "-2", "-3" ... when that name is taken), so that the serial starts at 001 again and the earlier
+// event's contacts stay on disk (and in the ADIF exports). `set_aside` gets the new name; a
+// journal that holds no contact is left where it is, and is no failure.
+Outcome Start_new_journal(Station& s, std::string& set_aside);
+
 // The contest contacts of every journal in the data folder, by call, date and time, for the log
 // book's ADIF exports: a record they match gains CONTEST_ID and the serials and exchanges.
 class ContestContacts {

@@ -41,6 +41,11 @@ ContestWindow::ContestWindow(Station& s, QWidget* parent) : QDialog(parent), s_(
     journal_ = named(new QLabel, "Contest_journal");
     journal_->setWordWrap(true);
     v->addWidget(journal_);
+    new_journal_ = named(new QPushButton, "New_journal");
+    auto* journal_row = new QHBoxLayout;
+    journal_row->addWidget(new_journal_);
+    journal_row->addStretch();
+    v->addLayout(journal_row);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     ok_ = named(new QPushButton, "OK");
@@ -52,6 +57,7 @@ ContestWindow::ContestWindow(Station& s, QWidget* parent) : QDialog(parent), s_(
 
     connect(contest_, &QComboBox::currentIndexChanged, this, [this] { show_choice(); });
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(new_journal_, &QPushButton::clicked, this, [this] { start_new_journal(); });
     connect(ok_, &QPushButton::clicked, this, [this] {
         // A settings file that cannot be written was reported; the choice holds for this run.
         (void)Choose_contest(s_, contest_->currentData().toString().toStdString(),
@@ -87,6 +93,9 @@ void ContestWindow::retranslate()
     my_exchange_->setPlaceholderText(in_language(l, "zone, state or province", "zone, État ou province"));
     ok_->setText("OK");
     cancel_->setText(in_language(l, "Cancel", "Annuler"));
+    new_journal_->setText(in_language(l, "New event...", "Nouvelle édition..."));
+    new_journal_->setToolTip(in_language(l, "The journal is set aside: the serial starts again at 001",
+                                         "Le journal est mis de côté : le numéro repart de 001"));
     show_choice();
 }
 
@@ -96,6 +105,7 @@ void ContestWindow::show_choice()
     const Contest* c = find_contest(contest_->currentData().toString().toStdString());
     my_exchange_->setEnabled(c != nullptr);
     if (!c) {
+        new_journal_->hide();
         exchange_is_->clear();
         journal_->setText(in_language(l, "Without a contest the log book works as it always has.",
                                       "Sans concours le carnet de trafic fonctionne comme toujours."));
@@ -104,13 +114,33 @@ void ContestWindow::show_choice()
     exchange_is_->setText(QString::fromUtf8(std::string(l == kEnglish ? c->exchange_en : c->exchange_fr).c_str()));
     // What the journal held when it was last read: only the contest in force has been read.
     const bool in_force = s_.contest.id == c->id && s_.contest.journal_read;
+    new_journal_->setVisible(in_force);
+    new_journal_->setEnabled(in_force && !s_.contest.journal.empty());
     const std::size_t count = in_force ? s_.contest.journal.size() : 0;
     const std::string serial = serial_text(in_force ? next_serial(s_.contest) : 1);
     const std::string file = cp1252_to_utf8(Journal_name(*c));
+    const std::string contacts = std::to_string(count) + (count == 1 ? " contact" : " contacts");
     journal_->setText(QString::fromUtf8(
-        (l == kEnglish ? "Journal " + file + ": " + std::to_string(count) + " contacts, next serial " + serial
-                       : "Journal " + file + " : " + std::to_string(count) + " contacts, prochain numéro " + serial)
+        (l == kEnglish ? "Journal " + file + ": " + contacts + ", next serial " + serial
+                       : "Journal " + file + " : " + contacts + ", prochain numéro " + serial)
             .c_str()));
+}
+
+void ContestWindow::start_new_journal()
+{
+    const uint8_t l = s_.Langue;
+    const std::string id = s_.contest.id;
+    if (!s_.messages.confirm(l == kEnglish ? "Start a new event of " + id +
+                                                 "? Its journal is set aside and the serial starts again at 001."
+                                           : "Commencer une nouvelle édition de " + id +
+                                                 " ? Son journal est mis de côté et le numéro repart de 001."))
+        return;
+    std::string aside;
+    if (const Outcome done = Start_new_journal(s_, aside); !done) Report_journal_failure(s_, done);
+    else if (!aside.empty())
+        s_.messages.information((l == kEnglish ? "The earlier journal is now " : "L'ancien journal est maintenant ") +
+                                cp1252_to_utf8(aside));
+    show_choice();
 }
 
 }  // namespace kavolin

@@ -24,6 +24,7 @@ public:
 
 private:
     void show_choice();
+    void start_new_journal();
 
     Station& s_;
     QLabel *contest_label_ = nullptr, *exchange_is_ = nullptr, *my_exchange_label_ = nullptr;
@@ -31,6 +32,7 @@ private:
     QComboBox* contest_ = nullptr;
     QLineEdit* my_exchange_ = nullptr;
     QPushButton *ok_ = nullptr, *cancel_ = nullptr;
+    QPushButton* new_journal_ = nullptr;  // for the contest in force only
 };
 
 }  // namespace kavolin

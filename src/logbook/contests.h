@@ -48,6 +48,7 @@ struct ContestEntry {
     std::string rst_sent, rst_rcvd;
     int32_t serial = 0;        // the serial number this contact took
     std::string sent_exchange, rcvd_exchange;  // the words after the report
+    std::string contest_id;    // as the journal's line names it
 };
 
 // The command line's --contest and --my-exch, over kavolin.conf for the run.

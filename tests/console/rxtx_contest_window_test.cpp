@@ -105,6 +105,17 @@ TEST_F(RxTxContestTest, TheContestWindowPutsAContestInForceAndKeepsItInTheSettin
     EXPECT_NE(conf.find("contest = CQ-WW-RTTY"), std::string::npos) << conf;
     EXPECT_NE(conf.find("contest_exchange = 05 PA"), std::string::npos) << conf;
 
+    // A new event: the journal set aside, the serial back at 001.
+    work(QStringLiteral("K1AB"), QStringLiteral("14085"), QStringLiteral("05 MA"));
+    contest.fill();
+    auto* journal = contest.findChild<QLabel*>("Contest_journal");
+    EXPECT_NE(journal->text().indexOf(QStringLiteral("1 contact, next serial 002")), -1) << journal->text().toStdString();
+    QTest::mouseClick(contest.findChild<QPushButton*>("New_journal"), Qt::LeftButton);
+    EXPECT_EQ(messages.shown.back().kind, "information");
+    EXPECT_FALSE(std::filesystem::exists(dir / "contest-CQ-WW-RTTY.adi"));
+    EXPECT_NE(journal->text().indexOf(QStringLiteral("0 contacts, next serial 001")), -1) << journal->text().toStdString();
+    EXPECT_FALSE(contest.findChild<QPushButton*>("New_journal")->isEnabled());
+
     // None: the log area is as it always was.
     contest.fill();
     choice->setCurrentIndex(0);

@@ -221,6 +221,32 @@ TEST_F(Contests, AContactTheLogBookRefusesIsTakenBackFromTheJournal)
     EXPECT_EQ(s.log.Record_count(), 2);
 }
 
+TEST_F(Contests, ANewEventSetsTheJournalAsideAndStartsTheSerialAgain)
+{
+    use("DX-SERIAL");
+    std::string aside;
+    ASSERT_TRUE(Start_new_journal(s, aside));
+    EXPECT_EQ(aside, "");  // nothing to set aside yet
+    ASSERT_TRUE(record("G3ABC", "14085", "001"));
+    ASSERT_TRUE(record("F5XYZ", "14085", "002"));
+    ASSERT_TRUE(Start_new_journal(s, aside));
+    EXPECT_EQ(aside, "contest-DX-SERIAL-20270109.adi");
+    EXPECT_FALSE(exists("contest-DX-SERIAL.adi"));
+    EXPECT_EQ(journal("DX-SERIAL-20270109").records.size(), 2u);
+    EXPECT_EQ(Developpe_balises(s, "<NR>"), "001");
+    ASSERT_TRUE(record("G3ABC", "14085", "001"));  // no dupe in the new event
+    EXPECT_EQ(s.contest.journal.back().serial, 1);
+    ASSERT_TRUE(Start_new_journal(s, aside));
+    EXPECT_EQ(aside, "contest-DX-SERIAL-20270109-2.adi");  // the same day's earlier event is kept
+
+    // The exports still know the contacts of the events set aside.
+    ASSERT_TRUE(Export_ADIF3(s, "out"));
+    const AdifContent out = Read_adi(read("out.adi"));
+    ASSERT_EQ(out.records.size(), 3u);
+    for (const AdifRecord& r : out.records) EXPECT_EQ(r["CONTEST_ID"], "DX-SERIAL");
+    EXPECT_EQ(out.records[1]["STX"], "2");
+}
+
 TEST_F(Contests, TheAdifExportOfContestContactsCarriesTheirContestFields)
 {
     use("CQ-WPX-RTTY");
