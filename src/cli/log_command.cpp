@@ -186,9 +186,36 @@ int add_record(const CommandContext& context, const CommandArgs& args)
     return 0;
 }
 
-// The Cabrillo log of the contest in force, from its journal.
-int export_cabrillo(const CommandContext& context, const std::string& name_utf8)
+// The Cabrillo log of the contest in force, from its journal; the header lines left to the
+// operator from options named after them (--category-power LOW).
+int export_cabrillo(const CommandContext& context, const CommandArgs& args)
 {
+    CabrilloHeader header;
+    const auto take_header = [&](const CommandArgs& a, std::size_t& i, std::string& problem) {
+        for (const char* tag : kCabrilloOperatorLines) {
+            const std::string option = "--" + Lower_ascii(tag);
+            if (a[i] != option) continue;
+            std::string value;
+            if (!option_value(a, i, "a value", value, problem)) return true;
+            const bool printable =
+                std::all_of(value.begin(), value.end(), [](char c) { return c >= ' ' && c <= '~'; });
+            if (!printable) problem = option + " wants ASCII text on one line, as Cabrillo is";
+            else header[tag] = value;
+            return true;
+        }
+        return false;
+    };
+    CommandOptions options;
+    if (!parse_command_options(args, kOperands, command_usage("log"), options, take_header)) return 2;
+    if (options.operands.size() != 1) {
+        print_usage_error(options.operands.empty() ? "log export-cabrillo needs NAME, the name of the export without its extension"
+                                                   : "log export-cabrillo takes one NAME, not " +
+                                                         std::to_string(options.operands.size()) +
+                                                         " (quote a name with spaces)",
+                          command_usage("log"));
+        return 2;
+    }
+    const std::string& name_utf8 = options.operands[0];
     CommandStation command(context);
     Station& s = command.station;
     choose_from_configuration(s);
@@ -208,7 +235,7 @@ int export_cabrillo(const CommandContext& context, const std::string& name_utf8)
     // Without personal data CALLSIGN stays empty for the operator to fill; nothing is made for it.
     if (File_exists(s, kPersonalDataFile)) (void)Charge_donnees_perso(s);
     CabrilloSummary summary;
-    if (const Outcome written = Export_cabrillo(s, name, summary); !written) {
+    if (const Outcome written = Export_cabrillo(s, name, summary, header); !written) {
         Report_problem_to_write(s);
         s.messages.error(written.reason());
         return 1;
@@ -442,7 +469,8 @@ std::string log_arguments_problem(const CommandArgs& args)
 
 int run_log_command(const CommandContext& context, const CommandArgs& args)
 {
-    if (args.size() == 2 && args[0] == "export-cabrillo") return export_cabrillo(context, args[1]);
+    if (!args.empty() && args[0] == "export-cabrillo")
+        return export_cabrillo(context, CommandArgs(args.begin() + 1, args.end()));
     if (!args.empty() && (args[0] == "add" || args[0] == "list" || args[0] == "worked")) {
         const CommandArgs rest(args.begin() + 1, args.end());
         if (args[0] == "worked") return worked_call(context, rest);

@@ -83,7 +83,8 @@ std::string Cabrillo_qso_line(const Contest& contest, const ContestEntry& e, con
 }
 
 std::string Cabrillo_text(const Contest& contest, const std::vector<ContestEntry>& journal,
-                          const std::string& my_call, const std::string& locator, CabrilloSummary& summary)
+                          const std::string& my_call, const std::string& locator, CabrilloSummary& summary,
+                          const CabrilloHeader& header)
 {
     summary = {};
     const std::string call = Upper_ascii(Ascii_form(Trim_blanks(my_call)));
@@ -94,10 +95,10 @@ std::string Cabrillo_text(const Contest& contest, const std::vector<ContestEntry
     out += "CALLSIGN: " + call + "\r\n";
     out += "GRID-LOCATOR: " + Upper_ascii(Ascii_form(Trim_blanks(locator))) + "\r\n";
     out += "CATEGORY-MODE: RTTY\r\n";
-    for (const char* left : {"CATEGORY-OPERATOR", "CATEGORY-ASSISTED", "CATEGORY-BAND", "CATEGORY-POWER",
-                             "CATEGORY-STATION", "CATEGORY-TRANSMITTER", "CLAIMED-SCORE", "OPERATORS", "NAME",
-                             "EMAIL"})
-        out += std::string(left) + ": \r\n";
+    for (const char* tag : kCabrilloOperatorLines) {
+        const auto given = header.find(tag);
+        out += std::string(tag) + ": " + (given == header.end() ? std::string() : given->second) + "\r\n";
+    }
     for (const ContestEntry& e : journal) {
         const std::string line = Cabrillo_qso_line(contest, e, call);
         if (line.empty()) {
@@ -114,13 +115,14 @@ std::string Cabrillo_text(const Contest& contest, const std::vector<ContestEntry
     return out;
 }
 
-Outcome Export_cabrillo(Station& s, const std::string& name, CabrilloSummary& summary)
+Outcome Export_cabrillo(Station& s, const std::string& name, CabrilloSummary& summary,
+                        const CabrilloHeader& header)
 {
     const Contest* contest = contest_in_force(s.contest);
     if (!contest) return Outcome::failure_because(choose(s.Langue, "no contest in force", "aucun concours en cours"));
     if (Outcome read = Read_contest_journal(s); !read) return read;
     const std::string text = Cabrillo_text(*contest, s.contest.journal, s.personal.fields[kMyCall],
-                                           s.personal.fields[kMyLocator], summary);
+                                           s.personal.fields[kMyLocator], summary, header);
     const std::string file = name + ".log";
     FileReplacement out(s, file, 0666, NewFileName::OwnName);
     if (!out.open() || !out.write(text) || !out.commit(false))

@@ -199,6 +199,8 @@ TEST_F(LogCommand, ContestOptionsThatCannotBeTakenAreAWrongCommandLine)
         {"", "add --call K1AB --rcvd-exch 5", "--rcvd-exch is for a contest"},
         {"--contest none", "add --call K1AB --rcvd-exch 5", "--rcvd-exch is for a contest"},
         {"", "export-cabrillo x", "log export-cabrillo needs a contest"},
+        {"--contest DX-SERIAL", "export-cabrillo", "log export-cabrillo needs NAME"},
+        {"--contest DX-SERIAL", "export-cabrillo x --name \"$(printf 'Jean\\tX')\"", "--name wants ASCII text on one line"},
         {"--contest DX-SERIAL", "add --call K1AB --rcvd-exch 123456789012345678901", "--rcvd-exch is longer than"},
     };
     write(kOwnSettingsFile, "contest = none\n");
@@ -226,10 +228,13 @@ TEST_F(LogCommand, AContestFromTheSettingsOrTheOptionLogsSerialsRefusesDupesAndE
     worked = run("worked K1AB --band 15m");
     EXPECT_NE(worked.output.find("not a dupe in CQ-WPX-RTTY on 15m\n"), std::string::npos) << worked.output;
 
-    const Run exported = run("export-cabrillo wpx");
+    const Run exported = run("export-cabrillo wpx --category-power LOW --operators 'F6ABC F5XYZ'");
     EXPECT_EQ(exported.status, 0) << exported.output;
     EXPECT_NE(exported.output.find("2 contacts in the Cabrillo log."), std::string::npos) << exported.output;
     const std::string cabrillo = read("wpx.log");
+    EXPECT_NE(cabrillo.find("\r\nCATEGORY-POWER: LOW\r\n"), std::string::npos) << cabrillo;
+    EXPECT_NE(cabrillo.find("\r\nOPERATORS: F6ABC F5XYZ\r\n"), std::string::npos) << cabrillo;
+    EXPECT_NE(cabrillo.find("\r\nCATEGORY-BAND: \r\n"), std::string::npos) << cabrillo;
     EXPECT_NE(cabrillo.find(" 599 001    K1AB          599 017\r\n"), std::string::npos) << cabrillo;
     EXPECT_NE(cabrillo.find(" 599 002    K1AB          599 021\r\n"), std::string::npos) << cabrillo;
 
