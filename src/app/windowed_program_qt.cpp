@@ -20,6 +20,7 @@
 #include "settings/startup.h"
 #include "station/station.h"
 #include "station/system_launcher.h"
+#include "transmit/mode_switch.h"
 #include "widgets/message_boxes_dialog.h"
 
 namespace kavolin {
@@ -134,12 +135,18 @@ int run_windowed_program(int argc, char** argv, const CommandContext& context)
     // start-up has written its files; later ones close the windows as Exit does.
     std::unique_ptr<TForm1> main_window;
     bool stop_requested = false;
-    ShutdownSignals on_signal([&] {
-        if (main_window) close_program(*main_window);
-        else stop_requested = true;
-        // The main window may have been hidden behind the reception window: end every loop.
-        QCoreApplication::exit(0);
-    });
+    bool ended_by_stop = false;
+    ShutdownSignals on_signal(
+        [&] {
+            if (main_window) close_program(*main_window);
+            else stop_requested = true;
+            // The main window may have been hidden behind the reception window: end every loop.
+            QCoreApplication::exit(0);
+        },
+        nullptr, [&] { ended_by_stop = end_transmission_at_once(station, true); },
+        [&] {
+            if (ended_by_stop) messages.information(stopped_transmission_text(station.Langue));
+        });
 
     // A failed sound check has shown its message: no window, no file touched.
     bool welcome = false;

@@ -33,7 +33,7 @@ std::optional<std::string> text_for_transmission(Station& s, const std::string& 
     std::string text = editor_text_from_terminal(terminal_text);
     if (expand_tags) {
         Charge_donnees_perso(s);
-        text = Developpe_balises(s, text);
+        text = Developpe_balises(tag_sources(s), text);
     }
     // The queue refuses what does not fit without a word; the operator must know before air time.
     Station scratch(s.messages, s.clock);
@@ -50,6 +50,12 @@ namespace {
 TransmissionEnd run_to_end(Station& s, bool real_time, const std::function<bool()>& output_failed)
 {
     for (;;) {
+        if (stop_requested()) {
+            end_transmission_at_once(s, false);
+            stop_now();
+            std::fprintf(stderr, "kavolin: %s\n", stopped_transmission_text(s.Langue));
+            return TransmissionEnd::Interrupted;
+        }
         if (interrupted()) {
             // As closing the window: audio cut off and keying released at once.
             Arret_total(s);
@@ -57,6 +63,11 @@ TransmissionEnd run_to_end(Station& s, bool real_time, const std::function<bool(
         }
         // The end marker of the text may already have gone back to reception.
         if (s.En_emission == 0) return TransmissionEnd::Sent;
+        // A rig lost or a keying refused since (its message shown): nobody hears the rest.
+        if (!check_keying(s)) {
+            Arret_total(s);
+            return TransmissionEnd::KeyingFailed;
+        }
         // A playback that failed or stopped (its message shown) completes no block any more.
         if (!output_playing(s) || (output_failed && output_failed())) {
             Arret_total(s);

@@ -20,10 +20,26 @@ namespace kavolin {
 namespace {
 
 volatile std::sig_atomic_t interrupt_flag = 0;  // the signal's number, 0 before any
+volatile std::sig_atomic_t stop_flag = 0;       // the stop signal's number, 0 before any
+
+constexpr int kStopSignals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
 
 void on_interrupt(int signal)
 {
     if (interrupt_flag == 0) interrupt_flag = signal;
+}
+
+void on_stop(int signal)
+{
+    if (stop_flag == 0) stop_flag = signal;
+}
+
+void set_stop_action(void (*handler)(int))
+{
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    for (int signal : kStopSignals) sigaction(signal, &action, nullptr);
 }
 
 }  // namespace
@@ -122,6 +138,25 @@ void catch_interrupt(bool pipe_ends)
 }
 
 bool interrupted() { return interrupt_flag != 0; }
+
+void catch_stop()
+{
+    stop_flag = 0;
+    set_stop_action(on_stop);
+}
+
+bool stop_requested() { return stop_flag != 0; }
+
+void stop_now()
+{
+    const int signal = stop_flag;
+    // SIGSTOP, which stops a process of an orphaned group too, where the kernel would drop a
+    // stop signal left to its default action.
+    std::raise(SIGSTOP);
+    // Here again after SIGCONT.
+    stop_flag = 0;
+    if (interrupt_flag == 0) interrupt_flag = signal;
+}
 
 int interrupted_status() { return 128 + interrupt_flag; }
 

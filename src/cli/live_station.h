@@ -58,6 +58,13 @@ void catch_interrupt(bool pipe_ends = false);
 bool interrupted();
 // The exit status of a command ended by that signal: 128 + its number.
 int interrupted_status();
+// Ctrl-Z (SIGTSTP) and a background read or write (SIGTTIN, SIGTTOU) set a flag the command's
+// loop reads, so that it releases the keying before the process stops.
+void catch_stop();
+bool stop_requested();
+// Stops the process as the signal would have; once continued, the command counts as ended by
+// that signal (interrupted()).
+void stop_now();
 
 // Sleeps until the next tick of the timer's 1 ms beat.
 void wait_for_tick();

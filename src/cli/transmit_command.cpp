@@ -58,6 +58,7 @@ int run_transmit_command(const CommandContext& context, const CommandArgs& args)
 
     // From here on Ctrl-C must release the keying, not end the process with it held.
     catch_interrupt();
+    catch_stop();
     // The sound first: a port opened for a transmission that cannot happen would pulse its lines.
     if (!full_sound_check(s)) {
         print_device_hint(devices);

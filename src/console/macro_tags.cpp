@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "console/utc_time.h"
-#include "logbook/contest_journal.h"
+#include "logbook/contests.h"
 #include "station/station.h"
 #include "transmit/transmit_queue.h"
 
@@ -54,31 +54,30 @@ constexpr std::string_view kEndTag = "TX TO RX";
 
 }  // namespace
 
-std::optional<std::string> Valeur_balise(Station& s, std::string_view name)
+TagSources tag_sources(const Station& s) { return {s.personal, s.log_fields, s.clock, s.contest}; }
+
+std::optional<std::string> Valeur_balise(const TagSources& from, std::string_view name)
 {
     for (const Tag& t : kTags) {
         if (t.name != name) continue;
         switch (t.source) {
-        case Source::Personal: return s.personal.fields[t.field];
-        case Source::Log: return log_field(s.log_fields, t.field);
-        case Source::UtcTime: return Date_heure_UTC(s);
+        case Source::Personal: return from.personal.fields[t.field];
+        case Source::Log: return log_field(from.log_fields, t.field);
+        case Source::UtcTime: return Date_heure_UTC(from.clock);
         case Source::Space: return std::string(" ");
         case Source::Line: return std::string("\r\n");
         case Source::EndMarker: return std::string(1, static_cast<char>(kEndMarker));
         // Outside a contest a contest's text sends nothing in their place.
         case Source::Serial:
-            if (!contest_in_force(s.contest)) return std::string();
-            // A text sent before any window read the journal (the command line) still counts on.
-            if (!s.contest.journal_read) (void)Read_contest_journal(s);
-            return serial_text(next_serial(s.contest));
+            return contest_in_force(from.contest) ? serial_text(next_serial(from.contest)) : std::string();
         case Source::MyExchange:
-            return contest_in_force(s.contest) ? s.contest.my_exchange : std::string();
+            return contest_in_force(from.contest) ? from.contest.my_exchange : std::string();
         }
     }
     return std::nullopt;
 }
 
-std::string Developpe_balises(Station& s, std::string_view text)
+std::string Developpe_balises(const TagSources& from, std::string_view text)
 {
     std::string result;
     result.reserve(text.size());
@@ -92,7 +91,7 @@ std::string Developpe_balises(Station& s, std::string_view text)
         const std::size_t close = text.substr(i + 1, window).find('>');
         if (close != std::string_view::npos) {
             const std::string_view name = text.substr(i + 1, close);
-            if (auto value = Valeur_balise(s, name)) {
+            if (auto value = Valeur_balise(from, name)) {
                 result += *value;
                 // The end marker ends the text: what follows would never be sent.
                 if (name == kEndTag) break;

@@ -46,6 +46,7 @@ bool begin_launch(Station& s)
         return false;
     }
     s.screen_saver->inhibit(true);
+    s.keying.defer_messages = true;
     return true;
 }
 
@@ -55,6 +56,10 @@ void end_launch(Station& s)
     close_port(s);
     s.port = nullptr;
     s.screen_saver->inhibit(false);
+    s.keying.defer_messages = false;
+    // A release that failed on the way out is still worth its box.
+    if (!s.keying.deferred.empty()) s.messages.error(s.keying.deferred);
+    s.keying.deferred.clear();
 }
 
 void A_l_activation_de_la_fiche(Station& s)
@@ -68,6 +73,14 @@ void A_l_activation_de_la_fiche(Station& s)
 void rxtx_tick(Station& s)
 {
     check_keying(s);
+    if (!s.keying.deferred.empty()) {
+        const std::string text = std::move(s.keying.deferred);
+        s.keying.deferred.clear();
+        // Back to reception as the Stop button would, the operator's text kept, before the box.
+        end_transmission_at_once(s, true);
+        s.messages.error(text + "\n\n" + keying_hint(s));
+        return;
+    }
     Timer(s);
     if (s.En_emission != 1 || s.Bloc_traite != 1 || output_playing(s)) return;
     // The return to reception empties the editor; the text did not go out, so it stays.
@@ -161,9 +174,9 @@ void NettoyageClick(Station& s)
 void date_et_heureClick(Station& s)
 {
     if (s.En_reception == 1) {
-        Ajoute_editeur(s, Date_heure_UTC(s));
+        Ajoute_editeur(s, Date_heure_UTC(s.clock));
     } else if (s.En_emission == 1) {
-        Envoi_texte(s, Date_heure_UTC(s), kSendDateTime);
+        Envoi_texte(s, Date_heure_UTC(s.clock), kSendDateTime);
         s.view->focus(Control::Editor);
     }
 }

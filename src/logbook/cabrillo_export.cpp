@@ -8,6 +8,7 @@
 #include "logbook/adif_values.h"
 #include "logbook/contest_journal.h"
 #include "logbook/file_helpers.h"
+#include "logbook/log_export.h"
 #include "station/language.h"
 #include "station/station.h"
 
@@ -123,7 +124,7 @@ Outcome Export_cabrillo(Station& s, const std::string& name, CabrilloSummary& su
     if (Outcome read = Read_contest_journal(s); !read) return read;
     const std::string text = Cabrillo_text(*contest, s.contest.journal, s.personal.fields[kMyCall],
                                            s.personal.fields[kMyLocator], summary, header);
-    const std::string file = name + ".log";
+    const std::string file = export_file_name(ExportFormat::Cabrillo, name);
     FileReplacement out(s, file, 0666, NewFileName::OwnName);
     if (!out.open() || !out.write(text) || !out.commit(false))
         return Outcome::failure(out.error(), Data_path(s, file).string());

@@ -11,6 +11,10 @@ namespace kavolin {
 
 struct Station;
 
+// The caption of the received exchange's field in the log area.
+constexpr const char* kExchangeCaptionEnglish = "Rcvd exch";
+constexpr const char* kExchangeCaptionFrench = "Éch. reçu";
+
 // The journal's entry for the contact in `q` (the log book's fields) and the received exchange.
 ContestEntry Contest_entry_of(const QsoFields& q, const std::string& rcvd_exchange);
 

@@ -1,5 +1,6 @@
 #include "logbook/log_area_widget.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
 #include <QHBoxLayout>
@@ -10,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "console/macro_tags.h"
+#include "console/rxtx_access_keys.h"
 #include "logbook/contest_entry.h"
 #include "logbook/contest_journal.h"
 #include "logbook/log_field_controls.h"
@@ -45,6 +47,7 @@ LogArea::LogArea(Station& s, QWidget* parent) : QWidget(parent), s_(s)
         const LogFieldControls& c = kLogFieldControls[i + 1];
         field_labels_[i] = named(new QLabel(QString::fromLatin1(c.caption)), c.label);
         fields_[i] = named(new QLineEdit, c.edit);
+        field_labels_[i]->setBuddy(fields_[i]);  // its access key reaches the field
         fields_[i]->setMaxLength(kLogAreaWidth[i]);
         if (kEditWidth[i] > 0) fields_[i]->setFixedWidth(kEditWidth[i]);
         fields_[i]->installEventFilter(this);
@@ -60,8 +63,25 @@ LogArea::LogArea(Station& s, QWidget* parent) : QWidget(parent), s_(s)
             dupe_->hide();
             row->addWidget(dupe_);
         }
+        if (i == 3) {
+            // Under the Call field: whether the station is in the log book already.
+            worked_ = named(new QLabel, "Worked_before");
+            worked_->setTextFormat(Qt::PlainText);
+            worked_->setMinimumWidth(1);
+            worked_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            v->addWidget(worked_);
+        }
         connect(fields_[i], &QLineEdit::textEdited, this, [this, &s, i](const QString& t) {
-            log_area_field(s.log_fields, static_cast<int>(i + 1)) = utf8_to_cp1252(t.toStdString());
+            QString text = t;
+            if (i == 0 && text != text.toUpper()) {
+                // A call is written in upper case as it is typed; the caret stays where it was.
+                const int caret = fields_[0]->cursorPosition();
+                text = text.toUpper();
+                fields_[0]->setText(text);
+                fields_[0]->setCursorPosition(caret);
+            }
+            log_area_field(s.log_fields, static_cast<int>(i + 1)) = utf8_to_cp1252(text.toStdString());
+            if (i == 0) show_worked_before();
             // Call and Freq decide whether the contact is a dupe.
             if (i == 0 || i == 2) show_contest();
         });
@@ -75,6 +95,7 @@ LogArea::LogArea(Station& s, QWidget* parent) : QWidget(parent), s_(s)
     serial_ = named(new QLabel, "Contest_serial");
     exchange_label_ = named(new QLabel, "Contest_exchange_label");
     exchange_ = named(new QLineEdit, "Contest_exchange");
+    exchange_label_->setBuddy(exchange_);
     exchange_->setMaxLength(kExchangeWidth);
     exchange_->setFixedWidth(90);
     exchange_->installEventFilter(this);
@@ -110,6 +131,7 @@ LogArea::LogArea(Station& s, QWidget* parent) : QWidget(parent), s_(s)
     });
     connect(edite_, &QPushButton::clicked, this, [this] {
         if (open_log_book) open_log_book();
+        show_worked_before();  // the log may have changed meanwhile
         back_to_editor();
     });
     back_to_editor = [] {};
@@ -123,6 +145,7 @@ void LogArea::show_field(int n)
     }
     fields_[static_cast<std::size_t>(n - 1)]->setText(
         QString::fromStdString(cp1252_to_utf8(log_area_field(s_.log_fields, n))));
+    if (n == 1) show_worked_before();
     if (n == 1 || n == 3) show_contest();
 }
 
@@ -146,11 +169,28 @@ void LogArea::show_contest()
     contest_name_->setText(QString::fromLatin1(contest->id.data(), static_cast<qsizetype>(contest->id.size())));
     serial_->setText(QString::fromUtf8(choose(s_.Langue, "Serial to send: ", "Numéro à envoyer : ")) +
                      QString::fromStdString(serial_text(next_serial(s_.contest))));
-    exchange_label_->setText(QString::fromUtf8(choose(s_.Langue, "Rcvd exch", "Éch. reçu")));
+    const char* caption = choose(s_.Langue, kExchangeCaptionEnglish, kExchangeCaptionFrench);
+    exchange_label_->setText(QString::fromStdString(
+        with_access_key(caption, access_key(exchange_label_->objectName().toStdString(), s_.Langue))));
     const std::string mark = Dupe_mark(s_, s_.log_fields.Call_edit, s_.log_fields.Freq_Edit);
     dupe_->setText(QString::fromUtf8(mark.c_str()));
     dupe_->setVisible(!mark.empty());
 }
+
+void LogArea::show_worked_before()
+{
+    // The whole log is walked in a few milliseconds (bench/worked_before_bench.cpp): no thread needed.
+    const QString line = QString::fromStdString(Worked_before_line(s_));
+    if (worked_->text() != line) worked_->setText(line);
+}
+
+void LogArea::focus_fields()
+{
+    fields_[0]->setFocus(Qt::ShortcutFocusReason);
+    fields_[0]->selectAll();
+}
+
+bool LogArea::holds_focus() const { return isAncestorOf(QApplication::focusWidget()); }
 
 bool LogArea::eventFilter(QObject* watched, QEvent* event)
 {

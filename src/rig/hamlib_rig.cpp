@@ -31,10 +31,15 @@ std::string error_text(int code)
     return text;
 }
 
-bool set_conf(s_rig* rig, const char* name, const std::string& value)
+// A setting the library refuses: the rig must not open on its defaults, on another port or at
+// another speed than the operator chose, without a word.
+bool set_conf(s_rig* rig, const char* name, const std::string& value, std::string& error)
 {
     const token_t token = rig_token_lookup(rig, name);
-    return token != RIG_CONF_END && rig_set_conf(rig, token, value.c_str()) == RIG_OK;
+    const int code = token == RIG_CONF_END ? -RIG_EINVAL : rig_set_conf(rig, token, value.c_str());
+    if (code == RIG_OK) return true;
+    error = std::string("the rig library refused ") + name + " '" + value + "': " + error_text(code);
+    return false;
 }
 
 int add_model(const rig_caps* caps, rig_ptr_t data)
@@ -82,12 +87,13 @@ bool HamlibRig::open(std::string& error)
         error = "the rig library knows no model " + std::to_string(model_);
         return false;
     }
-    if (!port_.empty()) set_conf(rig_, "rig_pathname", port_);
-    if (speed_ > 0) set_conf(rig_, "serial_speed", std::to_string(speed_));
-    set_conf(rig_, "timeout", kCallTimeoutMs);
-    set_conf(rig_, "retry", "1");
-    // Keying through the rig's own command is what this rig is for.
-    set_conf(rig_, "ptt_type", "RIG");
+    if (!port_.empty() && !set_conf(rig_, "rig_pathname", port_, error)) return false;
+    if (speed_ > 0 && !set_conf(rig_, "serial_speed", std::to_string(speed_), error)) return false;
+    if (!set_conf(rig_, "timeout", kCallTimeoutMs, error) || !set_conf(rig_, "retry", "1", error)) return false;
+    // Keying through the rig's own command is what this rig is for; a rig that has no such
+    // command keeps the library's choice, and says so when keyed.
+    std::string ignored;
+    set_conf(rig_, "ptt_type", "RIG", ignored);
     const int code = rig_open(rig_);
     if (code != RIG_OK) {
         error = error_text(code);
@@ -117,6 +123,19 @@ bool HamlibRig::set_ptt(bool on, std::string& error)
     const int code = rig_set_ptt(rig_, RIG_VFO_CURR, on ? RIG_PTT_ON : RIG_PTT_OFF);
     if (code == RIG_OK) return true;
     return fail(code, error);
+}
+
+bool HamlibRig::get_ptt(bool& on, std::string& error)
+{
+    on = false;
+    if (!open(error)) return false;
+    ptt_t ptt = RIG_PTT_OFF;
+    const int code = rig_get_ptt(rig_, RIG_VFO_CURR, &ptt);
+    // A rig that cannot say gives nothing to go by; keying goes on as before such a check.
+    if (code == -RIG_ENAVAIL || code == -RIG_ENIMPL) return true;
+    if (code != RIG_OK) return fail(code, error);
+    on = ptt != RIG_PTT_OFF;
+    return true;
 }
 
 bool HamlibRig::fail(int code, std::string& error)

@@ -35,6 +35,7 @@ public:
     bool open(std::string& error) override;
     bool read(RigReading& out, std::string& error) override;
     bool set_ptt(bool on, std::string& error) override;
+    bool get_ptt(bool& on, std::string& error) override;
 
 private:
     bool fail(int code, std::string& error);

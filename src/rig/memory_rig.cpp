@@ -30,15 +30,23 @@ bool MemoryRig::set_ptt(bool on, std::string& error)
     return true;
 }
 
+bool MemoryRig::get_ptt(bool& on, std::string& error)
+{
+    std::lock_guard lock(shared_->mutex);
+    error = shared_->state.failure;
+    on = shared_->state.ptt;
+    return error.empty();
+}
+
 MemoryRig::State MemoryRig::state() const
 {
     std::lock_guard lock(shared_->mutex);
     return shared_->state;
 }
 
-std::unique_ptr<RigControl> MemoryRig::control(const std::string& where) const
+std::unique_ptr<RigControl> MemoryRig::control(const std::string& where, bool guarded) const
 {
-    return std::make_unique<RigControl>([copy = *this] { return std::make_unique<MemoryRig>(copy); }, where);
+    return std::make_unique<RigControl>([copy = *this] { return std::make_unique<MemoryRig>(copy); }, where, guarded);
 }
 
 }  // namespace kavolin

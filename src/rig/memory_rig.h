@@ -25,6 +25,7 @@ public:
     bool open(std::string& error) override;
     bool read(RigReading& out, std::string& error) override;
     bool set_ptt(bool on, std::string& error) override;
+    bool get_ptt(bool& on, std::string& error) override;
 
     // A copy taken under the lock, or a change made under it.
     State state() const;
@@ -36,7 +37,7 @@ public:
     }
 
     // A control whose rig is a copy of this one.
-    std::unique_ptr<RigControl> control(const std::string& where = "rig 1") const;
+    std::unique_ptr<RigControl> control(const std::string& where = "rig 1", bool guarded = false) const;
 
 private:
     struct Shared {

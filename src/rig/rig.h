@@ -19,6 +19,8 @@ public:
     virtual bool open(std::string& error) = 0;
     virtual bool read(RigReading& out, std::string& error) = 0;
     virtual bool set_ptt(bool on, std::string& error) = 0;
+    // The rig's PTT as it stands, whoever raised it; off where the rig cannot tell.
+    virtual bool get_ptt(bool& on, std::string& error) = 0;
 };
 
 }  // namespace kavolin

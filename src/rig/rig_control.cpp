@@ -8,6 +8,8 @@
 #include <thread>
 
 #include "rig/hamlib_rig.h"
+#include "rig/keying_guardian.h"
+#include "station/language.h"
 
 namespace kavolin {
 
@@ -27,10 +29,74 @@ struct RigControl::Shared {
     Snapshot snapshot;
     std::atomic<bool> has_failure{false};  // read at every timer tick, without the lock
     PttFailure failure;
+    std::atomic<uint8_t> langue{1};
+    std::unique_ptr<KeyingGuardian> guardian;
+    // This control raised the rig's PTT and has not lowered it; the rig is then looked at.
+    bool ours = false;
+    Clock::time_point next_check{};
 
     std::string with_where(const std::string& error) const { return where + ": " + error; }
+    const char* words(const char* en, const char* fr) const { return choose(langue, en, fr); }
+    void fail_ptt(bool on, const std::string& error);
+    void key(Rig* rig, const std::string& open_error);
+    void release(Rig* rig, const std::string& open_error);
+    void check_keyed(Rig* rig, const std::string& open_error);
     void run();
 };
+
+void RigControl::Shared::fail_ptt(bool on, const std::string& error)
+{
+    std::lock_guard lock(mutex);
+    if (has_failure) return;
+    has_failure = true;
+    failure = {on, error};
+}
+
+void RigControl::Shared::key(Rig* rig, const std::string& open_error)
+{
+    std::string why = open_error;
+    bool held = false;
+    if (!rig || !rig->get_ptt(held, why)) {
+        if (guardian) guardian->released();
+        return fail_ptt(true, with_where(why));
+    }
+    if (held) {
+        // A rigctld several programs share: another one is on the air.
+        if (guardian) guardian->released();
+        return fail_ptt(true, with_where(words("another program is transmitting on it (its PTT is on)",
+                                               "un autre programme émet par lui (son PTT est actif)")));
+    }
+    {
+        // Raised as far as anyone can tell, even when the rig's answer is an error.
+        std::lock_guard lock(mutex);
+        ours = true;
+        next_check = Clock::now() + std::chrono::milliseconds(kRigKeyedCheckMs);
+    }
+    if (!rig->set_ptt(true, why)) fail_ptt(true, with_where(why));
+}
+
+void RigControl::Shared::release(Rig* rig, const std::string& open_error)
+{
+    {
+        std::lock_guard lock(mutex);
+        if (!ours) return;
+    }
+    std::string why = open_error;
+    if (!rig || !rig->set_ptt(false, why)) return fail_ptt(false, with_where(why));
+    std::lock_guard lock(mutex);
+    ours = false;
+    if (guardian) guardian->released();
+}
+
+void RigControl::Shared::check_keyed(Rig* rig, const std::string& open_error)
+{
+    std::string why = open_error;
+    bool on = false;
+    if (rig && rig->get_ptt(on, why)) return;
+    fail_ptt(true, with_where(std::string(words("the rig was lost while transmitting: ",
+                                                "le contact avec le poste est perdu en émission : ")) +
+                              why));
+}
 
 namespace {
 
@@ -58,8 +124,14 @@ void RigControl::Shared::run()
     Handle handle;
     std::unique_lock lock(mutex);
     for (;;) {
-        const auto ready = [&] { return !jobs.empty() || stopping || (watching && Clock::now() >= next_reading); };
-        if (watching) wake.wait_until(lock, next_reading, ready);
+        const auto ready = [&] {
+            return !jobs.empty() || stopping || (watching && Clock::now() >= next_reading) ||
+                   (ours && Clock::now() >= next_check);
+        };
+        if (watching || ours) wake.wait_until(lock, watching && ours ? std::min(next_reading, next_check)
+                                                     : watching   ? next_reading
+                                                                  : next_check,
+                                              ready);
         else wake.wait(lock, ready);
         if (!jobs.empty()) {
             auto job = std::move(jobs.front());
@@ -74,6 +146,15 @@ void RigControl::Shared::run()
             continue;
         }
         if (stopping) break;
+        if (ours && Clock::now() >= next_check) {
+            next_check = Clock::now() + std::chrono::milliseconds(kRigKeyedCheckMs);
+            lock.unlock();
+            std::string error;
+            Rig* rig = opened_rig(*this, handle, error);
+            check_keyed(rig, error);
+            lock.lock();
+            continue;
+        }
         if (!watching || Clock::now() < next_reading) continue;
         lock.unlock();
         std::string error;
@@ -96,9 +177,10 @@ void RigControl::Shared::run()
     done.notify_all();
 }
 
-RigControl::RigControl(std::function<std::unique_ptr<Rig>()> make, std::string where)
+RigControl::RigControl(std::function<std::unique_ptr<Rig>()> make, std::string where, bool guarded)
     : where_(std::move(where)), shared_(std::make_shared<Shared>())
 {
+    if (guarded) shared_->guardian = std::make_unique<KeyingGuardian>(make);
     shared_->make = std::move(make);
     shared_->where = where_;
     std::thread([shared = shared_] { shared->run(); }).detach();
@@ -148,11 +230,9 @@ bool call(RigControl::Shared& shared, int timeout_ms, std::function<bool(Rig&, A
     return in_time;
 }
 
-std::string seconds(int ms) { return std::to_string((ms + 999) / 1000) + " s"; }
-
 bool answered(RigControl::Shared& shared, bool in_time, const Answer& a, int timeout_ms, std::string& error)
 {
-    if (!in_time) error = shared.where + ": no answer within " + seconds(timeout_ms);
+    if (!in_time) error = no_answer_text(shared.where, timeout_ms, shared.langue);
     else if (!a.ok) error = shared.with_where(a.error);
     return in_time && a.ok;
 }
@@ -175,16 +255,24 @@ bool RigControl::set_ptt(bool on, std::string& error, int timeout_ms)
     return answered(*shared_, in_time, a, timeout_ms, error);
 }
 
+void RigControl::set_language(uint8_t langue) { shared_->langue = langue; }
+
 void RigControl::post_ptt(bool on)
 {
+    if (on && shared_->guardian) {
+        // Told before the rig is keyed: the program may die while the rig answers.
+        if (const Outcome guarded = shared_->guardian->keyed(); !guarded) {
+            shared_->fail_ptt(true, shared_->with_where(shared_->words("no keying guardian could be started: ",
+                                                                       "aucun gardien de l'émission n'a pu être "
+                                                                       "lancé : ") +
+                                                        guarded.reason()));
+            return;
+        }
+    }
     std::lock_guard lock(shared_->mutex);
     shared_->jobs.push_back([shared = shared_.get(), on](Rig* rig, const std::string& open_error) {
-        std::string why = open_error;
-        if (rig && rig->set_ptt(on, why)) return;
-        std::lock_guard lock(shared->mutex);
-        if (shared->has_failure) return;
-        shared->has_failure = true;
-        shared->failure = {on, shared->with_where(why)};
+        if (on) shared->key(rig, open_error);
+        else shared->release(rig, open_error);
     });
     ++shared_->asked;
     shared_->wake.notify_all();
@@ -226,6 +314,12 @@ RigControl::Snapshot RigControl::latest() const
     return shared_->snapshot;
 }
 
+std::string no_answer_text(const std::string& where, int timeout_ms, uint8_t langue)
+{
+    const std::string seconds = std::to_string((timeout_ms + 999) / 1000) + " s";
+    return where + choose(langue, ": no answer within ", " : pas de réponse en ") + seconds;
+}
+
 std::string rig_description(int model, const std::string& port, int speed)
 {
     std::string text = "rig " + std::to_string(model);
@@ -240,7 +334,7 @@ std::unique_ptr<RigControl> make_rig_control(int model, const std::string& port,
     if (model == kNoRig) return nullptr;
     return std::make_unique<RigControl>(
         [model, port, speed] { return std::make_unique<HamlibRig>(model, port, speed); },
-        rig_description(model, port, speed));
+        rig_description(model, port, speed), true);
 }
 
 }  // namespace kavolin

@@ -14,12 +14,18 @@ namespace kavolin {
 constexpr int kRigAnswerMs = 3000;   // the longest a caller waits for one answer
 constexpr int kRigWatchMs = 1000;    // between two readings while watched
 constexpr int kRigCloseMs = 500;     // the longest the end of a control waits for the rig's close
+constexpr int kRigKeyedCheckMs = 300;  // between two looks at the rig while this program keys it:
+                                       // a rig lost is then told within a second
+
+// "rig 2 … on localhost:4532: no answer within 3 s", in the language given (1 English).
+std::string no_answer_text(const std::string& where, int timeout_ms, uint8_t langue);
 
 class RigControl {
 public:
     // `make` builds the rig on the control's own thread, at the first call; `where` names it in
-    // every error ("rig 2 (Hamlib NET rigctl) on localhost:4532").
-    RigControl(std::function<std::unique_ptr<Rig>()> make, std::string where);
+    // every error ("rig 2 (Hamlib NET rigctl) on localhost:4532"). `guarded`: a keying guardian
+    // (rig/keying_guardian.h) releases what post_ptt keyed if the program dies.
+    RigControl(std::function<std::unique_ptr<Rig>()> make, std::string where, bool guarded = false);
     // Calls still waiting (a PTT release) are made first, for at most kRigAnswerMs; then the rig
     // is closed, waited for at most kRigCloseMs.
     ~RigControl();
@@ -27,15 +33,20 @@ public:
     RigControl& operator=(const RigControl&) = delete;
 
     const std::string& where() const { return where_; }
+    // The language of the texts the control words itself (1 English, else French).
+    void set_language(uint8_t langue);
 
     // Each false with the reason in `error`, also when no answer came within `timeout_ms`.
     bool read(RigReading& out, std::string& error, int timeout_ms = kRigAnswerMs);
     bool set_ptt(bool on, std::string& error, int timeout_ms = kRigAnswerMs);
 
     // PTT without waiting, in order with every other call. A failure is kept for take_failure.
+    // Keying reads the rig's PTT first and refuses when another program holds it; a release
+    // lowers only what this control raised. While keyed, the rig is looked at every
+    // kRigKeyedCheckMs: a rig that stops answering is a failure of the keying.
     void post_ptt(bool on);
     struct PttFailure {
-        bool on = false;  // what was asked
+        bool on = false;  // what was asked; true also for a rig lost while keyed
         std::string error;
     };
     // The first posted PTT call that failed since the last look, if any.

@@ -12,6 +12,7 @@
 #include "sound/wave_device.h"
 #include "station/language.h"
 #include "station/station.h"
+#include "transmit/serial_port.h"
 
 namespace kavolin {
 
@@ -85,8 +86,8 @@ std::string test_sound_devices(Station& s, const std::string& capture, const std
     KeptMessages kept;
     Station trial(kept, s.clock);
     trial.Langue = s.Langue;
-    const auto in = make_capture_device(capture.empty() ? "default" : capture);
-    const auto out = make_playback_device(playback.empty() ? "default" : playback);
+    const auto in = make_capture_device(shown_sound_device(capture));
+    const auto out = make_playback_device(shown_sound_device(playback));
     trial.capture = in.get();
     trial.playback = out.get();
     if (full_sound_check(trial))
@@ -123,14 +124,35 @@ std::string overrides_text(const Station& s)
            words;
 }
 
+std::string shown_sound_device(const std::string& setting) { return setting.empty() ? "default" : setting; }
+
+std::string sound_device_setting(const std::string& shown) { return shown == "default" ? std::string() : shown; }
+
+std::unique_ptr<RigControl> start_rig_trial(Station& s, int model, const std::string& port, int speed)
+{
+    s.rig.reset();
+    auto trial = make_rig_control(model, port, speed);
+    if (trial) trial->set_language(s.Langue);
+    return trial;
+}
+
+int shown_com_number(const Station& s)
+{
+    return s.config.port_in_use && s.config.port_number >= 1 && s.config.port_number <= kComPorts
+               ? s.config.port_number
+               : 1;
+}
+
 bool save_station_setup(Station& s, const StationSettings& chosen, int com_number)
 {
     const StationSettings before = s.station;
+    const bool port_asked = chosen.ptt == PttMethod::Lines && com_number >= 1 && com_number <= kComPorts &&
+                            (com_number != shown_com_number(s) || s.station_file.ptt != PttMethod::Lines);
     StationSettings file = chosen;
     // The standard device of a COM number is no setting of ours.
     for (int n = 1; n <= kComPorts; ++n) {
         std::string& named = file.com[static_cast<std::size_t>(n - 1)];
-        if (named == "/dev/ttyS" + std::to_string(n - 1)) named.clear();
+        if (named == standard_com_device(n)) named.clear();
     }
     // Only the keys this choice changed are written: another program may have written the others.
     const auto value_of = [&s](std::string_view key) {
@@ -145,8 +167,7 @@ bool save_station_setup(Station& s, const StationSettings& chosen, int com_numbe
     for (std::size_t k = 0; k < std::size(kStationSettingKeys); ++k)
         if (value_of(kStationSettingKeys[k]) != before_values[k]) changed.push_back(kStationSettingKeys[k]);
     const bool written = changed.empty() || write_own_settings(s, changed);
-    if (chosen.ptt == PttMethod::Lines && com_number >= 1 && com_number <= kComPorts &&
-        (!s.config.port_in_use || s.config.port_number != com_number))
+    if (port_asked && (!s.config.port_in_use || s.config.port_number != com_number))
         choose_menu_entry(s, ("COM" + std::to_string(com_number)).c_str());
     apply_station_settings(s);
     const bool sound_changed = before.capture != s.station.capture || before.playback != s.station.playback;

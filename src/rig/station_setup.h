@@ -2,10 +2,12 @@
 // What the station setup window does, apart from showing it: the lists it offers, its two
 // tests, what it shows in force, and the save of the operator's choice.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "rig/hamlib_rig.h"
+#include "rig/rig_control.h"
 #include "rig/station_settings.h"
 #include "sound/alsa_device_list.h"
 #include "transmit/serial_port_list.h"
@@ -41,10 +43,23 @@ std::string sound_in_force_text(const Station& s);
 // The command line's options that stand over the window's choices, or empty.
 std::string overrides_text(const Station& s);
 
-// The operator's choice: kavolin.conf rewritten key by key, the COM number chosen in the Serial
-// port menu when keying by the lines, and the whole put in force (the sound devices reopened
-// when they changed). False when kavolin.conf could not be written (its message shown); the
-// choice holds for the run all the same.
+// kavolin.conf keeps no "default" device: it is the empty setting, which the lists show by name.
+std::string shown_sound_device(const std::string& setting);
+std::string sound_device_setting(const std::string& shown);
+
+// A control for the rig chosen in the window, to test it. The station's own control is let go
+// first, so that the trial may have its port; it comes back when the choice is put in force.
+std::unique_ptr<RigControl> start_rig_trial(Station& s, int model, const std::string& port, int speed);
+
+// The COM number the window shows at its opening: the port in use, else COM1.
+int shown_com_number(const Station& s);
+
+// The operator's choice: kavolin.conf rewritten key by key, and the whole put in force (the
+// sound devices reopened when they changed). The COM number is chosen in the Serial port menu
+// only when the operator asked for it, by choosing another number or turning to the lines'
+// keying: a window that opened on "None" and COM1 turns on no port by its OK. False when
+// kavolin.conf could not be written (its message shown); the choice holds for the run all
+// the same.
 bool save_station_setup(Station& s, const StationSettings& chosen, int com_number);
 
 }  // namespace kavolin

@@ -17,6 +17,7 @@
 #include "rig/rig_control.h"
 #include "rig/station_setup.h"
 #include "station/station.h"
+#include "transmit/serial_port.h"
 #include "widgets/window_text_qt.h"
 
 namespace kavolin {
@@ -49,8 +50,6 @@ std::string chosen_in(const QComboBox* box)
     const int at = box->findText(text);
     return (at >= 0 ? box->itemData(at).toString() : text.trimmed()).toStdString();
 }
-
-std::string standard_com(int n) { return "/dev/ttyS" + std::to_string(n - 1); }
 
 }  // namespace
 
@@ -238,8 +237,8 @@ void StationSetupWindow::fill()
         if (d.capture) inputs.emplace_back(d.name, description);
         if (d.playback) outputs.emplace_back(d.name, description);
     }
-    offer(capture_, inputs, f.capture.empty() ? "default" : f.capture);
-    offer(playback_, outputs, f.playback.empty() ? "default" : f.playback);
+    offer(capture_, inputs, shown_sound_device(f.capture));
+    offer(playback_, outputs, shown_sound_device(f.playback));
     in_force_->setText(q(sound_in_force_text(s_)));
     sound_result_->clear();
 
@@ -251,9 +250,9 @@ void StationSetupWindow::fill()
         ports.emplace_back(p.device, p.description == p.device.substr(p.device.rfind('/') + 1) ? "" : p.description);
     for (int n = 1; n <= kComPorts; ++n) {
         const std::string& named_device = f.com[static_cast<std::size_t>(n - 1)];
-        com_devices_[static_cast<std::size_t>(n - 1)] = named_device.empty() ? standard_com(n) : named_device;
+        com_devices_[static_cast<std::size_t>(n - 1)] = named_device.empty() ? standard_com_device(n) : named_device;
     }
-    shown_com_ = s_.config.port_in_use && s_.config.port_number >= 1 ? s_.config.port_number : 1;
+    shown_com_ = shown_com_number(s_);
     {
         const QSignalBlocker quiet(com_number_);
         com_number_->setCurrentIndex(shown_com_ - 1);
@@ -313,9 +312,7 @@ void StationSetupWindow::test_rig()
         rig_result_->setText(in_language(s_.Langue, "No rig is chosen.", "Aucun poste n'est choisi."));
         return;
     }
-    // The station's own control lets the port go for the trial; it comes back when the window closes.
-    s_.rig.reset();
-    trial_ = make_rig_control(chosen_model_, chosen_in(rig_port_), rig_speed_->currentData().toInt());
+    trial_ = start_rig_trial(s_, chosen_model_, chosen_in(rig_port_), rig_speed_->currentData().toInt());
     trial_->watch(true);
     trial_waited_ms_ = 0;
     rig_result_->setText(in_language(s_.Langue, "Asking the rig...", "Interrogation du poste..."));
@@ -331,19 +328,15 @@ void StationSetupWindow::watch_trial()
     if (last.readings == 0 && trial_waited_ms_ < kRigAnswerMs) return;
     trial_timer_->stop();
     trial_->watch(false);
-    const std::string no_answer = trial_->where() + ": no answer within " + std::to_string(kRigAnswerMs / 1000) + " s";
+    const std::string no_answer = no_answer_text(trial_->where(), kRigAnswerMs, s_.Langue);
     rig_result_->setText(q(last.readings == 0 ? no_answer : rig_test_text(last.valid, last.reading, last.error)));
 }
 
 void StationSetupWindow::accept_choice()
 {
     StationSettings chosen = s_.station_file;
-    const auto sound = [](const QComboBox* box) {
-        const std::string name = chosen_in(box);
-        return name == "default" ? std::string() : name;
-    };
-    chosen.capture = sound(capture_);
-    chosen.playback = sound(playback_);
+    chosen.capture = sound_device_setting(chosen_in(capture_));
+    chosen.playback = sound_device_setting(chosen_in(playback_));
     chosen.ptt = ptt_cat_->isChecked() ? PttMethod::Cat : ptt_none_->isChecked() ? PttMethod::None : PttMethod::Lines;
     com_devices_[static_cast<std::size_t>(shown_com_ - 1)] = chosen_in(com_device_);
     for (int n = 1; n <= kComPorts; ++n) chosen.com[static_cast<std::size_t>(n - 1)] = com_devices_[static_cast<std::size_t>(n - 1)];

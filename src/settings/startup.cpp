@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,12 +16,24 @@
 #include "settings/first_start.h"
 #include "settings/own_settings.h"
 #include "sound/sound_check.h"
+#include "station/language.h"
 #include "station/station.h"
 
 namespace kavolin {
 
+uint8_t language_before_start(const Station& s)
+{
+    std::ifstream in(s.directory / kConfigurationFile, std::ios::binary);
+    const std::string record{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (record.size() != Standard_record().size()) return kEnglish;
+    const auto byte = static_cast<uint8_t>(record[kLanguageByte]);
+    return byte == kFrench ? kFrench : kEnglish;
+}
+
 bool start_up(Station& s, bool new_folder, bool* welcome)
 {
+    // A message in a language the operator never chose would lock out the one who cannot read it.
+    if (s.Langue == 0) s.Langue = language_before_start(s);
     if (!short_sound_check(s)) return false;
     const bool made = new_folder && make_first_start_files(s);
     if (welcome) *welcome = made;

@@ -26,28 +26,49 @@ bool set_lines(Station& s, bool raised, std::string& why)
     return dtr && rts;
 }
 
+void tell(Station& s, const std::string& text)
+{
+    if (!s.keying.defer_messages) s.messages.error(text);
+    else if (s.keying.deferred.empty()) s.keying.deferred = text;
+}
+
 void tell_keying_failed(Station& s, const std::string& why)
 {
-    s.messages.error(std::string(choose(s.Langue, "The transmitter could not be keyed: ",
-                                        "L'émetteur n'a pas pu passer en émission : ")) +
-                     why + ".");
+    tell(s, std::string(choose(s.Langue, "The transmitter could not be keyed: ",
+                               "L'émetteur n'a pas pu passer en émission : ")) +
+                why + ".");
 }
 
 void tell_release_failed(Station& s, const std::string& why)
 {
-    s.messages.error(std::string(choose(s.Langue, "The transmitter could not be released: ",
-                                        "L'émetteur n'a pas pu repasser en réception : ")) +
-                     why +
-                     choose(s.Langue, ". It may still be transmitting.", ". Il est peut-être encore en émission."));
+    tell(s, std::string(choose(s.Langue, "The transmitter could not be released: ",
+                               "L'émetteur n'a pas pu repasser en réception : ")) +
+                why + choose(s.Langue, ". It may still be transmitting.", ". Il est peut-être encore en émission."));
 }
 
 }  // namespace
+
+const char* keying_hint(const Station& s)
+{
+    if (s.station.ptt == PttMethod::Cat)
+        return choose(s.Langue,
+                      "Check that the rig is on and its CAT link answers (for rigctld, that it runs), and that no "
+                      "other program is transmitting through it.",
+                      "Vérifiez que le poste est allumé et que sa liaison CAT répond (pour rigctld, qu'il tourne), "
+                      "et qu'aucun autre programme n'émet par lui.");
+    return choose(s.Langue,
+                  "Check the serial port chosen in the station setup, its cable, and that you may use it (the "
+                  "dialout group).",
+                  "Vérifiez le port série choisi dans la configuration de la station, son câble, et que vous avez "
+                  "le droit de l'utiliser (le groupe dialout).");
+}
 
 bool PTT_marche(Station& s)
 {
     s.keying.failed = false;
     if (rig_in_use(s)) {
         s.keying.keyed = true;
+        s.rig->set_language(s.Langue);
         s.rig->post_ptt(true);
         return true;
     }
@@ -95,7 +116,7 @@ bool check_keying(Station& s)
 bool settle_keying(Station& s)
 {
     if (rig_in_use(s) && !s.rig->wait_idle()) {
-        const std::string why = s.rig->where() + ": no answer within " + std::to_string(kRigAnswerMs / 1000) + " s";
+        const std::string why = no_answer_text(s.rig->where(), kRigAnswerMs, s.Langue);
         const bool tell = !s.keying.failed;
         s.keying.failed = true;
         // The last thing asked is what did not come: keying while keyed, else the release.

@@ -2,6 +2,8 @@
 // The one place that keys the transmitter, by the method in force: the serial port's DTR and
 // RTS (DTR first both ways, only when a port is in use), the rig's own PTT command, or nothing
 // (VOX). A call that fails is reported once, in a message box.
+#include <string>
+
 namespace kavolin {
 
 struct Station;
@@ -9,7 +11,14 @@ struct Station;
 struct KeyingState {
     bool keyed = false;   // raised, or a release failed: the transmitter may be on the air
     bool failed = false;  // a call failed since the last keying: the transmission is not whole
+    // The windows: a failure is kept here instead of shown, so that the transmission is ended
+    // before its box opens (a box over a running transmission starves the output).
+    bool defer_messages = false;
+    std::string deferred;  // the first failure not yet shown
 };
+
+// Where to look after a failure of the keying by the method in force.
+const char* keying_hint(const Station& s);
 
 // False when the transmitter could not be keyed (the message shown). The rig's command is
 // sent without waiting for its answer, which check_keying reports.

@@ -57,6 +57,12 @@ ModeCaptions captions_for(const CaptionSet& set, uint8_t langue)
                         choose(langue, set.traduction_en, set.traduction_fr), set.bold};
 }
 
+ModeCaptions captions_of_mode(const Station& s)
+{
+    const CaptionSet& set = s.En_emission == 1 ? kLegendesEmission : s.En_reception == 1 ? kLegendesReception : kLegendesArret;
+    return captions_for(set, s.Langue);
+}
+
 void Legendes_emission(Station& s) { apply(s, kLegendesEmission); }
 void Legendes_arret(Station& s) { apply(s, kLegendesArret); }
 void Legendes_reception(Station& s) { apply(s, kLegendesReception); }
@@ -126,7 +132,7 @@ void Debut_emission(Station& s)
     Ajoute_texte(s, s.view->editor_text());
     Ouvre_sortie(s);
     Pas_emission(s);
-    Attente_ms(s, 33);
+    Attente_ms(33);
 }
 
 void Demande_reception(Station& s)
@@ -188,6 +194,32 @@ void Arret_sans_retour_au_menu(Station& s)
         s.En_emission = 0;
         PTT_arret(s);
     }
+}
+
+bool end_transmission_at_once(Station& s, bool back_to_reception)
+{
+    if (s.En_emission != 1) return false;
+    const std::string unsent = s.view->editor_text();
+    end_sending(s);
+    Fin_emission(s);
+    s.tone.Echantillons_emission.clear();
+    s.En_emission = 0;
+    PTT_arret(s);
+    settle_keying(s);
+    s.view->paint_lamp(Lamp::TransmitActive, Colour::ButtonFace);
+    s.view->show_transmit_indicator(false);
+    if (back_to_reception) {
+        restart_reception(s);
+        s.view->append_to_editor(unsent);
+    }
+    return true;
+}
+
+const char* stopped_transmission_text(uint8_t langue)
+{
+    // Carrying on would put the rest on the air long after the operator meant it.
+    return choose(langue, "The transmission was ended when the program was stopped; the rest was not sent.",
+                  "L'émission a été arrêtée quand le programme a été suspendu ; le reste n'a pas été émis.");
 }
 
 void Arret_total(Station& s)

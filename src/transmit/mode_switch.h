@@ -22,6 +22,8 @@ extern const CaptionSet kLegendesArret;
 extern const CaptionSet kLegendesReception;
 
 ModeCaptions captions_for(const CaptionSet& set, uint8_t langue);
+// The captions of the mode the station is in (transmission, reception, or the stop between).
+ModeCaptions captions_of_mode(const Station& s);
 
 void Legendes_emission(Station& s);
 void Legendes_arret(Station& s);
@@ -44,5 +46,13 @@ void end_of_transmission(Station& s);
 void Arret_sans_retour_au_menu(Station& s);
 // Closing the window: devices closed at once, keying released.
 void Arret_total(Station& s);
+
+// The process is about to stop (Ctrl-Z, a background read or write), with nobody there to
+// release the transmitter, or the keying failed. A transmission ends at once, the keying is released and its answer
+// awaited; true when there was one. `back_to_reception` (the windows): reception starts again,
+// the editor keeping what was not sent.
+bool end_transmission_at_once(Station& s, bool back_to_reception);
+// The words that say so once the process runs again.
+const char* stopped_transmission_text(uint8_t langue);
 
 }  // namespace kavolin

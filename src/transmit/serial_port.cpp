@@ -85,8 +85,10 @@ std::string serial_device_path(int n, const std::string& named)
     if (const char* from_environment = std::getenv(variable.c_str()); from_environment && *from_environment)
         return from_environment;
     if (!named.empty()) return named;
-    return "/dev/ttyS" + std::to_string(n - 1);
+    return standard_com_device(n);
 }
+
+std::string standard_com_device(int n) { return "/dev/ttyS" + std::to_string(n - 1); }
 
 bool SerialPort::open(int n) { return open_device(device_of(n)); }
 

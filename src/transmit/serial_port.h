@@ -15,8 +15,10 @@ namespace kavolin {
 
 struct Station;
 
-// The device behind COMn (1 to 8): KAVOLIN_COMn, else `named`, else /dev/ttyS(n-1).
+// The device behind COMn (1 to 8): KAVOLIN_COMn, else `named`, else standard_com_device(n).
 std::string serial_device_path(int n, const std::string& named = {});
+// What COMn is when nothing names another device: /dev/ttyS(n-1).
+std::string standard_com_device(int n);
 
 // Who holds a port that could not be claimed: a process seen with it open, or the one a lock
 // file names. pid 0 when none was found.

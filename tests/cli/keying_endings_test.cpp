@@ -138,6 +138,32 @@ TEST_F(KeyingEndingsTest, EverySignalThatEndsTheTransmissionLowersTheLines)
     }
 }
 
+// A stopped process can release nothing: the lines fall before it stops, and once it goes on
+// the transmission is over rather than keyed again unasked.
+TEST_F(KeyingEndingsTest, AStopSignalLowersTheLinesBeforeTheProcessStops)
+{
+    for (int signal : {SIGTSTP, SIGTTIN, SIGTTOU}) {
+        SCOPED_TRACE(strsignal(signal));
+        std::filesystem::remove(log());
+        const pid_t child = start(transmit(kLongText));
+        ASSERT_TRUE(keyed()) << slurp(dir / "err");
+        ::kill(child, signal);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
+        ASSERT_TRUE(WIFSTOPPED(status)) << status;
+        EXPECT_EQ(last_lines(), "DTR=0 RTS=0") << lines();
+        ::kill(child, SIGCONT);
+        status = wait_for_end(child);
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
+        EXPECT_NE(slurp(dir / "err").find("kavolin: The transmission was ended when the program was stopped; the rest "
+                                          "was not sent.\n"),
+                  std::string::npos)
+            << slurp(dir / "err");
+        EXPECT_EQ(last_lines(), "DTR=0 RTS=0") << lines();
+    }
+}
+
 // What no program can catch is left to the kernel: the port hangs up at its close, so the lines
 // fall with the process.
 TEST_F(KeyingEndingsTest, AKilledTransmissionLeavesThePortSetToHangUp)

@@ -1,5 +1,6 @@
 // The log area under a contest, and the Contest window that puts one in force, as an operator
 // drives them: typed fields, clicks on Record and OK.
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -55,6 +56,11 @@ TEST_F(RxTxContestTest, TheLogAreaShowsTheSerialToSendAndMarksADupeBesideCall)
         work(QStringLiteral("K%1AB").arg(n % 3), QString::fromLatin1(kBands[n / 3]), QString::number(100 + n));
     EXPECT_EQ(label("Contest_serial")->text(), QStringLiteral("Serial to send: 010"));
     EXPECT_TRUE(find<QLineEdit>("Contest_exchange")->text().isEmpty());
+    // Its access key reaches the exchange field from the keyboard.
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_X, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), find("Contest_exchange"));
 
     fill("Call_edit", QStringLiteral("k1ab"));
     fill("Freq_Edit", QStringLiteral("14090"));
@@ -68,7 +74,7 @@ TEST_F(RxTxContestTest, TheLogAreaShowsTheSerialToSendAndMarksADupeBesideCall)
     click("Sauve");
     ASSERT_FALSE(messages.shown.empty());
     EXPECT_EQ(messages.shown.back().kind, "confirm");
-    EXPECT_EQ(find<QLineEdit>("Call_edit")->text(), QStringLiteral("k1ab"));  // nothing lost
+    EXPECT_EQ(find<QLineEdit>("Call_edit")->text(), QStringLiteral("K1AB"));  // nothing lost
     EXPECT_EQ(label("Contest_serial")->text(), QStringLiteral("Serial to send: 010"));
     const std::vector<AdifRecord> j = journal();
     ASSERT_EQ(j.size(), 9u);

@@ -72,16 +72,43 @@ TEST_F(RxTxRigTest, TheRigsCommandKeysTheTransmissionAndClosingReleasesIt)
     EXPECT_TRUE(messages.shown.empty());
 }
 
-TEST_F(RxTxRigTest, AKeyingTheRigRefusesIsTold)
+// One box, over a window already back in reception with the operator's text in the editor: a
+// box over a running transmission would starve the output into a second, wrong one.
+TEST_F(RxTxRigTest, AKeyingTheRigRefusesEndsTheTransmissionBeforeItsOneBox)
 {
+    struct Case {
+        uint8_t langue;
+        const char* told;
+    } cases[] = {
+        {1, "The transmitter could not be keyed: rig 1: Command rejected by the rig.\n\nCheck that the rig is on "
+            "and its CAT link answers (for rigctld, that it runs), and that no other program is transmitting "
+            "through it."},
+        {2, "L'émetteur n'a pas pu passer en émission : rig 1: Command rejected by the rig.\n\nVérifiez que le "
+            "poste est allumé et que sa liaison CAT répond (pour rigctld, qu'il tourne), et qu'aucun autre "
+            "programme n'émet par lui."},
+    };
     s.station.ptt = PttMethod::Cat;
-    ASSERT_TRUE(open());
-    rig.change([](MemoryRig::State& st) { st.failure = "Command rejected by the rig"; });
-    type(QStringLiteral("RYRYRYRY"));
-    key(Qt::Key_Escape);
-    ASSERT_TRUE(wait_for([&] { return !messages.shown.empty(); }));
-    EXPECT_EQ(messages.texts().front(), "The transmitter could not be keyed: rig 1: Command rejected by the rig.");
-    w->close();
+    // Longer than the output's 3 s watchdog, as an operator slow to read it.
+    messages.while_error_shown = [] { QTest::qWait(3500); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.langue);
+        s.Langue = c.langue;
+        messages.shown.clear();
+        rig.change([](MemoryRig::State& st) { st.failure = "Command rejected by the rig"; });
+        ASSERT_TRUE(open());
+        type(QStringLiteral("RYRYRYRY"));
+        key(Qt::Key_Escape);
+        ASSERT_TRUE(wait_for([&] { return !messages.shown.empty(); }));
+        QTest::qWait(50);
+        EXPECT_EQ(messages.texts(), std::vector<std::string>{c.told});
+        EXPECT_EQ(s.En_reception, 1);
+        EXPECT_EQ(s.En_emission, 0);
+        EXPECT_EQ(text("MEMO_EDITEUR"), QStringLiteral("RYRYRYRY"));
+        rig.change([](MemoryRig::State& st) { st.failure.clear(); });
+        w->close();
+        EXPECT_EQ(messages.shown.size(), 1u);
+        EXPECT_FALSE(rig.state().ptt);
+    }
 }
 
 }  // namespace

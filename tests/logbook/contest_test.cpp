@@ -82,11 +82,11 @@ TEST_F(Contests, EachContestSendsItsOwnExchange)
 TEST_F(Contests, TagsSendTheNextSerialAndTheExchangeOnlyUnderAContest)
 {
     s.contest.my_exchange = "14";
-    EXPECT_EQ(Developpe_balises(s, "599 <NR> <MY EXCH> TU"), "599   TU");
+    EXPECT_EQ(Developpe_balises(tag_sources(s), "599 <NR> <MY EXCH> TU"), "599   TU");
     use("CQ-WPX-RTTY", "14");
-    EXPECT_EQ(Developpe_balises(s, "599 <NR> <MY EXCH> TU"), "599 001 14 TU");
+    EXPECT_EQ(Developpe_balises(tag_sources(s), "599 <NR> <MY EXCH> TU"), "599 001 14 TU");
     ASSERT_TRUE(record("DL1ABC", "14085", "017"));
-    EXPECT_EQ(Developpe_balises(s, "<NR>"), "002");
+    EXPECT_EQ(Developpe_balises(tag_sources(s), "<NR>"), "002");
 }
 
 TEST_F(Contests, RecordWritesTheJournalWithEveryContestField)
@@ -233,7 +233,7 @@ TEST_F(Contests, ANewEventSetsTheJournalAsideAndStartsTheSerialAgain)
     EXPECT_EQ(aside, "contest-DX-SERIAL-20270109.adi");
     EXPECT_FALSE(exists("contest-DX-SERIAL.adi"));
     EXPECT_EQ(journal("DX-SERIAL-20270109").records.size(), 2u);
-    EXPECT_EQ(Developpe_balises(s, "<NR>"), "001");
+    EXPECT_EQ(Developpe_balises(tag_sources(s), "<NR>"), "001");
     ASSERT_TRUE(record("G3ABC", "14085", "001"));  // no dupe in the new event
     EXPECT_EQ(s.contest.journal.back().serial, 1);
     ASSERT_TRUE(Start_new_journal(s, aside));

@@ -66,6 +66,27 @@ TEST(HamlibRigTest, ARigctldThatIsNotThereIsNamedInTheError)
     EXPECT_EQ(error.rfind("rig 2 (Hamlib NET rigctl) on " + nowhere + ": ", 0), 0u) << error;
 }
 
+// A setting the library refuses opens no rig on its defaults: the error names the setting.
+TEST(HamlibRigTest, ASettingTheLibraryRefusesFailsTheOpenAndIsNamed)
+{
+    struct Case {
+        int model;
+        const char* port;
+        int speed;
+    } cases[] = {
+        {kDummyRigModel, "", 9600},                // no serial line to set the speed of
+        {kRigctldModel, "127.0.0.1:4532", 19200},  // nor on a network connection
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.model);
+        HamlibRig rig(c.model, c.port, c.speed);
+        std::string error;
+        EXPECT_FALSE(rig.open(error));
+        EXPECT_EQ(error.rfind("the rig library refused serial_speed '" + std::to_string(c.speed) + "': ", 0), 0u)
+            << error;
+    }
+}
+
 TEST(HamlibRigTest, NoModelMeansNoRig) { EXPECT_EQ(make_rig_control(kNoRig, "", 0), nullptr); }
 
 }  // namespace

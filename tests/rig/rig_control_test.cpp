@@ -38,6 +38,11 @@ public:
         RigReading unused;
         return wait(unused, e);
     }
+    bool get_ptt(bool& on, std::string&) override
+    {
+        on = false;
+        return true;
+    }
 
 private:
     bool wait(RigReading& r, std::string&)

@@ -145,6 +145,30 @@ TEST_F(StationSetupWindowTest, OkWritesTheChoiceAndPutsItInForce)
     EXPECT_NE(s.config.status_line.find("COM 3"), std::string::npos) << s.config.status_line;
 }
 
+// The window opens on COM1 whatever the port; an OK that only chose a rig leaves the port as
+// it was, and turning to the lines' keying is asking for the COM number shown.
+TEST_F(StationSetupWindowTest, OkTurnsOnNoSerialPortTheOperatorDidNotAskFor)
+{
+    write_file("kavolin.conf", "ptt = none\n");
+    start_up_files(s);
+    ASSERT_FALSE(s.config.port_in_use);
+    for (const char* method : {"", "Ptt_lines"}) {
+        SCOPED_TRACE(method);
+        open();
+        if (*method) QTest::mouseClick(find<QRadioButton>(method), Qt::LeftButton);
+        choose_model(1);
+        click("OK");
+        EXPECT_EQ(s.config.port_in_use, *method != 0);
+        EXPECT_EQ(s.config.port_number, *method ? 1 : 0);
+    }
+    // Once keying by the lines, an OK with nothing else changed keeps the port off all the same.
+    ASSERT_TRUE(choose_menu_entry(s, "Aucun_port_serie"));
+    open();
+    choose_model(1);
+    click("OK");
+    EXPECT_FALSE(s.config.port_in_use);
+}
+
 TEST_F(StationSetupWindowTest, CancelLeavesEverythingAsItWas)
 {
     write_file("kavolin.conf", "ptt = none\n");

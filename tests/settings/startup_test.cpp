@@ -16,6 +16,7 @@
 #include "logbook/file_helpers.h"
 #include "logbook/log_file.h"
 #include "settings/configuration.h"
+#include "station/language.h"
 #include "support/data_dir_fixture.h"
 #include "support/program_paths.h"
 #include "support/unprivileged.h"
@@ -142,17 +143,39 @@ TEST_F(StartupTest, AnUnreadableSettingsFileOfOurOwnIsToldInTheStatusLine)
     EXPECT_EQ(file("kavolin.conf"), "afc = off\n");
 }
 
-TEST(Startup, NoSoundCardEndsBeforeAnyFile)
+// Before any file is read the message takes the language CONFTYER.SER holds, English when the
+// folder holds none; nothing is written.
+TEST(Startup, NoSoundCardEndsBeforeAnyFileInTheLanguageOfTheFolder)
 {
-    test::RecordingMessages messages;
-    SystemClock clock;
-    test::TempDir dir;
-    Station s{messages, clock};
-    s.directory = dir.path();
-    EXPECT_FALSE(start_up(s));
-    EXPECT_TRUE(fs::is_empty(dir.path()));
-    EXPECT_EQ(messages.texts(), std::vector<std::string>{"Fonctionnement impossible car il n'y a pas de carte son."})
-        << "no language is known yet";
+    struct Case {
+        int language_byte;  // -1: no CONFTYER.SER
+        const char* told;
+    } cases[] = {
+        {-1, "Impossible working because there is no sound card."},
+        {kEnglish, "Impossible working because there is no sound card."},
+        {kFrench, "Fonctionnement impossible car il n'y a pas de carte son."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language_byte);
+        test::RecordingMessages messages;
+        SystemClock clock;
+        test::TempDir dir;
+        std::string record = Standard_record();
+        if (c.language_byte >= 0) {
+            record[kLanguageByte] = static_cast<char>(c.language_byte);
+            std::ofstream(dir / "CONFTYER.SER", std::ios::binary) << record;
+        }
+        Station s{messages, clock};
+        s.directory = dir.path();
+        EXPECT_FALSE(start_up(s));
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()),
+                  c.language_byte >= 0 ? 1 : 0);
+        if (c.language_byte >= 0) {
+            std::ifstream in(dir / "CONFTYER.SER", std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), record) << "left as it was";
+        }
+        EXPECT_EQ(messages.texts(), std::vector<std::string>{c.told});
+    }
 }
 
 TEST_F(StartupTest, MessagesFollowTheLoadedLanguageAndTheSharedLogByte)

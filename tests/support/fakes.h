@@ -2,6 +2,7 @@
 // Recorders and manual services shared by the tests.
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,11 @@ struct RecordedMessage {
 
 class RecordingMessages final : public Messages {
 public:
-    void error(const std::string& t) override { shown.push_back({"error", t}); }
+    void error(const std::string& t) override
+    {
+        shown.push_back({"error", t});
+        if (while_error_shown) while_error_shown();
+    }
     void warning(const std::string& t) override { shown.push_back({"warning", t}); }
     void information(const std::string& t) override { shown.push_back({"information", t}); }
     bool confirm(const std::string& t, bool) override
@@ -37,6 +42,8 @@ public:
 
     std::vector<RecordedMessage> shown;
     bool confirm_answer = true;
+    // What happens while an error's box is open: a real one runs the event loop till OK.
+    std::function<void()> while_error_shown;
 };
 
 // A clock that moves on by `step` milliseconds at every reading, so that waits bounded by it end.

@@ -82,6 +82,14 @@ Rigctld::~Rigctld()
     ::waitpid(pid_, nullptr, 0);
 }
 
+void Rigctld::kill_now()
+{
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+}
+
 std::string Rigctld::ask(const std::string& command) const
 {
     const std::string line = command + "\n";

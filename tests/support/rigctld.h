@@ -18,6 +18,8 @@ public:
     std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
     // One command of rigctld's protocol ("t", "F 14085500") and the first line of its answer.
     std::string ask(const std::string& command) const;
+    // Ends rigctld at once, as a daemon that crashed: its clients find the connection gone.
+    void kill_now();
 
 private:
     pid_t pid_ = -1;
