@@ -5,6 +5,7 @@
 #include "logbook/contest_journal.h"
 #include "logbook/contest_window.h"
 #include "logbook/log_file.h"
+#include "logbook/qso_entry.h"
 #include "logbook/logbook_window.h"
 #include "screenshots/screenshot.h"
 #include "sound/wave_file_device.h"
@@ -14,21 +15,17 @@
 namespace kavolin::shots {
 namespace {
 
-// A weekend under way: three contacts in the journal of CQ-WPX-RTTY.
+// A weekend under way: three contacts recorded in CQ-WPX-RTTY, in the log book and the journal.
 void contest_under_way(Station& s)
 {
     s.contest.id = "CQ-WPX-RTTY";
-    const char* kCalls[][3] = {{"DL1ABC", "14.085", "20m"}, {"G4KLM", "14.087", "20m"}, {"JA1QRP", "21.082", "15m"}};
+    (void)Read_contest_journal(s);
+    const char* kCalls[][3] = {{"DL1ABC", "14085", "017"}, {"G4KLM", "14087", "123"}, {"JA1QRP", "21082", "045"}};
     for (const auto& c : kCalls) {
-        ContestEntry e;
-        e.call = c[0];
-        e.freq = c[1];
-        e.band = c[2];
-        e.date = "20270109";
-        e.time = "120000";
-        e.rst_sent = e.rst_rcvd = "599";
-        e.rcvd_exchange = "017";
-        (void)Append_contest_entry(s, e);
+        s.log_fields.Call_edit = c[0];
+        s.log_fields.Freq_Edit = c[1];
+        s.log_fields.Rcvd_exch_edit = c[2];
+        (void)Record_QSO(s);
     }
 }
 
