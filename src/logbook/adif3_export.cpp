@@ -236,15 +236,7 @@ std::vector<AdifField> Adif3_fields(std::string_view record, int32_t this_year, 
 
 namespace {
 
-void tagged(std::string& out, const AdifField& field)
-{
-    out += '<';
-    out += field.name;
-    out += ':';
-    out += std::to_string(field.data.size());
-    out += '>';
-    out += field.data;
-}
+void tagged(std::string& out, const AdifField& field) { Append_adif_field(out, field.name, field.data); }
 
 void adi_record(std::string& out, const std::vector<AdifField>& fields)
 {

@@ -7,6 +7,7 @@
 #include "logbook/adif_values.h"
 #include "logbook/file_helpers.h"
 #include "logbook/file_lock.h"
+#include "logbook/log_export.h"
 #include "station/cp1252.h"
 #include "station/language.h"
 #include "station/station.h"
@@ -26,12 +27,7 @@ bool all_digits(std::string_view text)
 void add_field(std::string& out, std::string_view name, std::string_view data)
 {
     if (data.empty()) return;
-    out += '<';
-    out += name;
-    out += ':';
-    out += std::to_string(data.size());
-    out += '>';
-    out += data;
+    Append_adif_field(out, name, data);
     out += ' ';
 }
 

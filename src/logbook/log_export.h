@@ -35,6 +35,9 @@ bool Export_ADIF(Station& s, const std::string& name);
 
 extern const std::string_view kAdifHeader;
 
+// "<NAME:length>data", the length in bytes, added to `out`.
+void Append_adif_field(std::string& out, std::string_view name, std::string_view data);
+
 // Appends the line of one present record (without CR LF) to the output.
 using MakeExportLine = std::function<void(std::string& out, const std::string& record)>;
 // What follows the last record (an XML form's closing tags), made once every record is written.
