@@ -105,7 +105,7 @@ TEST_F(Contests, RecordWritesTheJournalWithEveryContestField)
     };
     for (const auto& [name, data] : expected) EXPECT_EQ(r[name], data) << name;
     EXPECT_EQ(r["SRX"], "");  // not a number
-    // The log book's record keeps its specified layout: nothing of the contest in it.
+    // The log book's record keeps its layout: nothing of the contest in it.
     ASSERT_EQ(s.log.Record_count(), 1);
     EXPECT_EQ(Split_record(s.log.record(1))[CALL], "W1AW");
     EXPECT_EQ(s.log.record(1).size(), static_cast<size_t>(kRecordLength));
