@@ -32,6 +32,11 @@ const Command kCommands[] = {
                              "[--my-rst RST] [--qsl QSL] [--note TEXT] [--rcvd-exch TEXT]"
                              "\nlog list [--call CALL] [--from DD/MM/YY] [--to DD/MM/YY]"
                              "\nlog worked CALL [--band BAND]"},
+    {"skim", run_skim_command,
+     "skim [--dial KHZ] [--lsb] [--spotter CALL] [--serve [HOST:]PORT] [--afc|--no-afc] FILE|-\n"
+     "skim --capture DEVICE [--dial KHZ] [--lsb] [--spotter CALL] [--serve [HOST:]PORT]\n"
+     "skim --iq [--swap-iq] --dial KHZ [--spotter CALL] [--serve [HOST:]PORT] FILE|-\n"
+     "skim --iq [--swap-iq] [--rate 48000|96000|192000] --capture DEVICE --dial KHZ [--spotter CALL] [--serve [HOST:]PORT]"},
     {"check", run_check_command, "check"},
     {"rig", run_rig_command, "rig"},
     {"help", run_help_command, "help [--markdown] [en|fr]"},
@@ -143,11 +148,14 @@ int run_command_line(int argc, char** argv, CommandContext* windowed)
                 return 2;
             }
             if (!has_value) ++i;
-        } else if (a == "--help" || a == "-h") {
-            print_help(stdout);
-            return 0;
-        } else if (a == "--version") {
-            std::printf("kavolin %s\n", KAVOLIN_VERSION);
+        } else if (a == "--help" || a == "-h" || a == "--version") {
+            // Words after them would be dropped unseen: a typo there must not pass for success.
+            if (i + 1 < argc) {
+                print_usage_error("unexpected '" + std::string(argv[i + 1]) + "' after " + a, kGlobalUsage);
+                return 2;
+            }
+            if (a == "--version") std::printf("kavolin %s\n", KAVOLIN_VERSION);
+            else print_help(stdout);
             return 0;
         } else if (a.size() > 1 && a[0] == '-') {
             print_usage_error("unknown option '" + a + "'", kGlobalUsage);

@@ -158,7 +158,7 @@ TEST(CommandOptions, AnOptionTakesItsValueAttachedWithAnEqualsSign)
 
 using CommandLine = ProgramRun;
 
-constexpr const char* kCommandNames[] = {"decode", "encode", "receive", "transmit", "log", "check", "help"};
+constexpr const char* kCommandNames[] = {"decode", "encode", "receive", "transmit", "log", "skim", "check", "help"};
 
 // The forms of a command's usage, one a line.
 std::vector<std::string> usage_forms(const char* command)
@@ -248,6 +248,8 @@ TEST_F(CommandLine, AWrongGlobalCommandLineIsStatusTwo)
         {"--dir= check", "--dir needs a directory"},
         {"--verbose check", "unknown option '--verbose'"},
         {"frobnicate", "unknown command 'frobnicate'"},
+        {"--version --bogus", "unexpected '--bogus' after --version"},
+        {"--help decode", "unexpected 'decode' after --help"},
     };
     for (const Case& c : cases) {
         const Outcome r = sh(std::string("$K ") + c.args);

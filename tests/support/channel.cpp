@@ -101,6 +101,17 @@ void add_white_noise(std::vector<float>& x, int rate, double power, double snr_d
     for (float& v : x) v = static_cast<float>(v + normal(random));
 }
 
+std::vector<float> carriers_in_noise(double seconds, int rate, const std::vector<double>& carriers_hz, double noise_db,
+                                     uint64_t seed)
+{
+    std::vector<float> x(static_cast<std::size_t>(seconds * rate), 0.0f);
+    for (std::size_t n = 0; n < x.size(); ++n)
+        for (double hz : carriers_hz)
+            x[n] += static_cast<float>(0.25 * std::sin(2 * std::numbers::pi * hz * static_cast<double>(n) / rate));
+    if (noise_db <= 90) add_white_noise(x, rate, 0.25 * 0.25 / 2, noise_db, seed);
+    return x;
+}
+
 void scale_to_peak(std::vector<float>& x, double peak)
 {
     float largest = 0;

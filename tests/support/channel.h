@@ -19,6 +19,18 @@ bool write_audio(const std::filesystem::path& path, const std::vector<float>& x,
 double signal_power(const std::vector<float>& x);
 // Adds noise whose power in 2500 Hz stands `snr_db` below `power`; the same seed, the same noise.
 void add_white_noise(std::vector<float>& x, int rate, double power, double snr_db, uint64_t seed);
+
+// A passband that holds nothing to copy, as the cases of a table name it.
+struct QuietBand {
+    const char* what;
+    std::vector<double> carriers;  // Hz
+    double noise_db;               // below one carrier's power; none above 90
+};
+
+// Steady carriers of amplitude 0.25 at these frequencies, and white noise `noise_db` below one
+// carrier's power in 2500 Hz (none above 90): what holds nothing to copy.
+std::vector<float> carriers_in_noise(double seconds, int rate, const std::vector<double>& carriers_hz, double noise_db,
+                                     uint64_t seed);
 // Scales so that the largest sample is `peak` of full scale.
 void scale_to_peak(std::vector<float>& x, double peak);
 
