@@ -26,8 +26,10 @@ const Command kCommands[] = {
      "transmit [--playback DEVICE] [--capture DEVICE] [--port 1..8] [--reverse] [--mark HZ --space HZ] [--tags] "
      "[--tx-unshift-on-space|--no-tx-unshift-on-space] [TEXT ...]"},
     {"log", run_log_command, "log check\nlog compress\nlog archive\nlog export-text NAME\nlog export-adif NAME"
-                             "\nlog export-adif3 NAME\nlog export-adx NAME\nlog export-cabrillo NAME [--category-operator|--category-assisted|--category-band|--category-power"
-                             "|--category-station|--category-transmitter|--claimed-score|--operators|--name|--email TEXT ...]\nlog import FILE.adi|FILE.adx"
+                             "\nlog export-adif3 NAME\nlog export-adx NAME\nlog export-cabrillo NAME [--category-operator TEXT] [--category-assisted TEXT] "
+                             "[--category-band TEXT] [--category-power TEXT] [--category-station TEXT] "
+                             "[--category-transmitter TEXT] [--claimed-score N] [--operators TEXT] [--name TEXT] "
+                             "[--email TEXT]\nlog import FILE.adi|FILE.adx"
                              "\nlog add --call CALL [--name NAME] [--freq FREQ] [--mode MODE] [--ur-rst RST] "
                              "[--my-rst RST] [--qsl QSL] [--note TEXT] [--rcvd-exch TEXT]"
                              "\nlog list [--call CALL] [--from DD/MM/YY] [--to DD/MM/YY]"
