@@ -120,6 +120,7 @@ int run_windowed_program(int argc, char** argv, const CommandContext& context)
     messages.hold_while([&station] { return !station.files.locks.held.empty(); });
     station.files.locks.all_released = [&messages] { messages.show_held(); };
     station.station_overrides = context.station;
+    station.contest.overrides = context.contest;
     attach(station, devices);
     SoundCardSpeaker speaker(devices.playback_name);
     station.speaker = &speaker;

@@ -14,6 +14,7 @@
 #include "console/sequences.h"
 #include "console/speaker.h"
 #include "console/transmitted_pane.h"
+#include "logbook/contests.h"
 #include "logbook/file_helpers.h"
 #include "logbook/log_file.h"
 #include "logbook/transcript.h"
@@ -96,6 +97,7 @@ struct Station {
     SpectrumState spectrum;
     FileHelpersState files;
     LogBook log;
+    ContestState contest;
     ReceiveDriver receiver;
     GainControl gain;
     InputLevelState level;
