@@ -71,6 +71,7 @@ constexpr OwnSettingKey kOwnSettingKeys[] = {
     {"playback", StationTextKey<&StationSettings::playback>::set_default,
      StationTextKey<&StationSettings::playback>::take, StationTextKey<&StationSettings::playback>::value},
     {"ptt", default_ptt, take_ptt, ptt_value},
+    {"keying", default_keying, take_keying, keying_value},
     {"rig_model", default_rig_model, take_rig_model, rig_model_value},
     {"rig_port", StationTextKey<&StationSettings::rig_port>::set_default,
      StationTextKey<&StationSettings::rig_port>::take, StationTextKey<&StationSettings::rig_port>::value},
