@@ -146,8 +146,11 @@ int shown_com_number(const Station& s)
 bool save_station_setup(Station& s, const StationSettings& chosen, int com_number)
 {
     const StationSettings before = s.station;
-    const bool port_asked = chosen.ptt == PttMethod::Lines && com_number >= 1 && com_number <= kComPorts &&
-                            (com_number != shown_com_number(s) || s.station_file.ptt != PttMethod::Lines);
+    const bool on_the_port = chosen.ptt == PttMethod::Lines || chosen.keying != KeyingMethod::Afsk;
+    const bool turned_to_port = (chosen.ptt == PttMethod::Lines && s.station_file.ptt != PttMethod::Lines) ||
+                                (chosen.keying != KeyingMethod::Afsk && s.station_file.keying == KeyingMethod::Afsk);
+    const bool port_asked = on_the_port && com_number >= 1 && com_number <= kComPorts &&
+                            (com_number != shown_com_number(s) || turned_to_port);
     StationSettings file = chosen;
     // The standard device of a COM number is no setting of ours.
     for (int n = 1; n <= kComPorts; ++n) {

@@ -119,6 +119,13 @@ void StationSetupWindow::build()
     keying->addWidget(com_number_, 1, 1);
     keying->addWidget(com_is_, 1, 2);
     keying->addWidget(com_device_, 1, 3);
+    signal_label_ = new QLabel;
+    signal_ = named(new QComboBox, "Keying_method");
+    for (KeyingMethod m : {KeyingMethod::Afsk, KeyingMethod::FskTxd, KeyingMethod::FskDtr, KeyingMethod::FskRts})
+        signal_->addItem(QString(), static_cast<int>(m));
+    connect(signal_, &QComboBox::currentIndexChanged, this, [this] { enable_for_keying(); });
+    keying->addWidget(signal_label_, 2, 0);
+    keying->addWidget(signal_, 2, 1, 1, 3);
     keying->setColumnStretch(3, 1);
     // Each COM number keeps the device typed for it while the window is open.
     connect(com_number_, &QComboBox::currentIndexChanged, this, [this](int index) {
@@ -207,6 +214,14 @@ void StationSetupWindow::retranslate()
     ptt_none_->setText(in_language(l, "none (VOX)", "aucune (VOX)"));
     com_label_->setText(in_language(l, "Serial port", "Port série"));
     com_is_->setText(in_language(l, "is", "est"));
+    signal_label_->setText(in_language(l, "Signal", "Signal"));
+    const char* signal_texts[][2] = {
+        {"audio tones (AFSK)", "tonalités audio (AFSK)"},
+        {"FSK on the serial port's TXD", "FSK sur la ligne TXD du port série"},
+        {"FSK on the serial port's DTR", "FSK sur la ligne DTR du port série"},
+        {"FSK on the serial port's RTS", "FSK sur la ligne RTS du port série"},
+    };
+    for (int i = 0; i < signal_->count(); ++i) signal_->setItemText(i, in_language(l, signal_texts[i][0], signal_texts[i][1]));
     rig_->setTitle(in_language(l, "Rig control", "Commande du poste"));
     model_label_->setText(in_language(l, "Model", "Modèle"));
     search_->setPlaceholderText(in_language(l, "Search: maker, model or number", "Chercher : marque, modèle ou numéro"));
@@ -245,6 +260,7 @@ void StationSetupWindow::fill()
     ptt_lines_->setChecked(f.ptt == PttMethod::Lines);
     ptt_cat_->setChecked(f.ptt == PttMethod::Cat);
     ptt_none_->setChecked(f.ptt == PttMethod::None);
+    signal_->setCurrentIndex(signal_->findData(static_cast<int>(f.keying)));
     std::vector<std::pair<std::string, std::string>> ports;
     for (const SerialPortChoice& p : catalog_.serial_ports())
         ports.emplace_back(p.device, p.description == p.device.substr(p.device.rfind('/') + 1) ? "" : p.description);
@@ -295,7 +311,8 @@ void StationSetupWindow::fill_models()
 
 void StationSetupWindow::enable_for_keying()
 {
-    const bool lines = ptt_lines_->isChecked();
+    // FSK keys a line of the COM port too.
+    const bool lines = ptt_lines_->isChecked() || signal_->currentData().toInt() != static_cast<int>(KeyingMethod::Afsk);
     for (QWidget* w : std::initializer_list<QWidget*>{com_label_, com_number_, com_is_, com_device_}) w->setEnabled(lines);
 }
 
@@ -338,6 +355,7 @@ void StationSetupWindow::accept_choice()
     chosen.capture = sound_device_setting(chosen_in(capture_));
     chosen.playback = sound_device_setting(chosen_in(playback_));
     chosen.ptt = ptt_cat_->isChecked() ? PttMethod::Cat : ptt_none_->isChecked() ? PttMethod::None : PttMethod::Lines;
+    chosen.keying = static_cast<KeyingMethod>(signal_->currentData().toInt());
     com_devices_[static_cast<std::size_t>(shown_com_ - 1)] = chosen_in(com_device_);
     for (int n = 1; n <= kComPorts; ++n) chosen.com[static_cast<std::size_t>(n - 1)] = com_devices_[static_cast<std::size_t>(n - 1)];
     chosen.rig_model = chosen_model_;

@@ -169,6 +169,23 @@ TEST_F(StationSetupWindowTest, OkTurnsOnNoSerialPortTheOperatorDidNotAskFor)
     EXPECT_FALSE(s.config.port_in_use);
 }
 
+// FSK keys a line of the COM port: choosing it asks for the port shown, as the lines' PTT does.
+TEST_F(StationSetupWindowTest, FskIsChosenWithItsPort)
+{
+    write_file("kavolin.conf", "ptt = cat\n");
+    start_up_files(s);
+    open();
+    EXPECT_FALSE(find("Com_device")->isEnabled());
+    find<QComboBox>("Keying_method")->setCurrentIndex(2);
+    EXPECT_EQ(find<QComboBox>("Keying_method")->currentText(), "FSK on the serial port's DTR");
+    EXPECT_TRUE(find("Com_device")->isEnabled());
+    click("OK");
+    EXPECT_EQ(file("kavolin.conf"), "ptt = cat\nkeying = fsk-dtr\n");
+    EXPECT_EQ(s.station.keying, KeyingMethod::FskDtr);
+    EXPECT_EQ(s.station.ptt, PttMethod::Cat);
+    EXPECT_TRUE(s.config.port_in_use);
+}
+
 TEST_F(StationSetupWindowTest, CancelLeavesEverythingAsItWas)
 {
     write_file("kavolin.conf", "ptt = none\n");
