@@ -70,7 +70,7 @@ int run_transmit_command(const CommandContext& context, const CommandArgs& args)
         RigReading answer;
         if (std::string error; !s.rig->read(answer, error)) {
             std::fprintf(stderr, "kavolin: %s\n", error.c_str());
-            print_rig_hint(s.station);
+            print_rig_hint(s.station, error);
             return 1;
         }
     }

@@ -1,5 +1,7 @@
 #include "rig/hamlib_rig.h"
 
+#include "rig/rig_hint.h"
+
 #include <hamlib/rig.h>
 
 #include <algorithm>
@@ -97,6 +99,8 @@ bool HamlibRig::open(std::string& error)
     const int code = rig_open(rig_);
     if (code != RIG_OK) {
         error = error_text(code);
+        // The library says "IO error" for a port that is not there as for one it may not open.
+        if (const Outcome port = probe_rig_port(port_); !port) error += ": " + port.reason();
         return false;
     }
     open_ = true;

@@ -15,6 +15,7 @@
 #include <array>
 
 #include "rig/rig_control.h"
+#include "rig/rig_hint.h"
 #include "rig/station_setup.h"
 #include "station/station.h"
 #include "transmit/serial_port.h"
@@ -29,6 +30,17 @@ constexpr int kSpeeds[] = {1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
 constexpr const char* kRigctldHere = "localhost:4532";
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
+
+// A label's text that may wrap inside a device path too, which has no spaces: a long one would
+// otherwise widen the window past the screen.
+QString wrapping(const std::string& s)
+{
+    QString text = q(s);
+    static const QString zero_width_space(QChar(0x200B));
+    for (const QChar c : {QChar('/'), QChar('_'), QChar(','), QChar('-'), QChar(':')})
+        text.replace(c, QString(c) + zero_width_space);
+    return text;
+}
 
 // An editable list of devices, each shown by its description and standing for its name.
 void offer(QComboBox* box, const std::vector<std::pair<std::string, std::string>>& items, const std::string& current)
@@ -83,6 +95,7 @@ void StationSetupWindow::build()
     test_sound_ = named(new QPushButton, "Test_sound");
     sound_result_ = named(new QLabel, "Sound_result");
     sound_result_->setWordWrap(true);
+    in_force_->setWordWrap(true);
     sound->addWidget(capture_label_, 0, 0);
     sound->addWidget(capture_, 0, 1, 1, 2);
     sound->addWidget(playback_label_, 1, 0);
@@ -254,7 +267,7 @@ void StationSetupWindow::fill()
     }
     offer(capture_, inputs, shown_sound_device(f.capture));
     offer(playback_, outputs, shown_sound_device(f.playback));
-    in_force_->setText(q(sound_in_force_text(s_)));
+    in_force_->setText(wrapping(sound_in_force_text(s_)));
     sound_result_->clear();
 
     ptt_lines_->setChecked(f.ptt == PttMethod::Lines);
@@ -287,7 +300,7 @@ void StationSetupWindow::fill()
     if (rig_speed_->findData(f.rig_speed) < 0) rig_speed_->addItem(QString::number(f.rig_speed), f.rig_speed);
     rig_speed_->setCurrentIndex(rig_speed_->findData(f.rig_speed));
     rig_result_->clear();
-    overrides_->setText(q(overrides_text(s_)));
+    overrides_->setText(wrapping(overrides_text(s_)));
     overrides_->setVisible(!overrides_->text().isEmpty());
     enable_for_keying();
 }
@@ -318,7 +331,7 @@ void StationSetupWindow::enable_for_keying()
 
 void StationSetupWindow::test_sound()
 {
-    sound_result_->setText(q(test_sound_devices(s_, chosen_in(capture_), chosen_in(playback_))));
+    sound_result_->setText(wrapping(test_sound_devices(s_, chosen_in(capture_), chosen_in(playback_))));
 }
 
 void StationSetupWindow::test_rig()
@@ -346,7 +359,13 @@ void StationSetupWindow::watch_trial()
     trial_timer_->stop();
     trial_->watch(false);
     const std::string no_answer = no_answer_text(trial_->where(), kRigAnswerMs, s_.Langue);
-    rig_result_->setText(q(last.readings == 0 ? no_answer : rig_test_text(last.valid, last.reading, last.error)));
+    const std::string error = last.readings == 0 ? no_answer : last.error;
+    std::string text = last.readings == 0 ? no_answer : rig_test_text(last.valid, last.reading, last.error);
+    if (last.readings == 0 || !last.valid) {
+        const std::string hint = rig_hint(chosen_model_, chosen_in(rig_port_), error, s_.Langue);
+        if (!hint.empty()) text += "\n" + hint;
+    }
+    rig_result_->setText(wrapping(text));
 }
 
 void StationSetupWindow::accept_choice()

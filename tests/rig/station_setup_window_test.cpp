@@ -43,7 +43,8 @@ protected:
         EXPECT_NE(child, nullptr) << name;
         return child;
     }
-    QString text_of(const char* name) { return find<QLabel>(name)->text(); }
+    // As the operator reads it: without the spaces of no width that let a path wrap.
+    QString text_of(const char* name) { return find<QLabel>(name)->text().remove(QChar(0x200B)); }
     std::vector<QString> models()
     {
         std::vector<QString> out;
@@ -222,6 +223,51 @@ TEST_F(StationSetupWindowTest, TheTestsShowTheirAnswers)
     type_into("Capture", "kavolin_no_such_pcm");
     click("Test_sound");
     EXPECT_EQ(text_of("Sound_result"), "Impossible working because there is no sound card.");
+}
+
+// A rig's error in the Test says the system's reason and what to check, in the window's language.
+TEST_F(StationSetupWindowTest, ARigTestThatFailsSaysWhyAndWhatToCheck)
+{
+    struct Case {
+        uint8_t langue;
+        const char* reason;
+        const char* hint;
+    } cases[] = {
+        {kEnglish, "No such file or directory: ", "Is the rig on and its USB cable in?"},
+        {kFrench, "No such file or directory: ", "Le poste est-il allumé et son câble USB branché ?"},
+    };
+    const std::string missing = (dir / "ttyUSB7").string();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.langue);
+        use_language(c.langue);
+        open();
+        choose_model(3073);
+        type_into("Rig_port", QString::fromStdString(missing));
+        click("Test_rig");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return text_of("Rig_result").contains(QChar('\n')); }, 10000))
+            << text_of("Rig_result").toStdString();
+        const std::string shown = text_of("Rig_result").toStdString();
+        EXPECT_NE(shown.find(std::string(c.reason) + missing), std::string::npos) << shown;
+        EXPECT_NE(shown.find(c.hint), std::string::npos) << shown;
+        w->close();
+    }
+}
+
+// A device path longer than the screen is wide wraps in its labels: the window still fits a
+// 1024x768 screen.
+TEST_F(StationSetupWindowTest, ALongDevicePathWrapsAndTheWindowFits)
+{
+    std::string long_name = "plughw:CARD=";
+    for (int i = 0; i < 10; ++i) long_name += "Burr-Brown_from_TI_USB_Audio_CODEC_";
+    long_name += ",DEV=0";
+    write_file("kavolin.conf", "capture = " + long_name + "\n");
+    start_up_files(s);
+    open();
+    click("Test_sound");
+    QTest::qWait(50);
+    EXPECT_LE(w->sizeHint().width(), 1024);
+    EXPECT_LE(w->sizeHint().height(), 768);
+    EXPECT_NE(text_of("Sound_in_force").toStdString().find(long_name), std::string::npos);
 }
 
 TEST_F(StationSetupWindowTest, EveryTextInFrenchAndTheCommandLineSaid)
