@@ -1,5 +1,6 @@
 #include "app/help_window.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QPushButton>
 #include <QShortcut>
@@ -55,7 +56,14 @@ bool HelpWindow::open_help()
         return false;
     }
     Texte->setMarkdown(QString::fromUtf8(f.readAll()));
-    if (!isVisible()) place_in_middle(this, kHelpSize);
+    // Over a modal window (the reception/transmission window, the log book) the help must be
+    // modal too, or that window would keep it from the keyboard and the mouse.
+    const bool over_modal = QApplication::activeModalWidget() && QApplication::activeModalWidget() != this;
+    if (isVisible() && over_modal && windowModality() == Qt::NonModal) hide();
+    if (!isVisible()) {
+        setWindowModality(over_modal ? Qt::ApplicationModal : Qt::NonModal);
+        place_in_middle(this, kHelpSize);
+    }
     show();
     raise();
     activateWindow();

@@ -17,6 +17,7 @@
 
 #include "app/about_dialog.h"
 #include "app/decoder_menu_widget.h"
+#include "app/help_keys_qt.h"
 #include "app/help_window.h"
 #include "app/menu_bar_fit_qt.h"
 #include "app/menu_bar_keys_qt.h"
@@ -128,6 +129,7 @@ TForm1::TForm1(Station& station, QWidget* parent) : QMainWindow(parent), s_(stat
     form3_->open_macro_library = [this] { form10_->exec(); };
     form3_->open_sequence_editor = [this](int n) { Creation_sequence(n); };
     help_ = std::make_unique<HelpWindow>(s_);
+    new HelpKeys(*help_, this);
     auto* decoder_menu = new DecoderMenu(s_, this);
     decoder_menu->setObjectName("Decodeur");
     add_menu(decoder_menu);

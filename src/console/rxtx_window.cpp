@@ -17,6 +17,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTextBlock>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -24,6 +25,7 @@
 #include <memory>
 
 #include "console/filtered_editor_widget.h"
+#include "console/rxtx_access_keys.h"
 #include "console/rxtx_captions.h"
 #include "console/rxtx_layout.h"
 #include "console/rxtx_session.h"
@@ -37,10 +39,12 @@
 #include "receive/spectrum_place_widget.h"
 #include "rig/rig_frequency_widget.h"
 #include "settings/configuration.h"
+#include "station/callsign.h"
 #include "station/cp1252.h"
 #include "station/language.h"
 #include "station/station.h"
 #include "transmit/mode_switch.h"
+#include "widgets/callsign_highlighter_qt.h"
 #include "widgets/message_boxes_dialog.h"
 #include "widgets/pane_text_qt.h"
 #include "widgets/window_placement_qt.h"
@@ -91,6 +95,12 @@ void paint(QLabel* l, Colour c)
     l->setPalette(p);
 }
 
+// Alt and a key, AltGr (Alt with Ctrl) aside: an access key.
+bool alt_key(const QKeyEvent* e)
+{
+    return (e->modifiers() & Qt::AltModifier) && !(e->modifiers() & Qt::ControlModifier);
+}
+
 QGroupBox* lamp_group(const char* name, std::initializer_list<QLabel*> lamps)
 {
     auto* g = named(new QGroupBox, name);
@@ -107,6 +117,7 @@ TForm3::TForm3(Station& station, QWidget* parent) : QWidget(parent), s_(station)
     setObjectName(QStringLiteral("Form3"));
     build();
     connect_controls();
+    connect_keys();
     timer_ = named(new QTimer(this), "Timer1");
     timer_->setTimerType(Qt::PreciseTimer);
     timer_->setInterval(1);
@@ -223,6 +234,7 @@ void TForm3::build_right_column(QWidget* column)
     QVBoxLayout* v = pane_column(column, label1_, "Label1", memo1_, "Memo1");
     memo1_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     memo1_->viewport()->installEventFilter(this);
+    new CallsignHighlighter(memo1_->document(), memo1_->palette());
     band_pane_ = new BandPane(s_);
     v->addWidget(band_pane_);
 
@@ -339,6 +351,11 @@ void TForm3::connect_controls()
     connect(normal_, &QRadioButton::clicked, this, [&s] { RadioButton9MouseUP(s); });
     connect(reversed_, &QRadioButton::clicked, this, [&s] { RadioButton10MouseUP(s); });
     spectrum_->pressed = [&s](int x) { Image_spectreMouseDown(s, x); };
+    // A click on a call in a line of the Band pane works that station, as one in the received text.
+    band_pane_->word_clicked = [this](const QString& line, int position) {
+        const int n = Pick_clicked_word(s_, ascii_positions(line), static_cast<std::size_t>(position));
+        if (n != 0) log_area_->show_field(n);
+    };
     // The band pane shows with the waterfall; the panes around it give it room.
     spectrum_->switched = [this] {
         band_pane_->setVisible(s_.spectrum.waterfall);
@@ -369,6 +386,68 @@ void TForm3::retranslate()
     spectrum_->retranslate(l);
     band_pane_->retranslate(l);
     if (s_.spectrum.waterfall) label2_->setText(in_language(l, "WATERFALL (Hz)", "CASCADE (Hz)"));
+    show_access_keys();
+    log_area_->show_worked_before();
+}
+
+void TForm3::show_access_keys()
+{
+    const uint8_t l = s_.Langue;
+    for (const AccessKey& k : rxtx_access_keys()) {
+        auto* w = findChild<QWidget*>(QString::fromLatin1(k.control));
+        if (!w) continue;
+        const auto marked = [&](const QString& caption) {
+            const std::string plain = caption.toStdString();
+            std::string bare;
+            for (std::size_t i = 0; i < plain.size(); ++i)
+                if (plain[i] != '&' || (i + 1 < plain.size() && plain[i + 1] == '&' && ++i)) bare += plain[i];
+            return QString::fromStdString(with_access_key(bare, access_key(k.control, l)));
+        };
+        QString hint = QString::fromStdString(access_key_hint(k.control, l));
+        if (auto* g = qobject_cast<QGroupBox*>(w)) g->setTitle(marked(g->title()));
+        else if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setText(marked(b->text()));
+        else if (auto* t = qobject_cast<QLabel*>(w)) t->setText(marked(t->text()));
+        if (w == spectrum_->button()) hint = w->toolTip() + QStringLiteral(" (Alt+%1)").arg(QChar::fromLatin1(access_key(k.control, l)));
+        if (std::string_view(k.control) == "Sauve") hint += QStringLiteral(", ") + QString::fromLatin1(kRecordKey);
+        w->setToolTip(hint);
+        auto* t = qobject_cast<QLabel*>(w);
+        if (t && t->buddy() && log_area_->isAncestorOf(t->buddy()))
+            t->buddy()->setToolTip(hint + in_language(l, " (F6: back to the editor)", " (F6 : retour à l'éditeur)"));
+        else if (t && t->buddy())
+            t->buddy()->setToolTip(hint);
+    }
+    editor_->setToolTip(in_language(l,
+                                    "F1 to F8: sequences; Esc: reception or transmission; F6: the log fields; "
+                                    "Ctrl+Enter: record the contact; Shift+F1: help",
+                                    "F1 à F8 : séquences ; Echap : réception ou émission ; F6 : les champs du log ; "
+                                    "Ctrl+Entrée : enregistre le contact ; Maj+F1 : aide"));
+}
+
+bool TForm3::window_key(const QKeyEvent* e)
+{
+    const Qt::KeyboardModifiers m = e->modifiers();
+    const int key = e->key();
+    if (alt_key(e)) return true;
+    if (key == Qt::Key_F6) return true;
+    return (key == Qt::Key_Return || key == Qt::Key_Enter) && (m & Qt::ControlModifier);
+}
+
+void TForm3::connect_keys()
+{
+    // Tab stays a refused character in the editor: F6 goes between it and the log fields.
+    auto* switch_focus = new QShortcut(QKeySequence(Qt::Key_F6), this);
+    connect(switch_focus, &QShortcut::activated, this, [this] {
+        if (log_area_->holds_focus()) focus(Control::Editor);
+        else log_area_->focus_fields();
+    });
+    for (const QKeyCombination record : {Qt::ControlModifier | Qt::Key_Return, Qt::ControlModifier | Qt::Key_Enter}) {
+        auto* shortcut = new QShortcut(QKeySequence(record), this);
+        connect(shortcut, &QShortcut::activated, this, [this] { log_area_->record(); });
+    }
+    click_pick_ = new QTimer(this);
+    click_pick_->setSingleShot(true);
+    click_pick_->setInterval(QApplication::doubleClickInterval());
+    connect(click_pick_, &QTimer::timeout, this, &TForm3::pick_clicked_word);
 }
 
 void TForm3::fit_to_client(QSize client)
@@ -518,6 +597,8 @@ bool TForm3::editor_key_event(QKeyEvent* e)
         }
         return true;
     }
+    // An Alt key no control takes is no character either: the editor would insert it unfiltered.
+    if (alt_key(e)) return true;
     // A paste comes in as typing does, through the filter (the editor's insertion hook).
     if (e->matches(QKeySequence::Paste)) {
         editor_->paste();
@@ -529,7 +610,7 @@ bool TForm3::editor_key_event(QKeyEvent* e)
     if (key == Qt::Key_Tab || key == Qt::Key_Backtab) typed = QStringLiteral("\t");
     const bool character = typed.size() == 1 &&
                            (typed[0] == QLatin1Char('\r') || typed[0] == QLatin1Char('\t') || typed[0].unicode() >= 32) &&
-                           !(e->modifiers() & Qt::ControlModifier);
+                           !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
     // While transmitting the caret stays at the end; otherwise editing keys work.
     if (!character) return s_.En_emission == 1;
     type_character(static_cast<uint8_t>(utf8_to_cp1252(typed.toStdString())[0]));
@@ -548,7 +629,8 @@ bool TForm3::eventFilter(QObject* watched, QEvent* event)
     const QEvent::Type t = event->type();
     if (watched == editor_ && t == QEvent::KeyPress) return editor_key_event(static_cast<QKeyEvent*>(event));
     if (watched == editor_ && t == QEvent::ShortcutOverride) {
-        event->accept();  // every key reaches the editor's own handler first
+        // Every key reaches the editor's own handler first, but those of the whole window.
+        if (!window_key(static_cast<QKeyEvent*>(event))) event->accept();
         return false;
     }
     if (watched == editor_->viewport() && drag_mode_ &&
@@ -559,8 +641,12 @@ bool TForm3::eventFilter(QObject* watched, QEvent* event)
         // The second press of a double click comes as the double click, which selects the word;
         // the pick runs once the pane has handled the event, and only once per press.
         if (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick) picking_ = true;
-        if ((t == QEvent::MouseButtonRelease || t == QEvent::MouseButtonDblClick) && picking_)
-            QTimer::singleShot(0, this, [this] { pick_from_receive_pane(); });
+        if (t == QEvent::MouseButtonDblClick) click_pick_->stop();
+        if (t == QEvent::MouseButtonDblClick && picking_) QTimer::singleShot(0, this, [this] { pick_from_receive_pane(); });
+        if (t == QEvent::MouseButtonRelease && picking_) {
+            const int at = character_at(static_cast<QMouseEvent*>(event)->position().toPoint());
+            QTimer::singleShot(0, this, [this, at] { released_in_receive_pane(at); });
+        }
         return false;
     }
     if (t == QEvent::MouseButtonPress) {
@@ -589,6 +675,38 @@ void TForm3::pick_from_receive_pane()
     memo1_->moveCursor(QTextCursor::End);
     memo1_->viewport()->update();
     picking_ = false;
+    focus(Control::Editor);
+}
+
+int TForm3::character_at(QPoint point) const
+{
+    // The cursor lands on the boundary nearest the point: left of it, the character before.
+    const QTextCursor c = memo1_->cursorForPosition(point);
+    const int at = c.position();
+    return point.x() < memo1_->cursorRect(c).left() && at > 0 ? at - 1 : at;
+}
+
+void TForm3::released_in_receive_pane(int position)
+{
+    if (!picking_ || click_pick_->isActive()) return;
+    if (!memo1_->textCursor().hasSelection() && position >= 0 &&
+        pick_word_at(ascii_positions(memo1_->toPlainText()), static_cast<std::size_t>(position)).kind !=
+            WordKind::None) {
+        click_position_ = position;
+        click_pick_->start();
+        return;
+    }
+    pick_from_receive_pane();
+}
+
+void TForm3::pick_clicked_word()
+{
+    if (!picking_) return;
+    picking_ = false;
+    // The text may have grown meanwhile, at its end only: the word is where it was.
+    const int n = Pick_clicked_word(s_, ascii_positions(memo1_->toPlainText()), static_cast<std::size_t>(click_position_));
+    if (n != 0) log_area_->show_field(n);
+    memo1_->moveCursor(QTextCursor::End);
     focus(Control::Editor);
 }
 

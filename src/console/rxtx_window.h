@@ -97,6 +97,16 @@ private:
     void type_character(uint8_t c);
     void insert_in_editor(uint8_t key);
     void pick_from_receive_pane();
+    // A plain click in the receive pane: the word's own pick once no double click follows, else
+    // the specified pick.
+    void released_in_receive_pane(int position);
+    void pick_clicked_word();
+    // The character of the receive pane under a point of its viewport.
+    int character_at(QPoint point) const;
+    // Keys the window takes before the editor sees them: access keys, F6, Ctrl+Enter.
+    static bool window_key(const QKeyEvent* e);
+    void connect_keys();
+    void show_access_keys();
     void sequence_pressed(int n, Qt::MouseButton button);
     std::size_t editor_length() const;
     static void append_character(QPlainTextEdit* pane, uint8_t ch);
@@ -108,6 +118,8 @@ private:
     bool launched_ = false;
     bool drag_mode_ = false;
     bool picking_ = false;
+    QTimer* click_pick_ = nullptr;  // waits out a double click
+    int click_position_ = -1;       // character of the receive pane clicked
     QEventLoop* modal_loop_ = nullptr;
     int pane_width_ = 0;  // pixels, as fitted at the opening
     QRect main_window_place_;  // its client area before it was hidden

@@ -1,5 +1,6 @@
 #include "logbook/log_area_widget.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
 #include <QHBoxLayout>
@@ -42,13 +43,31 @@ LogArea::LogArea(Station& s, QWidget* parent) : QWidget(parent), s_(s)
         const LogFieldControls& c = kLogFieldControls[i + 1];
         field_labels_[i] = named(new QLabel(QString::fromLatin1(c.caption)), c.label);
         fields_[i] = named(new QLineEdit, c.edit);
+        field_labels_[i]->setBuddy(fields_[i]);  // its access key reaches the field
         fields_[i]->setMaxLength(kLogAreaWidth[i]);
         if (kEditWidth[i] > 0) fields_[i]->setFixedWidth(kEditWidth[i]);
         fields_[i]->installEventFilter(this);
         row->addWidget(field_labels_[i]);
         row->addWidget(fields_[i], kEditWidth[i] > 0 ? 0 : 1);
-        connect(fields_[i], &QLineEdit::textEdited, this, [&s, i](const QString& t) {
-            log_area_field(s.log_fields, static_cast<int>(i + 1)) = utf8_to_cp1252(t.toStdString());
+        if (i == 3) {
+            // Under the Call field: whether the station is in the log book already.
+            worked_ = named(new QLabel, "Worked_before");
+            worked_->setTextFormat(Qt::PlainText);
+            worked_->setMinimumWidth(1);
+            worked_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            v->addWidget(worked_);
+        }
+        connect(fields_[i], &QLineEdit::textEdited, this, [this, &s, i](const QString& t) {
+            QString text = t;
+            if (i == 0 && text != text.toUpper()) {
+                // A call is written in upper case as it is typed; the caret stays where it was.
+                const int caret = fields_[0]->cursorPosition();
+                text = text.toUpper();
+                fields_[0]->setText(text);
+                fields_[0]->setCursorPosition(caret);
+            }
+            log_area_field(s.log_fields, static_cast<int>(i + 1)) = utf8_to_cp1252(text.toStdString());
+            if (i == 0) show_worked_before();
         });
         connect(fields_[i], &QLineEdit::returnPressed, this, [this] { back_to_editor(); });
     }
@@ -76,6 +95,7 @@ LogArea::LogArea(Station& s, QWidget* parent) : QWidget(parent), s_(s)
     });
     connect(edite_, &QPushButton::clicked, this, [this] {
         if (open_log_book) open_log_book();
+        show_worked_before();  // the log may have changed meanwhile
         back_to_editor();
     });
     back_to_editor = [] {};
@@ -85,12 +105,28 @@ void LogArea::show_field(int n)
 {
     fields_[static_cast<std::size_t>(n - 1)]->setText(
         QString::fromStdString(cp1252_to_utf8(log_area_field(s_.log_fields, n))));
+    if (n == 1) show_worked_before();
 }
 
 void LogArea::show_fields()
 {
     for (int n = 1; n <= static_cast<int>(fields_.size()); ++n) show_field(n);
 }
+
+void LogArea::show_worked_before()
+{
+    // The whole log is walked in a few milliseconds (bench/worked_before_bench.cpp): no thread needed.
+    const QString line = QString::fromStdString(Worked_before_line(s_));
+    if (worked_->text() != line) worked_->setText(line);
+}
+
+void LogArea::focus_fields()
+{
+    fields_[0]->setFocus(Qt::ShortcutFocusReason);
+    fields_[0]->selectAll();
+}
+
+bool LogArea::holds_focus() const { return isAncestorOf(QApplication::focusWidget()); }
 
 bool LogArea::eventFilter(QObject* watched, QEvent* event)
 {

@@ -20,6 +20,13 @@ public:
     // Field n (1..8) as the engine holds it, or all of them.
     void show_field(int n);
     void show_fields();
+    // What the log book says of the call in Call, in the station's language.
+    void show_worked_before();
+    // The Record button, from its key as from a click.
+    void record() { save_qso(); }
+    // The keyboard's way in: the Call field, its text selected for typing over.
+    void focus_fields();
+    bool holds_focus() const;
 
     std::function<void()> open_log_book;   // Edite
     std::function<void()> back_to_editor;  // after every action, the operator types on
@@ -33,7 +40,7 @@ private:
     Station& s_;
     std::array<QLabel*, 8> field_labels_{};
     std::array<QLineEdit*, 8> fields_{};
-    QLabel *carnet_ = nullptr, *label_enr_ = nullptr;
+    QLabel *carnet_ = nullptr, *label_enr_ = nullptr, *worked_ = nullptr;
     QPushButton *sauve_ = nullptr, *efface_ = nullptr, *edite_ = nullptr;
 };
 

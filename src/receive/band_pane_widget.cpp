@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QVBoxLayout>
 #include <cmath>
 #include <string>
@@ -11,6 +12,7 @@
 #include "receive/band_scan.h"
 #include "station/cp1252.h"
 #include "station/station.h"
+#include "widgets/callsign_highlighter_qt.h"
 #include "widgets/window_text_qt.h"
 
 namespace kavolin {
@@ -43,16 +45,22 @@ BandPane::BandPane(Station& station, QWidget* parent) : QWidget(parent), s_(stat
     list_ = named(new QListWidget, "Band_list");
     list_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     list_->setSelectionMode(QAbstractItemView::NoSelection);
-    list_->setFocusPolicy(Qt::NoFocus);
+    list_->setItemDelegate(new CallsignLineDelegate(list_));
+    // Reached by its access key: the arrows choose a line, Enter tunes to it.
+    list_->setFocusPolicy(Qt::StrongFocus);
+    title_->setBuddy(list_);
+    list_->viewport()->installEventFilter(this);
     list_->setFixedHeight(kLinesShown * list_->fontMetrics().height() + 2 * list_->frameWidth() + 4);
     v->addWidget(title_);
     v->addWidget(list_);
-    connect(list_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+    const auto tune = [this](QListWidgetItem* item) {
         if (!s_.band) return;
         const auto id = item->data(Qt::UserRole).toUInt();
         for (const BandSignal* signal : s_.band->on_air())
             if (signal->id == id) tune_to_band_signal(s_, *signal);
-    });
+    };
+    connect(list_, &QListWidget::itemClicked, this, tune);
+    connect(list_, &QListWidget::itemActivated, this, tune);
 }
 
 void BandPane::refresh()
@@ -68,6 +76,19 @@ void BandPane::refresh()
         if (item->text() != text) item->setText(text);
         item->setData(Qt::UserRole, shown[i]->id);
     }
+}
+
+bool BandPane::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == list_->viewport() && event->type() == QEvent::MouseButtonRelease && word_clicked) {
+        const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+        if (QListWidgetItem* item = list_->itemAt(at)) {
+            const int character =
+                CallsignLineDelegate::character_at(list_->font(), list_->visualItemRect(item), item->text(), at.x());
+            if (character >= 0) word_clicked(item->text(), character);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void BandPane::retranslate(uint8_t langue) { title_->setText(in_language(langue, "Band", "Bande")); }

@@ -4,6 +4,7 @@
 // click on a line tunes the receiver to that signal.
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 
 class QLabel;
 class QListWidget;
@@ -22,6 +23,12 @@ public:
     // The lines as the band scan's signals stand now; none when it does not run.
     void refresh();
     void retranslate(uint8_t langue);
+
+    // A click on a line, at that character of its text: the window picks the word there.
+    std::function<void(const QString& line, int position)> word_clicked;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     Station& s_;

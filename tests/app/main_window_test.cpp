@@ -5,10 +5,12 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <csignal>
 
+#include "app/help_window.h"
 #include "app/shutdown_signals_qt.h"
 #include "app/windowed_program_qt.h"
 #include "console/personal_data_window.h"
@@ -217,6 +219,51 @@ TEST_F(MainWindowTest, EachButtonAndEntryOpensItsWindowModally)
         }
     }
     EXPECT_EQ(s.sequences.current, 3);
+}
+
+TEST_F(MainWindowTest, F1OpensTheHelpFromEveryWindowOverAModalOneToo)
+{
+    window.show();
+    HelpWindow& help = window.help_window();
+    QTest::keyClick(&window, Qt::Key_F1);
+    EXPECT_TRUE(help.isVisible());
+    EXPECT_FALSE(help.isModal());
+    help.close();
+    // Over the log book, which is modal, the help takes the keyboard and the mouse itself.
+    bool shown = false, modal = false;
+    const QString opened = modal_opened_by([&] { QTest::mouseClick(find<QPushButton>("LE_carnet_de_trafic"), Qt::LeftButton); },
+                                           [&](QWidget* log_book) {
+                                               QTest::keyClick(log_book, Qt::Key_F1);
+                                               shown = help.isVisible();
+                                               modal = help.isModal();
+                                               help.close();
+                                           });
+    EXPECT_EQ(opened, QStringLiteral("TForm8"));
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(modal);
+
+    // In the reception/transmission window's editor F1 stays the key of sequence 1.
+    ScriptedCapture capture;
+    ScriptedPlayback playback;
+    s.capture = &capture;
+    s.playback = &playback;
+    s.sequences.texts[0] = "CQ";
+    bool after_f1 = true, after_shift_f1 = false;
+    QString editor_text;
+    modal_opened_by([&] { trigger("Traducteur_Editeur"); },
+                    [&](QWidget* rxtx) {
+                        auto* editor = rxtx->findChild<QPlainTextEdit*>(QStringLiteral("MEMO_EDITEUR"));
+                        editor->setFocus();
+                        QTest::keyClick(editor, Qt::Key_F1);
+                        after_f1 = help.isVisible();
+                        editor_text = editor->toPlainText();
+                        QTest::keyClick(editor, Qt::Key_F1, Qt::ShiftModifier);
+                        after_shift_f1 = help.isVisible();
+                        help.close();
+                    });
+    EXPECT_FALSE(after_f1);
+    EXPECT_EQ(editor_text, QStringLiteral("CQ"));
+    EXPECT_TRUE(after_shift_f1);
 }
 
 TEST_F(MainWindowTest, HintsAndTheSerialCheckReachTheStatusLine)

@@ -1,5 +1,6 @@
 // The reception/transmission window with the waterfall in the spectrum's place and the band
 // pane beside the received pane, driven as an operator drives them.
+#include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
 #include <sndfile.h>
@@ -105,6 +106,13 @@ TEST_F(RxTxBandTest, AClickOnABandLineTunesTheReceiverToThatSignal)
     // And the band line goes on showing the end of what it copied.
     EXPECT_TRUE(wait_for([list] { return list->item(1)->text().endsWith(QStringLiteral("DL1ABC K")); }))
         << list->item(1)->text().toStdString();
+
+    // A click on the call in that line puts it into Call, as one on the received text does.
+    const QString copied = list->item(1)->text();
+    const QRect item = list->visualItemRect(list->item(1));
+    const int x = item.left() + 3 + QFontMetrics(list->font()).horizontalAdvance(copied.left(copied.lastIndexOf(QStringLiteral("DL1ABC")) + 2));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(x + 1, item.center().y()));
+    EXPECT_EQ(find<QLineEdit>("Call_edit")->text(), QStringLiteral("DL1ABC"));
 }
 
 }  // namespace

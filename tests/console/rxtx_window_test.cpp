@@ -221,6 +221,7 @@ TEST_F(RxTxWindowTest, EveryCaptionReadsAsSpecifiedInBothLanguages)
             if (auto* g = qobject_cast<QGroupBox*>(control)) shown = g->title();
             else if (auto* b = qobject_cast<QAbstractButton*>(control)) shown = b->text();
             else if (auto* l = qobject_cast<QLabel*>(control)) shown = l->text();
+            shown.remove(QLatin1Char('&'));  // an access key's mark underlines a letter; it is no part of the text
             EXPECT_EQ(shown, QString::fromUtf8(langue == 1 ? c.english : c.french)) << c.control;
         }
         EXPECT_EQ(find<QLineEdit>("Mode_edit")->text(), QStringLiteral("RTTY"));

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "console/rxtx_window.h"
+#include "logbook/log_file.h"
 #include "logbook/qso_entry.h"
 #include "receive/block_pacing.h"
 #include "rig/memory_rig.h"
@@ -38,6 +39,9 @@ KAVOLIN_SHOT("rxtx_window", [](ShotContext& c) -> std::unique_ptr<QWidget> {
     s.log_fields.Call_edit = "F6ABC";
     s.log_fields.name_edit = "JEAN";
     s.log_fields.Ur_rst_edit = "599";
+    // Worked before: the line under Call says when.
+    s.log.Log_table.push_back(Make_record({"01/12/26 10:00:00", "F6ABC", "JEAN", "14085", "RTTY"}));
+    s.log.Present_list.push_back(s.log.Record_count());
     // A rig under control shows where the signal is on the air.
     static MemoryRig rig;
     s.rig = rig.control();
