@@ -1,7 +1,10 @@
 #include "transmit/fsk_keyer.h"
 
 #include <asm/termbits.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -82,6 +85,12 @@ bool LineFskKeyer::failed() const
 
 void LineFskKeyer::run()
 {
+    // The edges want the scheduler's attention: wake-ups without the default 50 us slack, and
+    // real-time priority where this user may have it (else the call is refused, harmlessly).
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+    sched_param priority{};
+    priority.sched_priority = 10;
+    pthread_setschedparam(pthread_self(), SCHED_FIFO, &priority);
     bool raised = false;
     int64_t next = monotonic_ns();  // where the next level starts
     std::unique_lock lock(mutex_);
