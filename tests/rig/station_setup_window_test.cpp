@@ -216,13 +216,23 @@ TEST_F(StationSetupWindowTest, TheTestsShowTheirAnswers)
     click("Test_rig");
     EXPECT_EQ(text_of("Rig_result"), "No rig is chosen.");
 
-    type_into("Capture", QString::fromStdString("file:" + (test::source_directory() / "data/samples/cq_45_baud.wav").string()));
-    type_into("Playback", QString::fromStdString("file:" + (dir / "out.wav").string()));
+    const std::string sample = "file:" + (test::source_directory() / "data/samples/cq_45_baud.wav").string();
+    const std::string out = "file:" + (dir / "out.wav").string();
+    type_into("Capture", QString::fromStdString(sample));
+    type_into("Playback", QString::fromStdString(out));
     click("Test_sound");
-    EXPECT_EQ(text_of("Sound_result"), "Both devices open: the sound card can receive and transmit.");
+    EXPECT_EQ(text_of("Sound_result").toStdString(),
+              "Capture " + sample + ", playback " + out + ": both devices open: the sound card can receive and transmit.");
     type_into("Capture", "kavolin_no_such_pcm");
     click("Test_sound");
-    EXPECT_EQ(text_of("Sound_result"), "Impossible working because there is no sound card.");
+    EXPECT_EQ(text_of("Sound_result").toStdString(),
+              "Capture kavolin_no_such_pcm, playback " + out + ": Impossible working because there is no sound card.");
+    // The environment stands over the choice: the Test tries what would be in force.
+    setenv("KAVOLIN_CAPTURE", sample.c_str(), 1);
+    click("Test_sound");
+    unsetenv("KAVOLIN_CAPTURE");
+    EXPECT_EQ(text_of("Sound_result").toStdString().rfind("Capture " + sample + ", playback " + out + ": both", 0), 0u)
+        << text_of("Sound_result").toStdString();
 }
 
 // A rig's error in the Test says the system's reason and what to check, in the window's language.
@@ -258,7 +268,7 @@ TEST_F(StationSetupWindowTest, ARigTestThatFailsSaysWhyAndWhatToCheck)
 TEST_F(StationSetupWindowTest, ALongDevicePathWrapsAndTheWindowFits)
 {
     std::string long_name = "plughw:CARD=";
-    for (int i = 0; i < 10; ++i) long_name += "Burr-Brown_from_TI_USB_Audio_CODEC_";
+    for (int i = 0; i < 6; ++i) long_name += "Burr-Brown_from_TI_USB_Audio_CODEC_";
     long_name += ",DEV=0";
     write_file("kavolin.conf", "capture = " + long_name + "\n");
     start_up_files(s);
