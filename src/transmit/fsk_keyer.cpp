@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 
 namespace kavolin {
 
@@ -131,10 +132,11 @@ void LineFskKeyer::run()
     if (raised) set_line_(false);
 }
 
-Outcome set_uart_for_rtty(int fd, const std::string& device)
+Outcome TxdFskKeyer::open(int fd, const std::string& device, std::unique_ptr<TxdFskKeyer>& out)
 {
     termios2 t{};
     if (ioctl(fd, TCGETS2, &t) != 0) return Outcome::failure(errno, device);
+    const termios2 found = t;
     t.c_cflag &= ~static_cast<tcflag_t>(CBAUD | CSIZE | PARENB);
     t.c_cflag |= BOTHER | CS5 | CSTOPB | CLOCAL | CREAD;
     t.c_ispeed = t.c_ospeed = kFskBaud;
@@ -144,9 +146,22 @@ Outcome set_uart_for_rtty(int fd, const std::string& device)
     if (ioctl(fd, TCGETS2, &back) != 0) return Outcome::failure(errno, device);
     const bool five_bits = (back.c_cflag & CSIZE) == CS5;
     const bool speed = std::abs(static_cast<int>(back.c_ospeed) - kFskBaud) <= 1;
-    if (!five_bits || !speed)
+    if (!five_bits || !speed) {
+        ioctl(fd, TCSETS2, &found);
         return Outcome::failure_because("the serial driver does not run at 45 baud with 5 data bits", device);
+    }
+    out.reset(new TxdFskKeyer(fd));
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&found);
+    out->before_.assign(bytes, bytes + sizeof found);
     return {};
+}
+
+TxdFskKeyer::~TxdFskKeyer()
+{
+    termios2 found{};
+    if (before_.size() != sizeof found) return;
+    std::memcpy(&found, before_.data(), sizeof found);
+    ioctl(fd_, TCSETS2, &found);
 }
 
 void TxdFskKeyer::send(const Frame& f)

@@ -10,7 +10,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include "rig/station_settings.h"
 #include "station/outcome.h"
@@ -63,19 +65,22 @@ private:
     std::thread thread_;
 };
 
-// The UART of the port held on `fd` set for RTTY: 45 baud by BOTHER (termios2), 5 data bits,
-// two stop bits, which a 5-bit UART sends as 1.5. The settings are read back: a driver that did
-// not take them is refused with the device named, and nothing is keyed.
-Outcome set_uart_for_rtty(int fd, const std::string& device);
-
+// The UART of the port held on `fd`, set for RTTY while the keyer lives: 45 baud by BOTHER
+// (termios2), 5 data bits, two stop bits, which a 5-bit UART sends as 1.5. The port's own
+// settings come back at the end, for the next program.
 class TxdFskKeyer final : public FskKeyer {
 public:
-    explicit TxdFskKeyer(int fd) : fd_(fd) {}
+    // The settings are read back: a driver that did not take them is refused with the device
+    // named (nothing is keyed), and the port is left as it was.
+    static Outcome open(int fd, const std::string& device, std::unique_ptr<TxdFskKeyer>& out);
+    ~TxdFskKeyer() override;
     void send(const Frame& f) override;
     bool drain(int timeout_ms) override;
 
 private:
+    explicit TxdFskKeyer(int fd) : fd_(fd) {}
     int fd_;
+    std::vector<unsigned char> before_;  // the port's termios2, as found
 };
 
 }  // namespace kavolin

@@ -82,11 +82,12 @@ bool start_fsk(Station& s)
         return false;
     }
     if (m == KeyingMethod::FskTxd) {
-        if (const Outcome framed = set_uart_for_rtty(port.descriptor(), port.device()); !framed) {
+        std::unique_ptr<TxdFskKeyer> keyer;
+        if (const Outcome framed = TxdFskKeyer::open(port.descriptor(), port.device(), keyer); !framed) {
             tell_keying_failed(s, framed.reason());
             return false;
         }
-        s.fsk = std::make_unique<TxdFskKeyer>(port.descriptor());
+        s.fsk = std::move(keyer);
         return true;
     }
     const bool dtr = m == KeyingMethod::FskDtr;
