@@ -101,24 +101,6 @@ const char* keying_name(KeyingMethod m)
     return "afsk";
 }
 
-void default_keying(Station& s) { s.station_file.keying = KeyingMethod::Afsk; }
-bool take_keying(Station& s, std::string_view v)
-{
-    const auto m = keying_from_name(v);
-    if (m) s.station_file.keying = *m;
-    return m.has_value();
-}
-std::string keying_value(const Station& s) { return keying_name(s.station_file.keying); }
-
-void default_ptt(Station& s) { s.station_file.ptt = PttMethod::Lines; }
-bool take_ptt(Station& s, std::string_view v)
-{
-    const auto m = ptt_from_name(v);
-    if (m) s.station_file.ptt = *m;
-    return m.has_value();
-}
-std::string ptt_value(const Station& s) { return ptt_name(s.station_file.ptt); }
-
 void default_rig_model(Station& s) { s.station_file.rig_model = 0; }
 bool take_rig_model(Station& s, std::string_view v)
 {

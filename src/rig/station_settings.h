@@ -83,12 +83,22 @@ struct ComKey {
     static std::string value(const Station& s) { return settings_of(s).com[N - 1]; }
 };
 
-void default_ptt(Station& s);
-bool take_ptt(Station& s, std::string_view v);
-std::string ptt_value(const Station& s);
-void default_keying(Station& s);
-bool take_keying(Station& s, std::string_view v);
-std::string keying_value(const Station& s);
+// A setting that is one of a few names (the PTT method, the keying method).
+template <typename Method, Method StationSettings::*Field, Method Standard,
+          std::optional<Method> (*from_name)(std::string_view), const char* (*name)(Method)>
+struct StationNameKey {
+    static void set_default(Station& s) { settings_of(s).*Field = Standard; }
+    static bool take(Station& s, std::string_view v)
+    {
+        const std::optional<Method> m = from_name(v);
+        if (m) settings_of(s).*Field = *m;
+        return m.has_value();
+    }
+    static std::string value(const Station& s) { return name(settings_of(s).*Field); }
+};
+using PttKey = StationNameKey<PttMethod, &StationSettings::ptt, PttMethod::Lines, ptt_from_name, ptt_name>;
+using KeyingKey =
+    StationNameKey<KeyingMethod, &StationSettings::keying, KeyingMethod::Afsk, keying_from_name, keying_name>;
 void default_rig_model(Station& s);
 bool take_rig_model(Station& s, std::string_view v);
 std::string rig_model_value(const Station& s);

@@ -225,19 +225,6 @@ TEST_F(KeyingEndingsTest, WithoutSoundThePortIsNeverOpened)
     EXPECT_NE(slurp(dir / "err").find("Impossible working"), std::string::npos) << slurp(dir / "err");
 }
 
-TEST_F(KeyingEndingsTest, APortThatCannotBeOpenedSaysWhyAfterTheMessage)
-{
-    port_ = (dir / "no-such-port").string();
-    const int status = wait_for_end(start(transmit("K")));
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_NE(slurp(dir / "err").find("kavolin: The selected serial port (COM 1) cannot be opened. May be, is'nt it "
-                                      "the mouse?\nkavolin: " +
-                                      port_ + ": No such file or directory.\n"),
-              std::string::npos)
-        << slurp(dir / "err");
-}
-
 // FSK on DTR: PTT is RTS alone, and DTR carries the frames, every edge on the half-bit grid of
 // 45.45 baud (the shim stamps each change with the monotonic clock). Decoded at the bit
 // centres, the line gives back the text's codes. The bound is a quarter bit, which a loaded
@@ -302,20 +289,33 @@ TEST_F(KeyingEndingsTest, FskOnDtrKeysTheFramesAtTheBitTimes)
     EXPECT_NE(std::search(codes.begin(), codes.end(), ryry.begin(), ryry.end()), codes.end());
 }
 
-// A UART that cannot be set for RTTY (a pseudo-terminal keeps no speed) is refused before any
-// keying: the transmitter never rises.
-TEST_F(KeyingEndingsTest, FskOnTxdIsRefusedWhereTheDriverCannotRunIt)
+// A port that does not open, or whose UART cannot be set for RTTY (a pseudo-terminal keeps no
+// speed), is refused before any keying, with the system's reason: the transmitter never rises.
+TEST_F(KeyingEndingsTest, APortRefusedBeforeKeyingSaysWhy)
 {
-    global_options = " --keying fsk-txd";
-    const int status = wait_for_end(start(transmit("RYRY")));
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_NE(slurp(dir / "err").find("kavolin: The transmitter could not be keyed: the serial driver does not run "
-                                      "at 45 baud with 5 data bits: " +
-                                      port_ + "."),
-              std::string::npos)
-        << slurp(dir / "err");
-    EXPECT_EQ(lines().find("=1"), std::string::npos) << lines();
+    const std::string pty = port_;
+    const std::string missing = (dir / "no-such-port").string();
+    struct Case {
+        std::string port, options, told;
+    } cases[] = {
+        {missing, "",
+         "kavolin: The selected serial port (COM 1) cannot be opened. May be, is'nt it the mouse?\nkavolin: " + missing +
+             ": No such file or directory.\n"},
+        {pty, " --keying fsk-txd",
+         "kavolin: The transmitter could not be keyed: the serial driver does not run at 45 baud with 5 data bits: " +
+             pty + "."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.told);
+        port_ = c.port;
+        global_options = c.options;
+        std::filesystem::remove(log());
+        const int status = wait_for_end(start(transmit("RYRY")));
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_NE(slurp(dir / "err").find(c.told), std::string::npos) << slurp(dir / "err");
+        EXPECT_EQ(lines().find("=1"), std::string::npos) << lines();
+    }
 }
 
 }  // namespace
