@@ -1,13 +1,12 @@
 #include "app/decoder_menu_widget.h"
 
 #include <QActionGroup>
-#include <string_view>
-#include <vector>
 
 #include "receive/decoder.h"
 #include "settings/own_settings.h"
 #include "station/language.h"
 #include "station/station.h"
+#include "widgets/window_text_qt.h"
 
 namespace kavolin {
 
@@ -38,18 +37,21 @@ DecoderMenu::DecoderMenu(Station& station, QWidget* parent) : QMenu(parent), sta
 
 void DecoderMenu::retranslate()
 {
-    const bool english = station_.Langue == kEnglish;
-    setTitle(english ? "&Decoder" : "&Décodeur");
-    classic_->setText(english ? "Classic decoder" : "Décodeur classique");
-    deep_->setText(english ? "Deep decoder (copies weaker signals)" : "Décodeur profond (lit les signaux plus faibles)");
-    afc_->setText(english ? "Follow the tuning (AFC)" : "Suivre l'accord (CAF)");
-    unshift_menu_->setTitle(english ? "Back to letters after a space" : "Retour aux lettres après un espace");
-    unshift_auto_->setText(english ? "As the sender keys it (deep decoder)"
-                                   : "Comme l'émetteur le fait (décodeur profond)");
-    unshift_on_->setText(english ? "Always" : "Toujours");
-    unshift_off_->setText(english ? "Never: only a LTRS code does" : "Jamais : seul le code LETTRES le fait");
-    transmit_unshift_->setText(english ? "Send FIGS again after a space (for both habits)"
-                                       : "Renvoyer CHIFFRES après un espace (pour les deux habitudes)");
+    const uint8_t l = station_.Langue;
+    setTitle(in_language(l, "&Decoder", "&Décodeur"));
+    classic_->setText(in_language(l, "Classic decoder", "Décodeur classique"));
+    deep_->setText(in_language(l, "Deep decoder (copies weaker signals)",
+                               "Décodeur profond (lit les signaux plus faibles)"));
+    afc_->setText(in_language(l, "Follow the tuning (AFC)", "Suivre l'accord (CAF)"));
+    unshift_menu_->setTitle(
+        in_language(l, "Back to letters after a space", "Retour aux lettres après un espace"));
+    unshift_auto_->setText(in_language(l, "As the sender keys it (deep decoder)",
+                                       "Comme l'émetteur le fait (décodeur profond)"));
+    unshift_on_->setText(in_language(l, "Always", "Toujours"));
+    unshift_off_->setText(
+        in_language(l, "Never: only a LTRS code does", "Jamais : seul le code LETTRES le fait"));
+    transmit_unshift_->setText(in_language(l, "Send FIGS again after a space (for both habits)",
+                                           "Renvoyer CHIFFRES après un espace (pour les deux habitudes)"));
 }
 
 void DecoderMenu::show_choice()
@@ -72,19 +74,8 @@ void DecoderMenu::choose()
     c.unshift = unshift_auto_->isChecked() ? UnshiftOnSpace::Auto
                 : unshift_on_->isChecked() ? UnshiftOnSpace::On
                                            : UnshiftOnSpace::Off;
-    // Only the keys this click changed are written: another program may have written the others.
-    const DecoderChoice before = station_.decoding;
-    std::vector<std::string_view> changed;
-    if (c.kind != before.kind) changed.push_back("decoder");
-    if (c.afc != before.afc) changed.push_back("afc");
-    if (c.unshift != before.unshift) changed.push_back("unshift_on_space");
     // The choice holds for this session even when the file cannot take it; its message says so.
-    if (!changed.empty()) choose_decoder(station_, c);
-    if (transmit_unshift_->isChecked() != station_.tx_queue.transmit_unshift_on_space) {
-        station_.tx_queue.transmit_unshift_on_space = transmit_unshift_->isChecked();
-        changed.push_back("transmit_unshift_on_space");
-    }
-    write_own_settings(station_, changed);
+    (void)choose_decoder_settings(station_, c, transmit_unshift_->isChecked());
     show_choice();
 }
 

@@ -26,7 +26,6 @@
 #include "console/personal_data_window.h"
 #include "console/rxtx_window.h"
 #include "console/sequence_editor_window.h"
-#include "logbook/file_helpers.h"
 #include "logbook/log_file.h"
 #include "logbook/logbook_window.h"
 #include "logbook/transcript_reader_window.h"
@@ -47,8 +46,6 @@ namespace kavolin {
 namespace {
 
 constexpr int kDesignedWidth = 632;  // pixels, as laid out
-
-QString text(const Station& s, const char* english, const char* french) { return in_language(s.Langue, english, french); }
 
 // The hints the status line shows while a menu of the bar is highlighted.
 struct MenuHint {
@@ -84,7 +81,7 @@ constexpr MenuHint kMenuHints[] = {
 QString menu_hint(const Station& s, const QString& menu)
 {
     for (const MenuHint& h : kMenuHints)
-        if (menu == QLatin1String(h.menu)) return text(s, h.english, h.french);
+        if (menu == QLatin1String(h.menu)) return in_language(s.Langue, h.english, h.french);
     return {};
 }
 
@@ -143,7 +140,7 @@ TForm1::TForm1(Station& station, QWidget* parent) : QMainWindow(parent), s_(stat
         refresh_menus();
     });
     add_retranslation([this, setup_entry, station_setup] {
-        setup_entry->setText(text(s_, "Station setup...", "Configuration de la station..."));
+        setup_entry->setText(in_language(s_.Langue, "Station setup...", "Configuration de la station..."));
         station_setup->retranslate();
     });
     resize(kDesignedWidth, 420);
@@ -275,22 +272,9 @@ void TForm1::build_central()
     choice->addWidget(ZEP_non);
     choice->addWidget(ZEP_Oui);
     // Only a click switches the log: the marking at activation must not check the log again.
-    connect(ZEP_non, &QRadioButton::clicked, this, [this] {
-        try {
-            Select_own_log(s_);
-        } catch (const IoFailure& failure) {
-            Report_io_failure(s_, failure);
-        }
-    });
+    connect(ZEP_non, &QRadioButton::clicked, this, [this] { Select_own_log(s_); });
     connect(ZEP_Oui, &QRadioButton::clicked, this, [this] {
-        bool sibling = false;
-        try {
-            sibling = Select_sibling_log(s_);
-        } catch (const IoFailure& failure) {
-            Report_io_failure(s_, failure);
-            sibling = s_.log.Shared_log == 1;
-        }
-        if (!sibling) ZEP_non->setChecked(true);
+        if (!Select_sibling_log(s_)) ZEP_non->setChecked(true);
     });
     LOG_ZEP = named(new QLabel(central), "LOG_ZEP");
     LOG_ZEP->setAutoFillBackground(true);
@@ -320,49 +304,52 @@ void TForm1::build_central()
 void TForm1::retranslate()
 {
     const Station& s = s_;
-    setWindowTitle(text(s, "KAVOLIN - VERSION 2.12 of 15/06/2002", "KAVOLIN - VERSION 2.12 du 15/06/2002"));
+    setWindowTitle(in_language(s.Langue, "KAVOLIN - VERSION 2.12 of 15/06/2002",
+                               "KAVOLIN - VERSION 2.12 du 15/06/2002"));
     for (const MenuDefinition& d : menu_definitions()) {
         QMenu* m = menuBar()->findChild<QMenu*>(QLatin1String(d.name));
-        m->setTitle(text(s, d.english_title, d.french_title));
+        m->setTitle(in_language(s.Langue, d.english_title, d.french_title));
     }
-    Aide->setTitle(text(s, "&Help", "&Aide"));
-    Sequence->setTitle(text(s, "Se&quence", "Sé&quence"));
-    Actions->setTitle(text(s, "&Actions", "&Actions"));
-    Abandon->setText(text(s, "&Exit", "A&bandon"));
+    Aide->setTitle(in_language(s.Langue, "&Help", "&Aide"));
+    Sequence->setTitle(in_language(s.Langue, "Se&quence", "Sé&quence"));
+    Actions->setTitle(in_language(s.Langue, "&Actions", "&Actions"));
+    Abandon->setText(in_language(s.Langue, "&Exit", "A&bandon"));
     for (QMenu* m : setting_menus_) m->menuAction()->setStatusTip(menu_hint(s, m->objectName()));
 
-    A_propos_de_->setText(text(s, "About", "A propos de"));
-    Help_->setText(text(s, "Help", "Aide"));
-    Correspondance_->setText(text(s, "BAUDOT/characters chart", "Correspondance BAUDOT/caractères"));
+    A_propos_de_->setText(in_language(s.Langue, "About", "A propos de"));
+    Help_->setText(in_language(s.Langue, "Help", "Aide"));
+    Correspondance_->setText(
+        in_language(s.Langue, "BAUDOT/characters chart", "Correspondance BAUDOT/caractères"));
     for (int k = 1; k <= 8; ++k) {
         const std::string n = std::to_string(k);
-        sequence_entries_[k - 1]->setText(
-            QString::fromUtf8(s.Langue == kEnglish ? "Sequence " + n + " creation" : "Création de la séquence " + n));
+        sequence_entries_[k - 1]->setText(QString::fromUtf8(
+            choose(s.Langue, "Sequence " + n + " creation", "Création de la séquence " + n)));
     }
-    Traducteur_Editeur_->setText(text(s, "Reception / Transmission", "Réception / Transmission"));
-    Lecture_fichier_QSO_->setText(text(s, "Reading of the QSO in progress and the previous QSO",
-                                       "Lecture du QSO en cours ou du précédent QSO"));
+    Traducteur_Editeur_->setText(
+        in_language(s.Langue, "Reception / Transmission", "Réception / Transmission"));
+    Lecture_fichier_QSO_->setText(in_language(s.Langue, "Reading of the QSO in progress and the previous QSO",
+                                              "Lecture du QSO en cours ou du précédent QSO"));
     Verification_port_serie_->setText(
-        text(s, "Checking of the selected serial port", "Vérification du port série choisi"));
-    Niveau_sur_les_entrees_son_->setText(
-        text(s, "Display of the level on sound inputs", "Affichage du niveau sur les entrées son"));
-    Controle_mixage_->setText(text(s, "Mixer control", "Contrôle du mixage"));
-    Carnet_de_trafic_->setText(text(s, "Log book", "Carnet de trafic"));
-    Donnees_personnelles_->setText(text(s, "Personal data", "Données personnelles"));
+        in_language(s.Langue, "Checking of the selected serial port", "Vérification du port série choisi"));
+    Niveau_sur_les_entrees_son_->setText(in_language(s.Langue, "Display of the level on sound inputs",
+                                                     "Affichage du niveau sur les entrées son"));
+    Controle_mixage_->setText(in_language(s.Langue, "Mixer control", "Contrôle du mixage"));
+    Carnet_de_trafic_->setText(in_language(s.Langue, "Log book", "Carnet de trafic"));
+    Donnees_personnelles_->setText(in_language(s.Langue, "Personal data", "Données personnelles"));
 
-    Raccourcis->setText(text(s, "Short cuts", "Touches de raccourci"));
+    Raccourcis->setText(in_language(s.Langue, "Short cuts", "Touches de raccourci"));
     RTTY_RX_TX->setText("RX/TX");
-    QSO->setText(text(s, "Reading of the QSO", "Lecture du QSO"));
-    Verifs_port_serie->setText(text(s, "Checking serial port", "Vérification port série"));
-    Niveaux->setText(text(s, "Level on inputs", "Niveau des entrées"));
+    QSO->setText(in_language(s.Langue, "Reading of the QSO", "Lecture du QSO"));
+    Verifs_port_serie->setText(in_language(s.Langue, "Checking serial port", "Vérification port série"));
+    Niveaux->setText(in_language(s.Langue, "Level on inputs", "Niveau des entrées"));
     Controle_mixer->setText(Controle_mixage_->text());
     Donnees_perso->setText(Donnees_personnelles_->text());
     LE_carnet_de_trafic->setText(Carnet_de_trafic_->text());
-    GroupBox1->setTitle(text(s, "ZEPHANTO log used", "Log ZEPHANTO utilisé"));
-    ZEP_non->setText(text(s, "No", "Non"));
-    ZEP_Oui->setText(text(s, "Yes", "Oui"));
-    LOG_ZEP->setText(text(s, "Yes: use the same log than ZEPHANTO, if on the same directory.",
-                          "Oui: utilise le même log que ZEPHANTO, si sur le même répertoire."));
+    GroupBox1->setTitle(in_language(s.Langue, "ZEPHANTO log used", "Log ZEPHANTO utilisé"));
+    ZEP_non->setText(in_language(s.Langue, "No", "Non"));
+    ZEP_Oui->setText(in_language(s.Langue, "Yes", "Oui"));
+    LOG_ZEP->setText(in_language(s.Langue, "Yes: use the same log than ZEPHANTO, if on the same directory.",
+                                 "Oui: utilise le même log que ZEPHANTO, si sur le même répertoire."));
     refresh_menus();
     menu_bar_fitter_->fit();
 }

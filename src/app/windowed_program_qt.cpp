@@ -100,8 +100,10 @@ int run_windowed_program(int argc, char** argv, const CommandContext& context)
 
     std::filesystem::path folder = directory.empty() ? user_data_directory() : directory;
     std::error_code ec;
-    // Its own folder made just now holds nothing yet, and nothing is missing from it.
-    const bool new_folder = directory.empty() && !std::filesystem::exists(folder, ec);
+    // Its own folder made just now holds nothing yet, and nothing is missing from it; so does
+    // one that an older run script or the user made and left empty.
+    const bool new_folder = directory.empty() && (!std::filesystem::exists(folder, ec) ||
+                                                   std::filesystem::is_empty(folder, ec));
     std::filesystem::create_directories(folder, ec);
     if (!std::filesystem::is_directory(folder, ec)) {
         std::fprintf(stderr, "kavolin: cannot create the data folder %s\n", folder.c_str());

@@ -79,6 +79,8 @@ int decode_whole_band(const CommandContext& context, const CommandOptions& o, co
     std::fflush(stdout);
     if (shown == 0)
         std::fprintf(stderr, "kavolin: no RTTY signal was found in %s\n", file == "-" ? "standard input" : file.c_str());
+    if (const std::string report = reader.not_numbers_report(); !report.empty())
+        std::fprintf(stderr, "kavolin: %s\n", report.c_str());
     return 0;
 }
 

@@ -119,11 +119,14 @@ int run_command_line(int argc, char** argv, CommandContext* windowed)
                 return 2;
             }
             if (!has_value) ++i;
-        } else if (a == "--help" || a == "-h") {
-            print_help(stdout);
-            return 0;
-        } else if (a == "--version") {
-            std::printf("kavolin %s\n", KAVOLIN_VERSION);
+        } else if (a == "--help" || a == "-h" || a == "--version") {
+            // Words after them would be dropped unseen: a typo there must not pass for success.
+            if (i + 1 < argc) {
+                print_usage_error("unexpected '" + std::string(argv[i + 1]) + "' after " + a, kGlobalUsage);
+                return 2;
+            }
+            if (a == "--version") std::printf("kavolin %s\n", KAVOLIN_VERSION);
+            else print_help(stdout);
             return 0;
         } else if (a.size() > 1 && a[0] == '-') {
             print_usage_error("unknown option '" + a + "'", kGlobalUsage);

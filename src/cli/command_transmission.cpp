@@ -33,7 +33,7 @@ std::optional<std::string> text_for_transmission(Station& s, const std::string& 
     std::string text = editor_text_from_terminal(terminal_text);
     if (expand_tags) {
         Charge_donnees_perso(s);
-        text = Developpe_balises(s, text);
+        text = Developpe_balises(tag_sources(s), text);
     }
     // The queue refuses what does not fit without a word; the operator must know before air time.
     Station scratch(s.messages, s.clock);

@@ -33,10 +33,9 @@ constexpr uint32_t kFirstSteadyBlock = 3;
 constexpr int kShiftTolerance = 10;
 
 // Silence on standard output is all a wrong tuning shows: say where the signal was.
-void report_nothing_decoded(const std::string& file, const EngineParameters& p, const StrongTones& tones)
+void suggest_tuning(const EngineParameters& p, const StrongTones& tones)
 {
     const int listened_low = std::min(p.mark, p.space), listened_high = std::max(p.mark, p.space);
-    std::fprintf(stderr, "kavolin: no character was decoded from %s\n", file == "-" ? "standard input" : file.c_str());
     if (tones.count == 0) {
         std::fprintf(stderr, "kavolin: no tone between %d and %d Hz stands out of the noise\n", kSpectrumLowHz,
                      kSpectrumHighHz);
@@ -77,7 +76,18 @@ struct DecodePass {
     std::size_t shown = 0;  // characters decoded
     EngineParameters params;
     ToneSurvey survey;      // filled only when asked for
+    std::string not_numbers;     // the reader's report of samples that were not numbers
+    bool all_not_numbers = false;
 };
+
+// How the pass ended, as the reader and the view saw it.
+void close_pass(DecodePass& pass, const AudioFileReader& reader, const TerminalView& view, const Station& s)
+{
+    pass.shown = view.shown;
+    pass.params = s.params;
+    pass.not_numbers = reader.not_numbers_report();
+    pass.all_not_numbers = reader.all_not_numbers();
+}
 
 // The deep decoder on the recording's own samples, at its own rate: no conversion to what a
 // sound card would record (22050 Hz, 8 bits), which only the classic needs. Its characters go
@@ -99,53 +109,26 @@ void decode_deep_at_recording_rate(Station& s, AudioFileReader& reader, Terminal
     show_characters(s, deep);
     view.end_text();
     pass.read_to_end = reader.at_end();
-    pass.shown = view.shown;
-    pass.params = s.params;
+    close_pass(pass, reader, view, s);
 }
 
-// One pass of the receiver over the recording. With `survey` the spectrum of every block is
-// summed; a `quiet` pass prints nothing.
-DecodePass decode_once(const CommandContext& context, const CommandOptions& o, std::optional<uint16_t> tune,
-                       const std::string& file, bool survey, bool quiet)
+void decode_deep_file(Station& s, const std::string& file, TerminalView& view, DecodePass& pass)
 {
-    DecodePass pass;
-    CommandStation command(context);
-    Station& s = command.station;
-    TerminalView view;
-    // Before the press the receiver listens on the default tones: what it makes of them is noise.
-    view.muted = tune.has_value() || quiet;
-    s.view = &view;
-    apply_tone_options(s, o);
-    apply_decoder_options(s, o);
-    // A press needs the spectrum, and so does the survey of standard input, read only once:
-    // only the receiver's own path has it.
-    if (s.decoding.kind == DecoderKind::Deep && !tune && !survey && file != "-") {
-        AudioFileReader reader(file);
-        if (!reader.error().empty()) {
-            std::fprintf(stderr, "kavolin: %s\n", reader.error().c_str());
-            return pass;
-        }
-        pass.opened = true;
-        decode_deep_at_recording_rate(s, reader, view, pass);
-        return pass;
-    }
-    // Asked before the open, which may close standard input when it fails.
-    const bool from_terminal = file == "-" && ::isatty(STDIN_FILENO);
-    WaveFileDevice device(file);
-    if (!device.error().empty()) {
-        std::fprintf(stderr, "kavolin: %s\n", device.error().c_str());
-        if (from_terminal)
-            std::fprintf(stderr, "kavolin: standard input is the terminal: '-' reads a recording piped in, as "
-                                 "in 'kavolin encode CQ | kavolin decode -'; or name the FILE\n");
-        return pass;
+    AudioFileReader reader(file);
+    if (!reader.error().empty()) {
+        std::fprintf(stderr, "kavolin: %s\n", reader.error().c_str());
+        return;
     }
     pass.opened = true;
-    s.capture = &device;
-    device.pace_on_demand([&s] { return can_take_block(s); });
-    // Nothing shows the spectrum here: it is worked out only for the press and the survey.
-    s.spectrum.wanted = tune.has_value() || survey;
-    Prepare_reception(s);
+    decode_deep_at_recording_rate(s, reader, view, pass);
+}
 
+// Ticks the receiver until the recording, fed on demand, has nothing more to give. With a
+// `tune` the spectrum is pressed there once it is steady; with a `survey` every block's spectrum
+// is summed into the pass.
+void run_receiver(Station& s, std::optional<uint16_t> tune, bool survey, bool quiet, TerminalView& view,
+                  DecodePass& pass)
+{
     bool tune_pending = tune.has_value();
     for (;;) {
         const ReceiveDriver& r = s.receiver;
@@ -165,11 +148,69 @@ DecodePass decode_once(const CommandContext& context, const CommandOptions& o, s
     }
     // What the decoder still weighs is shown: the recording will say no more.
     finish_decoding(s);
+}
+
+void decode_through_receiver(Station& s, const std::string& file, std::optional<uint16_t> tune, bool survey,
+                             bool quiet, TerminalView& view, DecodePass& pass)
+{
+    // Asked before the open, which may close standard input when it fails.
+    const bool from_terminal = file == "-" && ::isatty(STDIN_FILENO);
+    WaveFileDevice device(file);
+    if (!device.error().empty()) {
+        std::fprintf(stderr, "kavolin: %s\n", device.error().c_str());
+        if (from_terminal)
+            std::fprintf(stderr, "kavolin: standard input is the terminal: '-' reads a recording piped in, as "
+                                 "in 'kavolin encode CQ | kavolin decode -'; or name the FILE\n");
+        return;
+    }
+    pass.opened = true;
+    s.capture = &device;
+    device.pace_on_demand([&s] { return can_take_block(s); });
+    // Nothing shows the spectrum here: it is worked out only for the press and the survey.
+    s.spectrum.wanted = tune.has_value() || survey;
+    Prepare_reception(s);
+    run_receiver(s, tune, survey, quiet, view, pass);
     if (!quiet) view.end_text();
     pass.read_to_end = device.finished();
-    pass.shown = view.shown;
-    pass.params = s.params;
+    close_pass(pass, device.reader(), view, s);
+}
+
+// One pass of the receiver over the recording. With `survey` the spectrum of every block is
+// summed; a `quiet` pass prints nothing.
+DecodePass decode_once(const CommandContext& context, const CommandOptions& o, std::optional<uint16_t> tune,
+                       const std::string& file, bool survey, bool quiet)
+{
+    DecodePass pass;
+    CommandStation command(context);
+    Station& s = command.station;
+    TerminalView view;
+    // Before the press the receiver listens on the default tones: what it makes of them is noise.
+    view.muted = tune.has_value() || quiet;
+    s.view = &view;
+    apply_tone_options(s, o);
+    apply_decoder_options(s, o);
+    // A press needs the spectrum, and so does the survey of standard input, read only once:
+    // only the receiver's own path has it.
+    if (s.decoding.kind == DecoderKind::Deep && !tune && !survey && file != "-")
+        decode_deep_file(s, file, view, pass);
+    else
+        decode_through_receiver(s, file, tune, survey, quiet, view, pass);
     return pass;
+}
+
+// After a pass that decoded nothing: where the signal was, unless nothing in the file was a
+// number to look at.
+void report_nothing_decoded(const CommandContext& context, const CommandOptions& o, std::optional<uint16_t> tune,
+                            const std::string& file, DecodePass& pass)
+{
+    std::fprintf(stderr, "kavolin: no character was decoded from %s\n", file == "-" ? "standard input" : file.c_str());
+    if (pass.all_not_numbers) return;
+    // The spectrum slows the decode: a file that decoded to nothing is read again for it.
+    if (file != "-") {
+        DecodePass surveyed = decode_once(context, o, tune, file, true, true);
+        if (surveyed.read_to_end) pass.survey = surveyed.survey;
+    }
+    suggest_tuning(pass.params, strongest_tones(pass.survey));
 }
 
 }  // namespace
@@ -221,12 +262,8 @@ int run_decode_command(const CommandContext& context, const CommandArgs& args)
         std::fprintf(stderr, "kavolin: %s: the recording could not be read to its end\n", file.c_str());
         return 1;
     }
-    // The spectrum slows the decode: a file that decoded to nothing is read again for it.
-    if (pass.shown == 0 && file != "-") {
-        DecodePass surveyed = decode_once(context, o, tune, file, true, true);
-        if (surveyed.read_to_end) pass.survey = surveyed.survey;
-    }
-    if (pass.shown == 0) report_nothing_decoded(file, pass.params, strongest_tones(pass.survey));
+    if (pass.shown == 0) report_nothing_decoded(context, o, tune, file, pass);
+    if (!pass.not_numbers.empty()) std::fprintf(stderr, "kavolin: %s\n", pass.not_numbers.c_str());
     return 0;
 }
 

@@ -1,8 +1,8 @@
 #include "cli/help_text.h"
 
-#include <cctype>
 #include <cstddef>
-#include <sstream>
+
+#include "cli/markdown.h"
 
 namespace kavolin {
 
@@ -16,83 +16,76 @@ std::size_t shown_width(const std::string& text)
     return width;
 }
 
-// Code spans lose their backquotes and keep what they hold; emphasis loses its asterisks. An
-// asterisk with a space after it (the bell's "*") is text.
-std::string plain_inline(const std::string& line)
+std::string inline_text(const std::string& markdown, TerminalStyle style)
 {
     std::string out;
-    bool emphasis = false;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (c == '`') {
-            const std::size_t end = line.find('`', i + 1);
-            if (end != std::string::npos) {
-                out.append(line, i + 1, end - i - 1);
-                i = end;
-                continue;
-            }
-        } else if (c == '*') {
-            std::size_t run = 1;
-            while (i + run < line.size() && line[i + run] == '*') ++run;
-            const bool space_after = i + run >= line.size() || std::isspace(static_cast<unsigned char>(line[i + run]));
-            const bool space_before = i == 0 || std::isspace(static_cast<unsigned char>(line[i - 1]));
-            if (emphasis ? !space_before : !space_after) {
-                emphasis = !emphasis;
-                i += run - 1;
-                continue;
-            }
+    for (const MarkdownSpan& span : markdown_spans(markdown)) {
+        const bool bold = span.strong || span.code;
+        const bool underline = span.emphasis || span.link;
+        if (style == TerminalStyle::plain || (!bold && !underline)) {
+            out += span.text;
+            continue;
         }
-        out += c;
+        // Per line, so that a pager showing one line alone still shows it right.
+        const std::string on = std::string(bold ? "\033[1m" : "") + (underline ? "\033[4m" : "");
+        std::size_t start = 0;
+        for (std::size_t end; (end = span.text.find('\n', start)) != std::string::npos; start = end + 1)
+            out += on + span.text.substr(start, end - start) + "\033[0m\n";
+        out += on + span.text.substr(start) + "\033[0m";
     }
     return out;
 }
 
-bool starts_list_item(const std::string& line, std::size_t& marker_length)
+// The text's lines, the first after `first`, the others after `next`.
+std::string indented(const std::string& text, const std::string& first, const std::string& next)
 {
-    if (line.rfind("- ", 0) == 0 || line.rfind("* ", 0) == 0) {
-        marker_length = 2;
-        return true;
+    std::string out = first;
+    for (char c : text) {
+        out += c;
+        if (c == '\n') out += next;
     }
-    std::size_t digits = 0;
-    while (digits < line.size() && std::isdigit(static_cast<unsigned char>(line[digits]))) ++digits;
-    if (digits == 0 || line.compare(digits, 2, ". ") != 0) return false;
-    marker_length = digits + 2;
-    return true;
+    return out + "\n";
 }
 
 }  // namespace
 
-std::string markdown_as_plain_text(const std::string& markdown)
+std::string markdown_as_plain_text(const std::string& markdown, TerminalStyle style)
 {
-    std::istringstream in(markdown);
-    std::string out, line;
-    bool in_list = false, in_code = false;
-    std::size_t marker = 0;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.rfind("```", 0) == 0) {
-            in_code = !in_code;
-            continue;
+    std::string out;
+    const MarkdownBlock* previous = nullptr;
+    for (const MarkdownBlock& b : markdown_blocks(markdown)) {
+        const bool same_list = previous && previous->kind == b.kind &&
+                               (b.kind == MarkdownBlock::bullet_item || b.kind == MarkdownBlock::numbered_item);
+        if (previous && !same_list) out += "\n";
+        previous = &b;
+        switch (b.kind) {
+        case MarkdownBlock::heading: {
+            const std::string title = inline_text(b.text, TerminalStyle::plain);
+            const std::string shown = style == TerminalStyle::plain ? title : "\033[1m" + title + "\033[0m";
+            out += shown + "\n" + std::string(shown_width(title), b.level == 1 ? '=' : '-') + "\n";
+            break;
         }
-        if (in_code) {
-            out += "    " + line + "\n";
-            continue;
+        case MarkdownBlock::bullet_item:
+            out += indented(inline_text(b.text, style), "  \u2022 ", "    ");
+            break;
+        case MarkdownBlock::numbered_item:
+            out += indented(inline_text(b.text, style), "  " + b.marker + " ", std::string(b.marker.size() + 3, ' '));
+            break;
+        case MarkdownBlock::code:
+            for (const std::string& line : b.lines) out += "    " + line + "\n";
+            break;
+        case MarkdownBlock::table:
+            for (const auto& row : b.rows) {
+                std::string line = " ";
+                for (const std::string& cell : row) line += " " + inline_text(cell, style) + "  ";
+                out += line.substr(0, line.find_last_not_of(' ') + 1) + "\n";
+            }
+            break;
+        case MarkdownBlock::paragraph: {
+            const std::string pad(b.indent, ' ');
+            out += indented(inline_text(b.text, style), pad, pad);
+            break;
         }
-        std::size_t level = 0;
-        while (level < line.size() && line[level] == '#') ++level;
-        if (level > 0 && level < line.size() && line[level] == ' ') {
-            const std::string title = plain_inline(line.substr(level + 1));
-            out += title + "\n" + std::string(shown_width(title), level == 1 ? '=' : '-') + "\n";
-            in_list = false;
-        } else if (starts_list_item(line, marker)) {
-            const std::string label = line[0] == '-' || line[0] == '*' ? std::string("\u2022 ") : line.substr(0, marker);
-            out += "  " + label + plain_inline(line.substr(marker)) + "\n";
-            in_list = true;
-        } else if (in_list && line.rfind("  ", 0) == 0) {
-            out += "  " + plain_inline(line) + "\n";
-        } else {
-            if (line.empty()) in_list = false;
-            out += plain_inline(line) + "\n";
         }
     }
     return out;

@@ -80,8 +80,9 @@ bool load_for_export(Station& s, const std::string& subcommand)
     try {
         if (Load_log(s)) return true;
         const std::string n = cp1252_to_utf8(s.log.Log_name);
-        s.messages.error(s.Langue == kEnglish ? "The file " + n + " is altered; \"kavolin log check\" sets it aside."
-                                              : "Le fichier " + n + " est altéré; \"kavolin log check\" le met de côté.");
+        s.messages.error(choose(s.Langue,
+                                "The file " + n + " is altered; \"kavolin log check\" sets it aside.",
+                                "Le fichier " + n + " est altéré; \"kavolin log check\" le met de côté."));
     } catch (const IoFailure& f) {
         Report_io_failure(s, f);
         if (!File_exists(s, s.log.Log_name)) hint_no_log(s, subcommand);

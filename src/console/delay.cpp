@@ -11,7 +11,7 @@ namespace kavolin {
 
 // A loop calibrated against the clock would hold a core for the whole wait, and its start-up
 // measurement for half a second more; the system's sleep keeps the same length.
-void Attente_ms(Station&, uint16_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void Attente_ms(uint16_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 void Son_haut_parleur(Station& s, uint32_t hz, uint32_t ms)
 {

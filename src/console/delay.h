@@ -8,7 +8,7 @@ namespace kavolin {
 struct Station;
 
 // Waits about `ms` milliseconds, asleep.
-void Attente_ms(Station& s, uint16_t ms);
+void Attente_ms(uint16_t ms);
 // Sounds `hz` for `ms` milliseconds and returns when it is over.
 void Son_haut_parleur(Station& s, uint32_t hz, uint32_t ms);
 void Arret_haut_parleur(Station& s);

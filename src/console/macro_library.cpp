@@ -16,9 +16,8 @@ void choose_macro(Station& s, const std::string& tag) { s.macro.current = tag; }
 
 void cancel_macro(Station& s) { s.macro.current.clear(); }
 
-MacroLibraryCaptions macro_library_captions(const Station& s)
+MacroLibraryCaptions macro_library_captions(uint8_t l)
 {
-    const uint8_t l = s.Langue;
     return {choose(l, "MACROLIBRARY", "BIBLIOTHEQUE DE MACROS"), choose(l, "Personal", "Personnel"),
             choose(l, "Contacted OM", "OM contacté"), choose(l, "Diverses", "Divers"),
             choose(l, "Cancel", "Annulation")};

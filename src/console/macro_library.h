@@ -1,6 +1,7 @@
 #pragma once
 // The macro library: the operator picks one tag, which becomes the current macro.
 #include <array>
+#include <cstdint>
 #include <string>
 
 namespace kavolin {
@@ -28,6 +29,6 @@ struct MacroLibraryCaptions {
     const char* miscellaneous;
     const char* annulation;
 };
-MacroLibraryCaptions macro_library_captions(const Station& s);
+MacroLibraryCaptions macro_library_captions(uint8_t langue);
 
 }  // namespace kavolin

@@ -68,7 +68,7 @@ TForm10::TForm10(Station& station, QWidget* parent) : QDialog(parent), s_(statio
 
 void TForm10::retranslate()
 {
-    const MacroLibraryCaptions c = macro_library_captions(s_);
+    const MacroLibraryCaptions c = macro_library_captions(s_.Langue);
     setWindowTitle(QString::fromUtf8(c.window));
     Label7->setText(QString::fromUtf8(c.personal));
     Label5->setText(QString::fromUtf8(c.other_station));

@@ -52,14 +52,16 @@ constexpr std::string_view kEndTag = "TX TO RX";
 
 }  // namespace
 
-std::optional<std::string> Valeur_balise(Station& s, std::string_view name)
+TagSources tag_sources(const Station& s) { return {s.personal, s.log_fields, s.clock}; }
+
+std::optional<std::string> Valeur_balise(const TagSources& from, std::string_view name)
 {
     for (const Tag& t : kTags) {
         if (t.name != name) continue;
         switch (t.source) {
-        case Source::Personal: return s.personal.fields[t.field];
-        case Source::Log: return log_field(s.log_fields, t.field);
-        case Source::UtcTime: return Date_heure_UTC(s);
+        case Source::Personal: return from.personal.fields[t.field];
+        case Source::Log: return log_field(from.log_fields, t.field);
+        case Source::UtcTime: return Date_heure_UTC(from.clock);
         case Source::Space: return std::string(" ");
         case Source::Line: return std::string("\r\n");
         case Source::EndMarker: return std::string(1, static_cast<char>(kEndMarker));
@@ -68,7 +70,7 @@ std::optional<std::string> Valeur_balise(Station& s, std::string_view name)
     return std::nullopt;
 }
 
-std::string Developpe_balises(Station& s, std::string_view text)
+std::string Developpe_balises(const TagSources& from, std::string_view text)
 {
     std::string result;
     result.reserve(text.size());
@@ -82,7 +84,7 @@ std::string Developpe_balises(Station& s, std::string_view text)
         const std::size_t close = text.substr(i + 1, window).find('>');
         if (close != std::string_view::npos) {
             const std::string_view name = text.substr(i + 1, close);
-            if (auto value = Valeur_balise(s, name)) {
+            if (auto value = Valeur_balise(from, name)) {
                 result += *value;
                 // The end marker ends the text: what follows would never be sent.
                 if (name == kEndTag) break;

@@ -7,6 +7,8 @@
 
 namespace kavolin {
 
+class Clock;
+struct PersonalData;
 struct Station;
 
 constexpr std::size_t kLongestTagName = 10;
@@ -26,9 +28,17 @@ struct LogAreaFields {
     uint8_t Target_field = 1;
 };
 
+// What the tags read, and all they read: the personal data, the log area and the clock.
+struct TagSources {
+    const PersonalData& personal;
+    const LogAreaFields& log_fields;
+    Clock& clock;  // only its time is read
+};
+TagSources tag_sources(const Station& s);
+
 // The value of one tag name (the text between the brackets), or nothing when it is no tag.
-std::optional<std::string> Valeur_balise(Station& s, std::string_view name);
+std::optional<std::string> Valeur_balise(const TagSources& from, std::string_view name);
 // Every tag replaced; everything after "<TX TO RX>" dropped. Values are never scanned again.
-std::string Developpe_balises(Station& s, std::string_view text);
+std::string Developpe_balises(const TagSources& from, std::string_view text);
 
 }  // namespace kavolin

@@ -90,10 +90,10 @@ int record_personal_data(Station& s, const PersonalFields& edits)
     return Ecrit_donnees_perso(s, cut);
 }
 
-PersonalDataCaptions personal_data_captions(const Station& s)
+PersonalDataCaptions personal_data_captions(uint8_t langue)
 {
-    return {choose(s.Langue, "My personal data", "Mes données personnelles"), choose(s.Langue, "Cancel", "Annuler"),
-            choose(s.Langue, "Record", "Sauvegarder")};
+    return {choose(langue, "My personal data", "Mes données personnelles"), choose(langue, "Cancel", "Annuler"),
+            choose(langue, "Record", "Sauvegarder")};
 }
 
 }  // namespace kavolin

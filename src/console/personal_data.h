@@ -2,6 +2,7 @@
 // The operator's personal data, PERSO_RT.TXT: fourteen lines, each ended by CR LF.
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace kavolin {
@@ -44,7 +45,7 @@ struct PersonalDataCaptions {
     const char* RETOUR;
     const char* SAUVEGARDE;
 };
-PersonalDataCaptions personal_data_captions(const Station& s);
+PersonalDataCaptions personal_data_captions(uint8_t langue);
 // The fixed title labels beside the edits, in file order.
 extern const std::array<const char*, kPersonalFieldCount> kPersonalFieldLabels;
 

@@ -72,7 +72,7 @@ TForm11::TForm11(Station& station, QWidget* parent) : QDialog(parent), s_(statio
 
 void TForm11::retranslate()
 {
-    const PersonalDataCaptions c = personal_data_captions(s_);
+    const PersonalDataCaptions c = personal_data_captions(s_.Langue);
     setWindowTitle(QString::fromUtf8(c.window));
     RETOUR->setText(QString::fromUtf8(c.RETOUR));
     SAUVEGARDE->setText(QString::fromUtf8(c.SAUVEGARDE));

@@ -32,7 +32,7 @@ std::span<const AccessKey> rxtx_access_keys() { return kKeys; }
 char access_key(std::string_view control, uint8_t langue)
 {
     for (const AccessKey& k : kKeys)
-        if (control == k.control) return langue == kEnglish ? k.english : k.french;
+        if (control == k.control) return choose(langue, k.english, k.french);
     return 0;
 }
 
@@ -55,7 +55,7 @@ std::string access_key_hint(std::string_view control, uint8_t langue)
 {
     for (const AccessKey& k : kKeys)
         if (control == k.control)
-            return std::string("Alt+") + (langue == kEnglish ? k.english : k.french) + ": " +
+            return std::string("Alt+") + choose(langue, k.english, k.french) + ": " +
                    choose(langue, k.english_role, k.french_role);
     return {};
 }

@@ -175,9 +175,9 @@ void NettoyageClick(Station& s)
 void date_et_heureClick(Station& s)
 {
     if (s.En_reception == 1) {
-        Ajoute_editeur(s, Date_heure_UTC(s));
+        Ajoute_editeur(s, Date_heure_UTC(s.clock));
     } else if (s.En_emission == 1) {
-        Envoi_texte(s, Date_heure_UTC(s), kSendDateTime);
+        Envoi_texte(s, Date_heure_UTC(s.clock), kSendDateTime);
         s.view->focus(Control::Editor);
     }
 }

@@ -330,7 +330,7 @@ void TForm3::connect_controls()
     connect(date_heure_, &QPushButton::clicked, this, [&s] { date_et_heureClick(s); });
     connect(arret_sequence_, &QPushButton::clicked, this, [&s] { Arret_sequenceClick(s); });
     connect(fichier_, &QPushButton::clicked, this, [this] {
-        const QString filter = QStringLiteral("Text files (*.txt *.TXT)");
+        const QString filter = in_language(s_.Langue, "Text files (*.txt *.TXT)", "Fichiers texte (*.txt *.TXT)");
         const QString path = choose_text_file ? choose_text_file()
                                               : QFileDialog::getOpenFileName(this, QString(), QString(), filter);
         add_text_file(s_, path.toStdString(), editor_length());
@@ -378,10 +378,7 @@ void TForm3::retranslate()
         else if (auto* t = qobject_cast<QLabel*>(w)) t->setText(text);
     }
     // The mode buttons follow the mode, the stop-sending button its sending.
-    const CaptionSet& mode = s_.En_emission == 1    ? kLegendesEmission
-                             : s_.En_reception == 1 ? kLegendesReception
-                                                    : kLegendesArret;
-    set_mode_captions(captions_for(mode, l));
+    set_mode_captions(captions_of_mode(s_));
     arret_sequence_->setText(QString::fromStdString(s_.sequences.Arret_sequence));
     spectrum_->retranslate(l);
     band_pane_->retranslate(l);

@@ -124,7 +124,7 @@ TForm5::TForm5(Station& station, QWidget* parent)
 
 void TForm5::retranslate()
 {
-    const SequenceEditorCaptions c = sequence_editor_captions(s_);
+    const SequenceEditorCaptions c = sequence_editor_captions(s_.Langue);
     Label4->setText("Macros:");
     Label7->setText(QString::fromUtf8(c.Label7));
     Label5->setText(QString::fromUtf8(c.Label5));
@@ -205,17 +205,18 @@ void TForm5::insert_tag(const char* button)
     Memo1->setFocus();
 }
 
-void TForm5::Sauvegarde_du_texteClick() { kavolin::Sauvegarde_du_texte(s_, memo_text()); }
+bool TForm5::Sauvegarde_du_texteClick() { return kavolin::Sauvegarde_du_texte(s_, memo_text()); }
 
+// A text that was not recorded stays in the editor, to be recorded again.
 void TForm5::Sauvegarde_abandonClick()
 {
-    Sauvegarde_du_texteClick();
-    done(QDialog::Accepted);
+    if (Sauvegarde_du_texteClick()) done(QDialog::Accepted);
 }
 
 void TForm5::Sauve_nomClick()
 {
-    kavolin::Sauve_nom(s_, utf8_to_cp1252(Edit1->text().toStdString()));
+    // On failure the name stays in the edit; the message has said why.
+    (void)kavolin::Sauve_nom(s_, utf8_to_cp1252(Edit1->text().toStdString()));
     Memo1->setFocus();
 }
 

@@ -18,7 +18,7 @@ public:
     explicit TForm5(Station& station, QWidget* parent = nullptr);
     void retranslate();
 
-    void Sauvegarde_du_texteClick();
+    bool Sauvegarde_du_texteClick();
     void Sauvegarde_abandonClick();
     void Sauve_nomClick();
     void insert_tag(const char* button);

@@ -119,7 +119,7 @@ void Clic_sequence(Station& s, std::size_t n)
     if (n < 1 || n > kSequenceCount + 1) return;
     const std::string& t = n == kSendMacro ? s.macro.current : s.sequences.texts[n - 1];
     if (s.En_reception) {
-        Ajoute_editeur(s, Developpe_balises(s, t));
+        Ajoute_editeur(s, Developpe_balises(tag_sources(s), t));
     } else if (s.En_emission) {
         if (!t.empty())
             Envoi_texte(s, t, static_cast<uint8_t>(n));
@@ -146,7 +146,7 @@ void Envoi_texte(Station& s, const std::string& text, uint8_t kind)
         caption = choose(l, "Stop sending file", "Arrêt envoi fichier");
     }
     s.view->set_stop_sending_visible(true);
-    const std::string expanded = Developpe_balises(s, text);
+    const std::string expanded = Developpe_balises(tag_sources(s), text);
     // Outside a transmission nothing is queued, so there is nothing for the button to stop.
     if (expanded.empty() || !s.En_emission) {
         s.view->set_stop_sending_visible(false);
@@ -186,20 +186,22 @@ SequenceEditorContent open_sequence_editor(Station& s)
 
 // Held to the editor's own limits: a longer file would be found altered and emptied at the next
 // start.
-void Sauvegarde_du_texte(Station& s, const std::string& text)
+bool Sauvegarde_du_texte(Station& s, const std::string& text)
 {
     const std::size_t n = current_sequence(s);
     const std::string kept = text.substr(0, kSequenceTextMax);
-    Write_whole_file(s, text_file(s, n), kept);
+    if (Write_whole_file(s, text_file(s, n), kept) != 0) return false;
     s.sequences.texts[n - 1] = kept;
+    return true;
 }
 
-void Sauve_nom(Station& s, const std::string& name)
+bool Sauve_nom(Station& s, const std::string& name)
 {
     const std::size_t n = current_sequence(s);
     const std::string kept = name.substr(0, kSequenceNameMax);
-    Write_whole_file(s, name_file(s, n), kept);
+    if (Write_whole_file(s, name_file(s, n), kept) != 0) return false;
     s.sequences.names[n - 1] = kept;
+    return true;
 }
 
 std::span<const SequenceTagButton> sequence_tag_buttons() { return kTagButtons; }
@@ -212,9 +214,8 @@ std::string tag_button_insertion(const char* button, std::size_t text_length)
     return {};
 }
 
-SequenceEditorCaptions sequence_editor_captions(const Station& s)
+SequenceEditorCaptions sequence_editor_captions(uint8_t l)
 {
-    const uint8_t l = s.Langue;
     return {
         choose(l, "Personal", "Personnel"),
         choose(l, "Contacted OM", "OM contacté"),

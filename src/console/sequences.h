@@ -56,11 +56,11 @@ struct SequenceEditorContent {
     std::string text;     // Memo1, Windows-1252, read from the text file
 };
 SequenceEditorContent open_sequence_editor(Station& s);
-// Record the text / the name, cut to 5000 and 6 bytes: written to its file and made the
-// sequence's copy in memory, which keeps the new value even when the write failed (the file
-// helpers report it).
-void Sauvegarde_du_texte(Station& s, const std::string& text);
-void Sauve_nom(Station& s, const std::string& name);
+// Record the text / the name, cut to 5000 and 6 bytes: written to its file, and only once
+// written made the sequence's copy in memory, so that memory never holds what the next start
+// would not find. False when the write failed (the file helpers have said why).
+[[nodiscard]] bool Sauvegarde_du_texte(Station& s, const std::string& text);
+[[nodiscard]] bool Sauve_nom(Station& s, const std::string& name);
 // The sequence editor's tag buttons, group by group.
 enum class TagGroup : uint8_t { Personal, OtherStation, Miscellaneous };
 struct SequenceTagButton {
@@ -87,6 +87,6 @@ struct SequenceEditorCaptions {
     const char* Edite_nom;
     const char* Sauve_nom;
 };
-SequenceEditorCaptions sequence_editor_captions(const Station& s);
+SequenceEditorCaptions sequence_editor_captions(uint8_t langue);
 
 }  // namespace kavolin

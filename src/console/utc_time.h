@@ -4,6 +4,7 @@
 
 namespace kavolin {
 
+class Clock;
 struct Station;
 
 // The station clock's present instant in UTC, broken down.
@@ -12,9 +13,9 @@ struct UtcDateTime {
     int year;
     long hour, minute, second;
 };
-UtcDateTime utc_date_time(Station& s);
+UtcDateTime utc_date_time(Clock& clock);
 
-std::string Date_heure_UTC(Station& s);
+std::string Date_heure_UTC(Clock& clock);
 // Refreshes the window's UTC date/time label.
 void Affiche_heure(Station& s);
 

@@ -360,7 +360,7 @@ bool Export_adif_fields(Station& s, const std::string& file, AdifFile form, std:
 
 bool Export_ADIF3(Station& s, const std::string& name, AdifExportSummary* summary)
 {
-    return Export_adif_fields(s, name + ".adi", AdifFile::Adi, Adif3_header(s), adi_record, summary);
+    return Export_adif_fields(s, export_file_name(ExportFormat::Adif3, name), AdifFile::Adi, Adif3_header(s), adi_record, summary);
 }
 
 }  // namespace kavolin

@@ -102,7 +102,7 @@ bool Export_ADX(Station& s, const std::string& name, AdifExportSummary* summary)
 {
     AdxWriter adx;
     return Export_adif_fields(
-        s, name + ".adx", AdifFile::Adx, adx.header(Adif3_header_fields(s)),
+        s, export_file_name(ExportFormat::Adx, name), AdifFile::Adx, adx.header(Adif3_header_fields(s)),
         [&](std::string& out, const std::vector<AdifField>& fields) { adx.record(out, fields); }, summary,
         [&] { return adx.footer(); });
 }

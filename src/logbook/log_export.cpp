@@ -121,16 +121,29 @@ std::string Default_export_name(Station& s)
     return std::string("Export ") + date;
 }
 
+const char* export_extension(ExportFormat format)
+{
+    switch (format) {
+    case ExportFormat::Text: return ".TXT";
+    case ExportFormat::Adif: return ".ADI";
+    case ExportFormat::Adif3: return ".adi";
+    case ExportFormat::Adx: return ".adx";
+    }
+    return "";
+}
+
+std::string export_file_name(ExportFormat format, const std::string& name) { return name + export_extension(format); }
+
 bool Export_text(Station& s, const std::string& name)
 {
     std::string header = Trim_right(Title_line()) + "\r\n";
-    return Export_present(s, name + ".TXT", header,
+    return Export_present(s, export_file_name(ExportFormat::Text, name), header,
                           [](std::string& out, const std::string& record) { out += Trim_right(record); });
 }
 
 bool Export_ADIF(Station& s, const std::string& name)
 {
-    return Export_present(s, name + ".ADI", kAdifHeader,
+    return Export_present(s, export_file_name(ExportFormat::Adif, name), kAdifHeader,
                           [](std::string& out, const std::string& record) { out += To_ADIF(record); });
 }
 

@@ -21,6 +21,12 @@ std::string To_ADIF(std::string_view record);
 // "Export " and today's UTC date as dd-mm-yy: the name boxes' text at each opening.
 std::string Default_export_name(Station& s);
 
+// The exports of the present list, each to NAME with its format's own ending.
+enum class ExportFormat : uint8_t { Text, Adif, Adif3, Adx };
+// ".TXT", ".ADI" (this program's own ADIF), ".adi" (standard ADIF 3), ".adx".
+const char* export_extension(ExportFormat format);
+std::string export_file_name(ExportFormat format, const std::string& name);
+
 // Write NAME.TXT / NAME.ADI from every record of the present list. NAME may hold a path; a
 // relative one resolves in the station's directory. False after the message when there is no
 // record or the file cannot be written.

@@ -550,15 +550,20 @@ uint8_t Shared_log_byte_to_save(const Station& s)
 
 bool Select_sibling_log(Station& s)
 {
-    if (!Check_sibling_log(s, kSiblingLogName)) {
-        Select_own_log(s);
-        return false;
+    try {
+        if (!Check_sibling_log(s, kSiblingLogName)) {
+            Select_own_log(s);
+            return false;
+        }
+        s.log.Shared_log = 1;
+        s.log.Log_name = kSiblingLogName;
+        s.log.Archive_name = kSiblingArchiveName;
+        Check_log_file(s);
+    } catch (const IoFailure& failure) {
+        Report_io_failure(s, failure);
     }
-    s.log.Shared_log = 1;
-    s.log.Log_name = kSiblingLogName;
-    s.log.Archive_name = kSiblingArchiveName;
-    Check_log_file(s);
-    return true;
+    // A read that failed after the switch leaves the sibling's log chosen, as the file says.
+    return s.log.Shared_log == 1;
 }
 
 void Select_own_log(Station& s)
@@ -566,7 +571,11 @@ void Select_own_log(Station& s)
     s.log.Shared_log = 0;
     s.log.Log_name = kOwnLogName;
     s.log.Archive_name = kOwnArchiveName;
-    Check_log_file(s);
+    try {
+        Check_log_file(s);
+    } catch (const IoFailure& failure) {
+        Report_io_failure(s, failure);
+    }
 }
 
 }  // namespace kavolin

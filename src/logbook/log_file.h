@@ -147,7 +147,8 @@ uint8_t Shared_log_byte_to_save(const Station& s);
 
 // The main window's two shared-log buttons. Select_sibling_log checks the sibling's file and,
 // when it will not do, falls back to the own log itself (the window then just marks the
-// own-log button); it returns true when the sibling's log is in use.
+// own-log button); it returns true when the sibling's log is in use. A log that cannot be read
+// is reported by both, not thrown.
 bool Select_sibling_log(Station& s);
 void Select_own_log(Station& s);
 

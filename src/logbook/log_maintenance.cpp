@@ -104,16 +104,18 @@ int32_t Delete_QSO(Station& s, int32_t line)
     return std::min(line, log.Page_lines);
 }
 
-bool Delete_all(Station& s)
+namespace {
+
+bool mark_present_deleted(Station& s)
 {
     LogBook& log = s.log;
     if (log.Present_count() == 0) {
         s.messages.error(choose(s.Langue, "Nothing to delete", "Rien à supprimer"));
         return false;
     }
-    const bool english = s.Langue == kEnglish;
-    if (!s.messages.confirm(english ? "Delete all the present QSO?" : "Suppression de tous les enregistrements présents?",
-                            !english))
+    if (!s.messages.confirm(choose(s.Langue, "Delete all the present QSO?",
+                                   "Suppression de tous les enregistrements présents?"),
+                            s.Langue != kEnglish))
         return false;
     std::vector<InPlacePiece> pieces;
     pieces.reserve(log.Present_list.size());
@@ -125,6 +127,16 @@ bool Delete_all(Station& s)
     log.Present_list.erase(log.Present_list.begin(), log.Present_list.begin() + static_cast<std::ptrdiff_t>(written));
     Show_last_page(log);
     return ok;
+}
+
+}  // namespace
+
+bool Delete_all(Station& s)
+{
+    const bool deleted = mark_present_deleted(s);
+    // A refusal (the file changed under the list) or a failure leaves the file as the truth.
+    if (!Log_matches_table(s)) (void)Reload_log(s);
+    return deleted;
 }
 
 bool Compress_log(Station& s) { return write_present_records(s, s.log.Log_name, true); }

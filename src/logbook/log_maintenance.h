@@ -33,7 +33,9 @@ bool Save_modification(Station& s, int32_t r);
 // caret goes back to, or -1 when the line holds no record or the file refused the mark.
 int32_t Delete_QSO(Station& s, int32_t line);
 // Deletes every record of the present list after the operator's OK (Messages::confirm).
-// False when there was nothing to delete, the operator declined or the file failed.
+// False when there was nothing to delete, the operator declined or the file failed. Whenever
+// the list no longer matches the file after it (another program changed the log, a write
+// failed), the log is read again: the file is the truth.
 bool Delete_all(Station& s);
 
 // Rewrites the log without its deleted records and reloads it. The new log is written beside

@@ -34,6 +34,7 @@
 #include "station/language.h"
 #include "station/station.h"
 #include "widgets/pane_text_qt.h"
+#include "widgets/window_text_qt.h"
 
 namespace kavolin {
 
@@ -331,29 +332,30 @@ void TForm8::retranslate()
         "Importation des contacts du fichier ADIF d'un autre carnet (.adi ou .adx) ; ceux déjà présents sont ignorés");
     set(Label4, "Export file name", "Nom du fichier d'exportation");
     set(Label8, "Export file name", "Nom du fichier d'exportation");
-    Label5->setText(" .TXT");
-    Label9->setText(" .ADI");
+    Label5->setText(QString(" ") + export_extension(ExportFormat::Text));
+    Label9->setText(QString(" ") + export_extension(ExportFormat::Adif));
 
-    const QString text_name = Editeur_nom_de_fichier_texte->text();
+    const QString text_file = Editeur_nom_de_fichier_texte->text() + export_extension(ExportFormat::Text);
     const QString adif_name = Editeur_nom_de_fichier_ADIF->text();
-    const bool english = l == kEnglish;
-    Export_TXT->setText(english ? "Export in text format" : "Exportation en format texte");
-    Export_TXT->setStatusTip(english ? "Export present QSO records, on the text file " + text_name + ".TXT"
-                                     : "Exportation des QSO présents dans le fichier texte " + text_name + ".TXT");
-    EXPORT_ADI->setText(english ? "Export in ADIF format" : "Exportation en format ADIF");
-    EXPORT_ADI->setStatusTip(english ? "Export present QSO records, on the ADIF file " + adif_name + ".ADI"
-                                     : "Exportation des QSO présents dans le fichier ADIF " + adif_name + ".ADI");
-    EXPORT_ADIF3->setText(english ? "Standard ADIF 3 (.adi)" : "ADIF 3 standard (.adi)");
+    Export_TXT->setText(in_language(l, "Export in text format", "Exportation en format texte"));
+    Export_TXT->setStatusTip(in_language(l, "Export present QSO records, on the text file ",
+                                         "Exportation des QSO présents dans le fichier texte ") +
+                             text_file);
+    EXPORT_ADI->setText(in_language(l, "Export in ADIF format", "Exportation en format ADIF"));
+    EXPORT_ADI->setStatusTip(in_language(l, "Export present QSO records, on the ADIF file ",
+                                         "Exportation des QSO présents dans le fichier ADIF ") +
+                             adif_name + export_extension(ExportFormat::Adif));
+    EXPORT_ADIF3->setText(in_language(l, "Standard ADIF 3 (.adi)", "ADIF 3 standard (.adi)"));
     EXPORT_ADIF3->setStatusTip(
-        english ? "Export present QSO records in standard ADIF 3.1.4 for other loggers, on the file " + adif_name + ".adi"
-                : "Exportation des QSO présents en ADIF 3.1.4 standard pour d'autres carnets, dans le fichier " +
-                      adif_name + ".adi");
+        in_language(l, "Export present QSO records in standard ADIF 3.1.4 for other loggers, on the file ",
+                    "Exportation des QSO présents en ADIF 3.1.4 standard pour d'autres carnets, dans le fichier ") +
+        adif_name + export_extension(ExportFormat::Adif3));
     EXPORT_ADX->setText("ADIF 3 XML (.adx)");
     EXPORT_ADX->setStatusTip(
-        english ? "Export present QSO records in ADIF 3.1.4 XML, accents kept, for other loggers, on the file " +
-                      adif_name + ".adx"
-                : "Exportation des QSO présents en ADIF 3.1.4 XML, accents conservés, pour d'autres carnets, dans le "
-                  "fichier " + adif_name + ".adx");
+        in_language(l, "Export present QSO records in ADIF 3.1.4 XML, accents kept, for other loggers, on the file ",
+                    "Exportation des QSO présents en ADIF 3.1.4 XML, accents conservés, pour d'autres carnets, dans "
+                    "le fichier ") +
+        adif_name + export_extension(ExportFormat::Adx));
     show_counters();
     Form6->retranslate();
 }
@@ -537,8 +539,6 @@ void TForm8::SuppressionClick()
 {
     focus_page();
     Delete_all(station_);
-    // A refusal (the file changed under the window) or a failure leaves the file as the truth.
-    if (!Log_matches_table(station_)) Reload_log(station_);
     show_page();
     show_counters();
     focus_page();
@@ -597,13 +597,13 @@ void TForm8::export_present(ExportKind kind)
     AdifExportSummary summary;
     const std::string text_name = cp1252_of(Editeur_nom_de_fichier_texte);
     const std::string adif_name = cp1252_of(Editeur_nom_de_fichier_ADIF);
-    std::string written;  // the file's bare name
     switch (kind) {
-    case ExportKind::Text: ok = Export_text(station_, text_name), written = text_name + ".TXT"; break;
-    case ExportKind::Adif: ok = Export_ADIF(station_, adif_name), written = adif_name + ".ADI"; break;
-    case ExportKind::Adif3: ok = Export_ADIF3(station_, adif_name, &summary), written = adif_name + ".adi"; break;
-    case ExportKind::Adx: ok = Export_ADX(station_, adif_name, &summary), written = adif_name + ".adx"; break;
+    case ExportKind::Text: ok = Export_text(station_, text_name); break;
+    case ExportKind::Adif: ok = Export_ADIF(station_, adif_name); break;
+    case ExportKind::Adif3: ok = Export_ADIF3(station_, adif_name, &summary); break;
+    case ExportKind::Adx: ok = Export_ADX(station_, adif_name, &summary); break;
     }
+    const std::string written = export_file_name(kind, kind == ExportKind::Text ? text_name : adif_name);
     if (ok) {
         show_progress(LogProgress::Exported, kFinishedMs);
         // Where it went, in the status line, until the next hint.

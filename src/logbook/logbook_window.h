@@ -8,6 +8,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include "logbook/log_export.h"
 
 class QLabel;
 class QLineEdit;
@@ -72,7 +73,7 @@ private:
     void ArchivageClick();
     // Asks for another logger's ADIF file and imports it.
     void Import_ADIFClick();
-    enum class ExportKind : uint8_t { Text, Adif, Adif3, Adx };
+    using ExportKind = ExportFormat;
     void export_present(ExportKind kind);
 
     Station& station_;

@@ -74,7 +74,7 @@ std::string Worked_before_line(Station& s)
 
 std::string QSO_UTC_field(Station& s)
 {
-    const UtcDateTime t = utc_date_time(s);
+    const UtcDateTime t = utc_date_time(s.clock);
     char text[32];
     std::snprintf(text, sizeof text, "%02u/%02u/%02d %02ld:%02ld:%02ld", t.day, t.month, t.year % 100, t.hour,
                   t.minute, t.second);

@@ -29,7 +29,7 @@ SpectrumPlace::SpectrumPlace(Station& station, QWidget* parent) : QWidget(parent
     button_->setFocusPolicy(Qt::NoFocus);
     connect(button_, &QPushButton::clicked, this, [this] {
         show_view(!s_.spectrum.waterfall);
-        write_own_setting(s_, "spectrum_view");
+        write_spectrum_view(s_);
     });
 }
 

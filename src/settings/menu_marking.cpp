@@ -81,7 +81,7 @@ std::string entry_caption(Menu m, const MenuEntry& e, bool chosen, uint8_t langu
         if (!chosen) return e.english;
         return e.value == kEnglish ? "English...selected" : "Français...choisi";
     }
-    std::string base = english ? e.english : e.french;
+    std::string base = choose(langue, e.english, e.french);
     if (!chosen) return base;
     if (english && m == Menu::SoundInput && e.value == 3) return "Microphone..........selected";
     if (english && m == Menu::FontSize && e.value == 3) return "Very big...selected";

@@ -290,4 +290,21 @@ bool write_own_settings(Station& s, std::span<const std::string_view> keys)
 
 bool write_own_setting(Station& s, std::string_view key) { return write_own_settings(s, {&key, 1}); }
 
+bool choose_decoder_settings(Station& s, const DecoderChoice& choice, bool transmit_unshift_on_space)
+{
+    const DecoderChoice before = s.decoding;
+    std::vector<std::string_view> changed;
+    if (choice.kind != before.kind) changed.push_back("decoder");
+    if (choice.afc != before.afc) changed.push_back("afc");
+    if (choice.unshift != before.unshift) changed.push_back("unshift_on_space");
+    if (!changed.empty()) choose_decoder(s, choice);
+    if (transmit_unshift_on_space != s.tx_queue.transmit_unshift_on_space) {
+        s.tx_queue.transmit_unshift_on_space = transmit_unshift_on_space;
+        changed.push_back("transmit_unshift_on_space");
+    }
+    return write_own_settings(s, changed);
+}
+
+bool write_spectrum_view(Station& s) { return write_own_setting(s, "spectrum_view"); }
+
 }  // namespace kavolin

@@ -56,4 +56,12 @@ std::string read_own_settings(Station& s);
 bool write_own_settings(Station& s, std::span<const std::string_view> keys);
 bool write_own_setting(Station& s, std::string_view key);
 
+// The Decoder menu's choices, taken into the station (the decoder set up anew when it changed)
+// and written: only the keys whose value changed, since another program may have written the
+// others. They hold for the run even when the file cannot take them; its message says so. False
+// when a changed key could not be written.
+bool choose_decoder_settings(Station& s, const DecoderChoice& choice, bool transmit_unshift_on_space);
+// The spectrum's view (spectrum or waterfall) after the operator switched it.
+bool write_spectrum_view(Station& s);
+
 }  // namespace kavolin

@@ -24,10 +24,22 @@ static_assert(kResampledFrames >= kChunkFrames, "the output bytes also hold a ch
 
 }  // namespace
 
+std::string AudioFileReader::refused_rate(int hz)
+{
+    if (hz < kLowestFileRate)
+        return "its sample rate, " + std::to_string(hz) + " Hz, is too low to decode (" +
+               std::to_string(kLowestFileRate) + " Hz at least)";
+    if (hz > kHighestFileRate)
+        return "its sample rate, " + std::to_string(hz) + " Hz, is too high to decode (" +
+               std::to_string(kHighestFileRate) + " Hz at most)";
+    return {};
+}
+
 AudioFileReader::AudioFileReader(const std::string& path)
 {
     SF_INFO info{};
-    const std::string name = path == "-" ? "standard input" : path;
+    name_ = path == "-" ? "standard input" : path;
+    const std::string& name = name_;
     if (path == "-") {
         file_ = sf_open_fd(STDIN_FILENO, SFM_READ, &info, 0);
     } else {
@@ -44,10 +56,14 @@ AudioFileReader::AudioFileReader(const std::string& path)
         error_ = name + ": not an audio file that can be read (" + sf_strerror(nullptr) + ")";
         return;
     }
-    if (info.channels < 1 || info.samplerate < 1) {
+    std::string refusal;
+    if (info.channels < 1) refusal = "the file holds no audio channel";
+    else if (info.channels > kMostFileChannels) refusal = "the file declares " + std::to_string(info.channels) + " channels";
+    else refusal = refused_rate(info.samplerate);
+    if (!refusal.empty()) {
         sf_close(file_);
         file_ = nullptr;
-        error_ = name + ": the file holds no audio channel";
+        error_ = name + ": " + refusal;
         return;
     }
     file_rate_ = info.samplerate;
@@ -113,6 +129,25 @@ void AudioFileReader::convert(const float* from, std::size_t count)
     }
 }
 
+std::string AudioFileReader::not_numbers_report() const
+{
+    if (not_numbers_ == 0) return {};
+    return name_ + ": " + std::to_string(not_numbers_) + " of its " + std::to_string(samples_read_) +
+           " samples are not numbers (NaN or infinite); they were read as silence";
+}
+
+// A NaN would stay in every filter it passes through, and silence the decoder for good.
+void AudioFileReader::silence_not_numbers(float* samples, std::size_t count)
+{
+    samples_read_ += count;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!std::isfinite(samples[i])) [[unlikely]] {
+            samples[i] = 0.0f;
+            ++not_numbers_;
+        }
+    }
+}
+
 bool AudioFileReader::refill()
 {
     while (!ended_) {
@@ -124,6 +159,7 @@ bool AudioFileReader::refill()
                 for (sf_count_t i = 0; i < got; ++i) mono_[i] = frames_[i * channels_];
                 mono_position_ = 0;
                 pending_ = static_cast<std::size_t>(got);
+                silence_not_numbers(mono_.data(), pending_);
             }
         }
         if (!resampler_) {
@@ -171,7 +207,9 @@ std::size_t AudioFileReader::read_native(float* to, std::size_t max)
             for (std::size_t i = 0; i < n; ++i) to[done + i] = shorts_[i * step] * (1.0f / 32768);
         else if (channels_ != 1)
             for (sf_count_t i = 0; i < got; ++i) to[done + static_cast<std::size_t>(i)] = frames_[static_cast<std::size_t>(i * channels_)];
-        done += static_cast<std::size_t>(got);
+        if (shorts_.empty()) silence_not_numbers(to + done, n);
+        else samples_read_ += n;
+        done += n;
     }
     return done;
 }

@@ -12,8 +12,20 @@ struct soxr;
 
 namespace kavolin {
 
+// The rates a decoder can use: below the lowest the tones do not fit under half the rate (and
+// the deep decoder's rings would hold a single entry); above the highest no sound card records,
+// and the rings, sized from the rate, would take gigabytes.
+constexpr int kLowestFileRate = 4000;
+constexpr int kHighestFileRate = 384000;
+// libsndfile's own limit; a chunk holds this many channels of every frame.
+constexpr int kMostFileChannels = 1024;
+
 class AudioFileReader {
 public:
+    // Why a recording at `hz` cannot be decoded ("its sample rate, 1 Hz, is too low ..."); empty
+    // when it can. The constructor refuses such a file; readers of other kinds ask here.
+    static std::string refused_rate(int hz);
+
     // "-" reads standard input. On failure error() says what is wrong with the file.
     explicit AudioFileReader(const std::string& path);
     ~AudioFileReader();
@@ -31,12 +43,20 @@ public:
     // file's rate, full scale 1; fewer only at the end. Not to be mixed with read().
     std::size_t read_native(float* to, std::size_t max);
     int file_rate() const { return file_rate_; }
+    // Samples met so far that were not numbers (NaN, infinite): each was read as silence.
+    uint64_t not_numbers() const { return not_numbers_; }
+    uint64_t samples_read() const { return samples_read_; }
+    bool all_not_numbers() const { return samples_read_ > 0 && not_numbers_ == samples_read_; }
+    // "x.wav: 8000 of its 8000 samples are not numbers ..."; empty when all were numbers.
+    std::string not_numbers_report() const;
     bool at_end() const { return ended_ && pending_ == 0 && out_position_ == out_bytes_.size(); }
 
 private:
     bool refill();
+    void silence_not_numbers(float* samples, std::size_t count);
     void convert(const float* from, std::size_t count);
 
+    std::string name_;
     std::string error_;
     sf_private_tag* file_ = nullptr;
     soxr* resampler_ = nullptr;
@@ -54,6 +74,8 @@ private:
     std::vector<float> resampled_;
     std::vector<uint8_t> out_bytes_;
     std::size_t out_position_ = 0;
+    uint64_t not_numbers_ = 0;
+    uint64_t samples_read_ = 0;
 };
 
 }  // namespace kavolin

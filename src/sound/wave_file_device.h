@@ -23,6 +23,8 @@ public:
 
     // Empty when the file opened as audio; otherwise what is wrong with it.
     const std::string& error() const { return reader_.error(); }
+    // What was read of the file, and of it what was not a number.
+    const AudioFileReader& reader() const { return reader_; }
 
     void pace_by_clock(Clock& clock) { clock_ = &clock; ready_ = nullptr; }
     // Delivers whole buffers, each only when `ready` answers true at a poll.

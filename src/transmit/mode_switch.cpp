@@ -57,6 +57,12 @@ ModeCaptions captions_for(const CaptionSet& set, uint8_t langue)
                         choose(langue, set.traduction_en, set.traduction_fr), set.bold};
 }
 
+ModeCaptions captions_of_mode(const Station& s)
+{
+    const CaptionSet& set = s.En_emission == 1 ? kLegendesEmission : s.En_reception == 1 ? kLegendesReception : kLegendesArret;
+    return captions_for(set, s.Langue);
+}
+
 void Legendes_emission(Station& s) { apply(s, kLegendesEmission); }
 void Legendes_arret(Station& s) { apply(s, kLegendesArret); }
 void Legendes_reception(Station& s) { apply(s, kLegendesReception); }
@@ -126,7 +132,7 @@ void Debut_emission(Station& s)
     Ajoute_texte(s, s.view->editor_text());
     Ouvre_sortie(s);
     Pas_emission(s);
-    Attente_ms(s, 33);
+    Attente_ms(33);
 }
 
 void Demande_reception(Station& s)

@@ -22,6 +22,8 @@ extern const CaptionSet kLegendesArret;
 extern const CaptionSet kLegendesReception;
 
 ModeCaptions captions_for(const CaptionSet& set, uint8_t langue);
+// The captions of the mode the station is in (transmission, reception, or the stop between).
+ModeCaptions captions_of_mode(const Station& s);
 
 void Legendes_emission(Station& s);
 void Legendes_arret(Station& s);

@@ -18,13 +18,16 @@ protected:
         std::filesystem::copy_file(source_directory() / "scripts/run", dir / "tree/scripts/run");
         stand_in(dir / "tree/scripts/setup", "exit 0");
         std::filesystem::create_directory(dir / "bin");
-        // A build that makes a program saying how it was started; a dry run finds nothing to do
-        // once it is there, unless a change ($FAIL) breaks the build.
+        // A build that makes a program saying how it was started. Like ninja, it always checks
+        // the source folders, and compiles only the first time or after a change ($CHANGED),
+        // which may break it ($FAIL).
         stand_in(dir / "bin/cmake",
                  "case \"$*\" in\n"
-                 "  *' -- -n') [ -x \"$2/kavolin\" ] && [ -z \"$FAIL\" ] && echo 'ninja: no work to do.';;\n"
-                 "  -S*) mkdir -p \"$4\"; echo configuring;;\n"
-                 "  --build*) [ -z \"$FAIL\" ] || { echo 'error: it broke'; exit 1; }\n"
+                 "  -S*) mkdir -p \"$4\"; echo '-- Configuring done';;\n"
+                 "  --build*) echo '[0/2] Re-checking globbed directories...'\n"
+                 "     if [ -x \"$2/kavolin\" ] && [ -z \"$CHANGED$FAIL\" ]; then echo 'ninja: no work to do.'; exit 0; fi\n"
+                 "     echo '[1/2] Building CXX object src/x.cpp.o'\n"
+                 "     [ -z \"$FAIL\" ] || { echo 'error: it broke'; exit 1; }\n"
                  "     printf '#!/bin/sh\\necho \"kavolin $*\"\\n' >\"$2/kavolin\"; chmod +x \"$2/kavolin\";;\n"
                  "esac");
     }
@@ -48,6 +51,10 @@ TEST_F(RunScript, SaysWhenItBuildsAndStartsTheProgramInTheDataFolder)
     EXPECT_EQ(again.err, "") << "nothing to build, nothing to say";
     EXPECT_EQ(again.out, "kavolin --dir " + data + " --version\n");
 
+    const Outcome changed = run("check", "CHANGED=1");
+    EXPECT_EQ(changed.err, "scripts/run: bringing the build of KAVOLIN up to date...\n");
+    EXPECT_EQ(changed.out, "kavolin --dir " + data + " check\n");
+
     const Outcome failed = run("check", "FAIL=1");
     EXPECT_EQ(failed.status, 1);
     EXPECT_NE(failed.err.find("scripts/run: bringing the build of KAVOLIN up to date...\n"), std::string::npos)
@@ -55,6 +62,17 @@ TEST_F(RunScript, SaysWhenItBuildsAndStartsTheProgramInTheDataFolder)
     EXPECT_NE(failed.err.find("error: it broke\nscripts/run: the build failed (above)\n"), std::string::npos)
         << failed.err;
     EXPECT_EQ(failed.out, "");
+}
+
+// The windows start as the desktop entry starts them, so that the program makes its own data
+// folder at the first start and welcomes the user once, instead of a box per missing file.
+TEST_F(RunScript, TheWindowsMakeTheirOwnDataFolder)
+{
+    stand_in(dir / "bin/xdpyinfo", "exit 0");
+    const Outcome r = run("", "DISPLAY=:97 KAVOLIN_CAPTURE=default");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "kavolin \n") << "no --dir";
+    EXPECT_FALSE(std::filesystem::exists(dir / "home/.local/share/kavolin"));
 }
 
 TEST_F(RunScript, WithoutADisplayItOffersTheCommandLine)

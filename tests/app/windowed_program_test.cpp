@@ -22,13 +22,37 @@ TEST_F(InstalledProgramTest, HelpIsFoundFromTheBuildTree)
 TEST_F(InstalledProgramTest, HelpOnATerminalIsPlainTextAndMarkdownWhenAsked)
 {
     if (sh("command -v script").status != 0) GTEST_SKIP() << "script (bsdutils) not installed";
-    const Outcome plain = at_terminal("$K help fr");
+    // A terminal as tall as the text is long, so that no pager comes in.
+    const Outcome plain = at_terminal("stty rows 1000 cols 100; TERM=dumb $K help fr");
     EXPECT_EQ(plain.status, 0);
     EXPECT_TRUE(plain.out.starts_with("Aide de KAVOLIN\r\n===============\r\n")) << plain.out.substr(0, 200);
     EXPECT_EQ(plain.out.find("**"), std::string::npos);
+    EXPECT_EQ(plain.out.find("\033["), std::string::npos);
     EXPECT_NE(plain.out.find("\r\n  \u2022 "), std::string::npos);
-    const Outcome markdown = at_terminal("$K help --markdown fr");
+    const Outcome styled = at_terminal("stty rows 1000 cols 100; TERM=xterm $K help");
+    EXPECT_NE(styled.out.find("\033[1mRX/TX\033[0m"), std::string::npos) << styled.out.substr(0, 2000);
+    const Outcome markdown = at_terminal("stty rows 1000 cols 100; $K help --markdown fr");
     EXPECT_TRUE(markdown.out.starts_with("# Aide de KAVOLIN\r\n")) << markdown.out.substr(0, 200);
+}
+
+// A help longer than the terminal is high goes through $PAGER, as man pages do; one that fits
+// and one that goes to a pipe do not.
+TEST_F(InstalledProgramTest, HelpTallerThanTheTerminalGoesThroughThePager)
+{
+    if (sh("command -v script && command -v stty").status != 0) GTEST_SKIP() << "script or stty missing";
+    const Outcome paged = at_terminal("stty rows 24 cols 80; PAGER='cat >paged.txt' TERM=dumb $K help");
+    EXPECT_EQ(paged.status, 0) << paged.err;
+    EXPECT_TRUE(slurp(dir / "paged.txt").starts_with("KAVOLIN help\n============\n")) << slurp(dir / "paged.txt");
+    EXPECT_EQ(paged.out.find("KAVOLIN help"), std::string::npos) << "the pager has it, not the terminal";
+
+    const Outcome fits = at_terminal("stty rows 1000 cols 80; PAGER='cat >fits.txt' $K help");
+    EXPECT_FALSE(std::filesystem::exists(dir / "fits.txt"));
+    EXPECT_NE(fits.out.find("KAVOLIN help"), std::string::npos);
+
+    // A pager that is not there leaves the text to the terminal.
+    const Outcome missing = at_terminal("stty rows 24 cols 80; PAGER=/no/such/pager $K help");
+    EXPECT_EQ(missing.status, 0);
+    EXPECT_NE(missing.out.find("KAVOLIN help"), std::string::npos);
 }
 
 TEST_F(InstalledProgramTest, InstallGivesAProgramThatFindsItsOwnFiles)
@@ -43,7 +67,8 @@ TEST_F(InstalledProgramTest, InstallGivesAProgramThatFindsItsOwnFiles)
     ASSERT_EQ(install.status, 0) << install.err;
     for (const char* f : {"bin/kavolin", "share/kavolin-data/help/HELP_RTT.HLP", "share/kavolin-data/help/AIDE_RTT.HLP",
                           "share/kavolin-data/samples/cq_45_baud.wav", "share/kavolin-data/kavolin.svg",
-                          "share/applications/kavolin.desktop", "share/icons/hicolor/scalable/apps/kavolin.svg"})
+                          "share/applications/kavolin.desktop", "share/icons/hicolor/scalable/apps/kavolin.svg",
+                          "share/man/man1/kavolin.1.gz", "share/doc/kavolin/command-line.md"})
         EXPECT_TRUE(std::filesystem::exists(prefix / f)) << f;
     EXPECT_FALSE(std::filesystem::exists(prefix / "share/kavolin/help")) << "the earlier copy and its folder go";
     EXPECT_EQ(slurp(prefix / "share/kavolin/LOG_RTTY.LO"), "the operator's log");

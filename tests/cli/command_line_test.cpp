@@ -248,6 +248,8 @@ TEST_F(CommandLine, AWrongGlobalCommandLineIsStatusTwo)
         {"--dir= check", "--dir needs a directory"},
         {"--verbose check", "unknown option '--verbose'"},
         {"frobnicate", "unknown command 'frobnicate'"},
+        {"--version --bogus", "unexpected '--bogus' after --version"},
+        {"--help decode", "unexpected 'decode' after --help"},
     };
     for (const Case& c : cases) {
         const Outcome r = sh(std::string("$K ") + c.args);

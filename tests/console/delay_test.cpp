@@ -14,13 +14,10 @@ struct DelayTest : ::testing::Test {
     test::RecordingMessages messages;
 };
 
-TEST_F(DelayTest, AWaitLastsItsMillisecondsWhateverTheStationClockSays)
+TEST_F(DelayTest, AWaitLastsItsMilliseconds)
 {
-    // The station's clock does not move: the wait must not depend on it to end.
-    test::ManualClock clock;
-    Station s(messages, clock);
     const auto start = std::chrono::steady_clock::now();
-    Attente_ms(s, 30);
+    Attente_ms(30);
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(30));
 }
 

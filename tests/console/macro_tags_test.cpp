@@ -32,9 +32,9 @@ protected:
 
 TEST_F(MacroTagsTest, DateAndTimeInUtc)
 {
-    EXPECT_EQ(Date_heure_UTC(s), " 21/12/2026 10:24:28 UTC ");
+    EXPECT_EQ(Date_heure_UTC(s.clock), " 21/12/2026 10:24:28 UTC ");
     clock.utc = sys_days{year{2027} / 1 / 3} + hours{0} + minutes{5} + seconds{9};
-    EXPECT_EQ(Date_heure_UTC(s), " 03/01/2027 00:05:09 UTC ");
+    EXPECT_EQ(Date_heure_UTC(s.clock), " 03/01/2027 00:05:09 UTC ");
     test::RecordingView view;
     s.view = &view;
     Affiche_heure(s);
@@ -65,7 +65,7 @@ TEST_F(MacroTagsTest, Expansion)
         {"<>", "<>"},
         {"DE <UTC/GMT>K", "DE  21/12/2026 10:24:28 UTC K"},
     };
-    for (const Case& c : cases) EXPECT_EQ(Developpe_balises(s, c.text), c.expanded) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(Developpe_balises(tag_sources(s), c.text), c.expanded) << c.text;
 }
 
 TEST_F(MacroTagsTest, EveryTagOfTheSetHasAValue)
@@ -73,12 +73,12 @@ TEST_F(MacroTagsTest, EveryTagOfTheSetHasAValue)
     for (const char* name : {"MY CALL", "MY NAME", "MY QTH", "MY LOCATOR", "WEB ADRESS", "WEB SITE", "RIG",
                              "ANTENNA", "COMPUTER", "SOFTWARE", "NOTE 1", "NOTE 2", "NOTE 3", "NOTE 4", "CALL",
                              "NAME", "QTH", "MY RST", "UR RST", "UTC/GMT", "SPACE", "LINE", "TX TO RX"})
-        EXPECT_TRUE(Valeur_balise(s, name).has_value()) << name;
-    for (const char* name : {"", "MYCALL", "NOTE1", "UTC", "call"}) EXPECT_FALSE(Valeur_balise(s, name)) << name;
+        EXPECT_TRUE(Valeur_balise(tag_sources(s), name).has_value()) << name;
+    for (const char* name : {"", "MYCALL", "NOTE1", "UTC", "call"}) EXPECT_FALSE(Valeur_balise(tag_sources(s), name)) << name;
     s.log_fields.Call_edit = "DL1XY";
     s.log_fields.My_rst_edit = "579";
     s.log_fields.QTH_note_edit = "Berlin";
-    EXPECT_EQ(Developpe_balises(s, "<CALL>/<QTH>/<MY RST>"), "DL1XY/Berlin/579");
+    EXPECT_EQ(Developpe_balises(tag_sources(s), "<CALL>/<QTH>/<MY RST>"), "DL1XY/Berlin/579");
 }
 
 }  // namespace

@@ -69,6 +69,19 @@ TEST_F(SequenceEditorTest, RecordingWritesTheSlotsFilesAndMemory)
     EXPECT_FALSE(editor.isVisible());
 }
 
+TEST_F(SequenceEditorTest, ATextThatCouldNotBeRecordedStaysInTheOpenEditor)
+{
+    s.sequences.texts[1] = "CQ DE <MY CALL>\r\nK";
+    s.files.write_allowed = [](const std::filesystem::path&) { return false; };
+    memo()->setPlainText("73");
+    click("Sauvegarde_abandon");
+    EXPECT_TRUE(editor.isVisible());
+    EXPECT_EQ(memo()->toPlainText(), "73");
+    EXPECT_EQ(s.sequences.texts[1], "CQ DE <MY CALL>\r\nK");
+    EXPECT_EQ(file("F10.SER"), "CQ DE <MY CALL>\r\nK");
+    EXPECT_FALSE(messages.shown.empty());
+}
+
 TEST_F(SequenceEditorTest, ReturnWithoutRecordLeavesTheFileAndOnlyItsButtonsClose)
 {
     memo()->setPlainText("CHANGED");

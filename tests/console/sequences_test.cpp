@@ -184,15 +184,15 @@ TEST_F(SequencesTest, SequenceEditorReadsAndRecords)
     EXPECT_EQ(c.caption, "           RTTY text editor (5000 characters maximum)            File: F13.SER"
                          "            Sequence 5");
 
-    Sauvegarde_du_texte(s, "QRZ?");
-    Sauve_nom(s, "QRZ");
+    EXPECT_TRUE(Sauvegarde_du_texte(s, "QRZ?"));
+    EXPECT_TRUE(Sauve_nom(s, "QRZ"));
     EXPECT_EQ(file("F13.SER"), "QRZ?");
     EXPECT_EQ(file("N13.SER"), "QRZ");
     EXPECT_EQ(s.sequences.texts[4], "QRZ?");
 
     // Longer than the limits of the next start's check, which would empty them.
-    Sauvegarde_du_texte(s, std::string(5001, 'R'));
-    Sauve_nom(s, "CQCQCQC");
+    EXPECT_TRUE(Sauvegarde_du_texte(s, std::string(5001, 'R')));
+    EXPECT_TRUE(Sauve_nom(s, "CQCQCQC"));
     EXPECT_EQ(file("F13.SER"), std::string(5000, 'R'));
     EXPECT_EQ(s.sequences.names[4], "CQCQCQ");
     messages.shown.clear();
@@ -201,11 +201,15 @@ TEST_F(SequencesTest, SequenceEditorReadsAndRecords)
     EXPECT_EQ(s.sequences.names[4], "CQCQCQ");
     EXPECT_EQ(s.sequences.texts[4].size(), 5000u);
 
+    // Memory holds what the disk holds: a failed write changes neither.
     s.files.write_allowed = [](const std::filesystem::path&) { return false; };
     messages.shown.clear();
-    Sauvegarde_du_texte(s, "73");
+    EXPECT_FALSE(Sauvegarde_du_texte(s, "73"));
     EXPECT_FALSE(messages.shown.empty());
-    EXPECT_EQ(s.sequences.texts[4], "73") << "memory keeps the new text after a failed write";
+    EXPECT_FALSE(Sauve_nom(s, "TU"));
+    EXPECT_EQ(s.sequences.texts[4], std::string(5000, 'R'));
+    EXPECT_EQ(s.sequences.names[4], "CQCQCQ");
+    EXPECT_EQ(file("F13.SER"), std::string(5000, 'R'));
 }
 
 TEST(SequenceEditor, TagButtonsStopShortOfTheLimit)

@@ -155,6 +155,19 @@ TEST_F(LogMaintenance, DeletingAllTouchesOnlyThePresentListAfterOK)
     EXPECT_EQ(messages.texts(), std::vector<std::string>{"Rien à supprimer"});
 }
 
+// Refused because another program compressed the log: the list becomes what the file holds.
+TEST_F(LogMaintenance, DeletingAllOnALogRewrittenElsewhereTakesInTheFile)
+{
+    load(numbered(3));
+    Clear_read_only(s, kOwnLogName);
+    write(kOwnLogName, log_bytes({record("C2"), record("C3")}));
+    const std::string on_disk = read(kOwnLogName);
+    messages.confirm_answer = true;
+    EXPECT_FALSE(Delete_all(s));
+    EXPECT_EQ(read(kOwnLogName), on_disk);
+    EXPECT_EQ(present_calls(), (std::vector<std::string>{"C2", "C3"}));
+}
+
 TEST_F(LogMaintenance, CompressionDropsDeletedRecordsAndRenumbers)
 {
     load(numbered(5));

@@ -54,8 +54,8 @@ KAVOLIN_SHOT("baudot_chart", [](ShotContext& c) -> std::unique_ptr<QWidget> {
 
 KAVOLIN_SHOT("sequence_editor", [](ShotContext& c) -> std::unique_ptr<QWidget> {
     c.station.sequences.current = 1;
-    Sauvegarde_du_texte(c.station, "CQ CQ CQ DE <MY CALL> <MY CALL> <MY CALL>\r\nPSE K<TX TO RX>");
-    Sauve_nom(c.station, "CQ");
+    (void)Sauvegarde_du_texte(c.station, "CQ CQ CQ DE <MY CALL> <MY CALL> <MY CALL>\r\nPSE K<TX TO RX>");
+    (void)Sauve_nom(c.station, "CQ");
     return std::make_unique<TForm5>(c.station);
 });
 

@@ -95,10 +95,10 @@ TEST(WaveFileDeviceTest, ResamplesTheFirstChannelOfAStereoFile)
 
 TEST(WaveFileDeviceTest, ExtremeRateRatioStillGivesTheWholeDuration)
 {
-    // At 2 Hz every input frame becomes 11025 output samples, far more than one resampler call
-    // gives out: the rest must come from later calls, not be lost.
+    // At the lowest rate a chunk of input becomes more output than one resampler call gives
+    // out: the rest must come from later calls, not be lost.
     TempDir dir;
-    write_constant(dir / "slow.wav", 2, SF_FORMAT_WAV | SF_FORMAT_PCM_16, std::vector<double>(10, 0.5), 1);
+    write_constant(dir / "slow.wav", 4000, SF_FORMAT_WAV | SF_FORMAT_PCM_16, std::vector<double>(20000, 0.5), 1);
     WaveFileDevice device((dir / "slow.wav").string());
     device.set_idle(0);
     device.pace_on_demand([] { return true; });
