@@ -29,6 +29,11 @@ const Command kCommands[] = {
                              "[--my-rst RST] [--qsl QSL] [--note TEXT]"
                              "\nlog list [--call CALL] [--from DD/MM/YY] [--to DD/MM/YY]"
                              "\nlog worked CALL [--band BAND]"},
+    {"skim", run_skim_command,
+     "skim [--dial KHZ] [--lsb] [--spotter CALL] [--serve [HOST:]PORT] [--afc|--no-afc] FILE|-\n"
+     "skim --capture DEVICE [--dial KHZ] [--lsb] [--spotter CALL] [--serve [HOST:]PORT]\n"
+     "skim --iq [--swap-iq] --dial KHZ [--spotter CALL] [--serve [HOST:]PORT] FILE|-\n"
+     "skim --iq [--swap-iq] [--rate 48000|96000|192000] --capture DEVICE --dial KHZ [--spotter CALL] [--serve [HOST:]PORT]"},
     {"check", run_check_command, "check"},
     {"rig", run_rig_command, "rig"},
     {"help", run_help_command, "help [--markdown] [en|fr]"},

@@ -34,6 +34,7 @@ int run_log_command(const CommandContext&, const CommandArgs&);
 int run_check_command(const CommandContext&, const CommandArgs&);
 int run_help_command(const CommandContext&, const CommandArgs&);
 int run_rig_command(const CommandContext&, const CommandArgs&);
+int run_skim_command(const CommandContext&, const CommandArgs&);
 
 // The usage the command table gives the command `name`, shown by --help and by its errors.
 const char* command_usage(const std::string& name);

@@ -1,11 +1,13 @@
 #pragma once
 // The "Band" pane beside the received pane, shown with the waterfall: one line per signal the
-// band scan follows, its tones, speed and the last characters it copied, as they come. A
-// click on a line tunes the receiver to that signal.
+// band scan follows, its tones, speed, the call it is spotted as and the last characters it
+// copied, as they come. A click on a line tunes the receiver to that signal and puts its call
+// in the log's Call field. A choice beside the title serves the spots to cluster clients.
 #include <QWidget>
 #include <cstdint>
 #include <functional>
 
+class QCheckBox;
 class QLabel;
 class QListWidget;
 
@@ -18,7 +20,7 @@ public:
     explicit BandPane(Station& station, QWidget* parent = nullptr);
 
     // Characters a line shows of what its signal copied, the latest.
-    static constexpr std::size_t kLastCharacters = 40;
+    static constexpr std::size_t kLastCharacters = 32;  // the line fits the pane beside the call
 
     // The lines as the band scan's signals stand now; none when it does not run.
     void refresh();
@@ -33,6 +35,8 @@ protected:
 private:
     Station& s_;
     QLabel* title_ = nullptr;
+    QCheckBox* serve_ = nullptr;
+    QLabel* serving_ = nullptr;
     QListWidget* list_ = nullptr;
 };
 

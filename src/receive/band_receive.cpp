@@ -5,6 +5,7 @@
 #include "receive/band_scan.h"
 #include "receive/receive_control.h"
 #include "receive/spectrum.h"
+#include "skim/band_skim.h"
 #include "station/station.h"
 
 namespace kavolin {
@@ -37,6 +38,7 @@ void show_waterfall(Station& s, bool waterfall)
         options.keep_copies = false;  // the pane shows the signals on the air, and for hours
         s.band->set_up(options);
     }
+    restart_band_skim(s);
     s.view->band_changed();
 }
 
@@ -44,6 +46,7 @@ void band_block(Station& s, const uint8_t* block, std::size_t n)
 {
     if (!s.band) return;
     s.band->push(block, n);
+    skim_band(s);
     // Characters come, tones move with each decoder's tuning: the pane follows every block.
     s.view->band_changed();
 }

@@ -47,7 +47,11 @@ constexpr int kCandidatesPerSearch = 3;
 // neighbour.
 constexpr double kBandMarginBauds = 1.5;
 constexpr std::size_t kMostSignals = 16;
-constexpr std::size_t kTextKept = 1000;   // characters of each signal when copies are not kept
+constexpr std::size_t kTextKept = 1000;
+constexpr double kNoiseBandHz = 2500;     // the SNR's noise is counted in an SSB channel's width
+constexpr double kNoiseQuantile = 0.1;
+constexpr double kNoiseOverQuantile = 1.26;  // the noise's mean over that quantile, on the spectrum's average
+constexpr int kSnrSettlingFrames = 6;     // the spectrum's averaging length   // characters of each signal when copies are not kept
 
 }  // namespace
 
@@ -58,6 +62,8 @@ struct BandScan::Followed {
     std::unique_ptr<DeepDecoder> decoder;
     int64_t last_heard = 0;      // sample position: a tone of it last stood out
     float level = 0;             // power of its stronger tone while it is heard
+    double over_noise = 0;       // power ratio, averaged over the frames it is heard in
+    int heard_frames = 0;
     bool flushed = false;        // what the decoder held has been shown since it went
     int64_t last_character = 0;
     int64_t looked_again = 0;
@@ -98,6 +104,11 @@ void BandScan::push(const uint8_t* samples, std::size_t n)
 {
     // Centred on 128, so that the silence a card delivers is exactly zero.
     for (std::size_t i = 0; i < n; ++i) push_sample(static_cast<float>(samples[i]) - 128.0f);
+}
+
+void BandScan::push(const float* samples, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; ++i) push_sample(samples[i]);
 }
 
 void BandScan::push_sample(float x)
@@ -162,6 +173,22 @@ bool BandScan::heard(const Followed& f, double hz) const
     return tone_power(spectrum_.recent_power(), hz) > std::max(kPresentOverFloor * floor_, static_cast<double>(kOwnLevelShare * f.level));
 }
 
+double BandScan::power_over_noise(const Followed& f) const
+{
+    const std::vector<float>& p = spectrum_.power();
+    const double bin = spectrum_.bin_hz();
+    const double offset = f.decoder->tuning_offset();
+    const double margin = kBandMarginBauds * f.signal.speed.baud;
+    const double low = std::min(f.told_mark, f.told_space) + offset - margin;
+    const double high = std::max(f.told_mark, f.told_space) + offset + margin;
+    const auto first = static_cast<std::size_t>(std::max(1.0, std::floor(low / bin)));
+    const auto last = std::min(static_cast<std::size_t>(std::ceil(high / bin)), p.size() - 1);
+    const double noise = noise_;
+    double signal = 0;
+    for (std::size_t k = first; k <= last; ++k) signal += p[k] - noise;
+    return std::max(signal, 0.0) / (noise * kNoiseBandHz / bin);
+}
+
 void BandScan::scan()
 {
     const std::vector<float>& p = spectrum_.power();
@@ -171,6 +198,10 @@ void BandScan::scan()
     const auto at = sorted_.begin() + static_cast<std::ptrdiff_t>(kFloorQuantile * static_cast<double>(sorted_.size()));
     std::nth_element(sorted_.begin(), at, sorted_.end());
     floor_ = std::max(*at, 1e-12f);
+    // The noise under a busy band: its quietest bins, the signals' keying spread over the rest.
+    const auto quiet = sorted_.begin() + static_cast<std::ptrdiff_t>(kNoiseQuantile * static_cast<double>(sorted_.size()));
+    std::nth_element(sorted_.begin(), quiet, at);
+    noise_ = std::max(*quiet, 1e-12f) * kNoiseOverQuantile;
 
     for (auto& f : followed_) {
         const double offset = f->decoder->tuning_offset();
@@ -178,6 +209,14 @@ void BandScan::scan()
             const std::vector<float>& recent = spectrum_.recent_power();
             const float stronger = std::max(tone_power(recent, f->told_mark + offset), tone_power(recent, f->told_space + offset));
             f->level = f->level == 0 ? stronger : f->level + kLevelWeight * (stronger - f->level);
+            // Once the spectrum's average holds it whole: the mean of what follows, then a slow average.
+            if (++f->heard_frames > kSnrSettlingFrames) {
+                const double r = power_over_noise(*f);
+                const double weight = std::max(static_cast<double>(kLevelWeight), 1.0 / (f->heard_frames - kSnrSettlingFrames));
+                f->over_noise += weight * (r - f->over_noise);
+                f->signal.snr_db = 10 * std::log10(std::max(f->over_noise, 1e-3));
+                f->signal.snr_seconds += static_cast<double>(BandSpectrum::kHop) / options_.rate;
+            }
             f->last_heard = pushed_;
             f->flushed = false;
         } else if (!f->flushed && pushed_ - f->last_heard > static_cast<int64_t>(kFlushSeconds * options_.rate)) {
@@ -221,6 +260,13 @@ bool BandScan::claimed(double low_hz, double high_hz) const
 void BandScan::find_signals()
 {
     if (followed_.size() >= kMostSignals) return;
+    find_peaks();
+    pair_peaks();
+    try_candidates();
+}
+
+void BandScan::find_peaks()
+{
     const std::vector<float>& p = spectrum_.power();
     const double bin = spectrum_.bin_hz();
     const auto first = static_cast<std::size_t>(kLowestHz / bin), last = static_cast<std::size_t>(kHighestHz / bin);
@@ -237,7 +283,11 @@ void BandScan::find_signals()
         const double delta = d < 0 ? std::clamp(0.5 * (a - c) / d, -0.5, 0.5) : 0;
         peaks.push_back({(static_cast<double>(k) + delta) * bin, p[k]});
     }
+}
 
+void BandScan::pair_peaks()
+{
+    const std::vector<Peak>& peaks = peaks_;
     std::vector<Candidate>& candidates = candidates_;
     candidates.clear();
     for (std::size_t i = 0; i < peaks.size(); ++i) {
@@ -255,12 +305,15 @@ void BandScan::find_signals()
     }
     std::sort(candidates.begin(), candidates.end(),
               [](const Candidate& a, const Candidate& b) { return a.weaker > b.weaker; });
+}
 
+void BandScan::try_candidates()
+{
     std::erase_if(rejected_, [this](const Rejected& r) { return r.forget <= pushed_; });
     const auto span = static_cast<std::size_t>(kAnalysisSeconds * options_.rate);
     if (pushed_ < static_cast<int64_t>(span)) return;
     int looked = 0;
-    for (const Candidate& c : candidates) {
+    for (const Candidate& c : candidates_) {
         if (looked == kCandidatesPerSearch || followed_.size() >= kMostSignals) break;
         if (claimed(c.low_hz, c.high_hz)) continue;
         auto refused = std::find_if(rejected_.begin(), rejected_.end(), [&](const Rejected& r) {

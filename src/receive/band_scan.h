@@ -32,6 +32,8 @@ struct BandSignal {
     double mark_hz = 0;    // where its tones are now, the decoder's tuning included
     double space_hz = 0;
     BandSpeed speed{45, 10000.0 / 220};
+    double snr_db = 0;     // its power over the noise's in 2500 Hz, averaged while it is heard
+    double snr_seconds = 0;  // how long the SNR has been measured: a moment, and it is still rough
     std::string text;      // everything it copied, Windows-1252; CR starts a line, as in the pane
     // The lower of its two tones, Hz: signals are shown in this order.
     double low_hz() const { return mark_hz < space_hz ? mark_hz : space_hz; }
@@ -48,6 +50,8 @@ public:
     void set_up(const BandOptions& options);
     // Samples as the sound card delivers them: unsigned 8-bit, 128 the zero line.
     void push(const uint8_t* samples, std::size_t n);
+    // Audio of any scale, as a channel of a wideband receiver gives it.
+    void push(const float* samples, std::size_t n);
     // The end of the audio: every decoder shows what it still holds.
     void finish();
 
@@ -65,6 +69,12 @@ private:
     void push_sample(float x);
     void scan();
     void find_signals();
+    // The spectrum's peaks above the floor, each the highest within three bins.
+    void find_peaks();
+    // Pairs of peaks a standard shift apart and of like power, the strongest first.
+    void pair_peaks();
+    // The likeliest pairs not yet followed, looked at for the keying of a signal.
+    void try_candidates();
     bool claimed(double low_hz, double high_hz) const;
     // The pair's keying matches that of a signal followed (other than `itself`): it is its
     // product, not a signal.
@@ -84,6 +94,8 @@ private:
     // The power at a tone, the strongest bin within a few hertz of it.
     float tone_power(const std::vector<float>& p, double hz) const;
     bool heard(const Followed& f, double hz) const;
+    // The signal's power over the noise's in 2500 Hz, from the averaged spectrum.
+    double power_over_noise(const Followed& f) const;
 
     BandOptions options_;
     BandSpectrum spectrum_;
@@ -105,6 +117,7 @@ private:
     };
     std::vector<Candidate> candidates_;
     double floor_ = 0;            // the band's noise power in a bin
+    double noise_ = 0;            // the same, measured for the SNR
     int frames_ = 0;
 
     struct Rejected {

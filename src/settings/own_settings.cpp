@@ -11,6 +11,7 @@
 #include "logbook/file_helpers.h"
 #include "logbook/file_lock.h"
 #include "rig/station_settings.h"
+#include "skim/spot_server.h"
 #include "station/language.h"
 #include "station/station.h"
 
@@ -65,6 +66,21 @@ constexpr OwnSettingKey kOwnSettingKeys[] = {
          return true;
      },
      [](const Station& s) { return std::string(s.spectrum.waterfall ? "waterfall" : "spectrum"); }},
+    // The spot server of the Band pane: off, or the address it listens on.
+    {"spot_server", [](Station& s) { s.band_skim.serve = false; s.band_skim.address = kDefaultSpotAddress; },
+     [](Station& s, std::string_view v) {
+         if (v == "off") {
+             s.band_skim.serve = false;
+             return true;
+         }
+         std::string host, problem;
+         uint16_t port = 0;
+         if (!parse_serve_address(std::string(v), host, port, problem)) return false;
+         s.band_skim.serve = true;
+         s.band_skim.address = std::string(v);
+         return true;
+     },
+     [](const Station& s) { return s.band_skim.serve ? s.band_skim.address : std::string("off"); }},
     // The station setup's: sound devices, keying, rig, the devices the COM numbers name.
     {"capture", StationTextKey<&StationSettings::capture>::set_default, StationTextKey<&StationSettings::capture>::take,
      StationTextKey<&StationSettings::capture>::value},

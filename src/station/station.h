@@ -18,6 +18,7 @@
 #include "logbook/log_file.h"
 #include "logbook/transcript.h"
 #include "receive/band_scan.h"
+#include "skim/band_skim.h"
 #include "receive/decoder.h"
 #include "receive/deep_decoder.h"
 #include "receive/demodulator.h"
@@ -106,6 +107,7 @@ struct Station {
     OwnSettingsState own_settings;
     DeepDecoder deep;
     std::unique_ptr<BandScan> band;  // every signal of the band, while the window shows the waterfall
+    BandSkim band_skim;              // the calls of its signals, and the spots served
     TransmitQueue tx_queue;
     ToneSynthesis tone;
     TransmittedPane transmitted_pane;

@@ -158,7 +158,7 @@ TEST(CommandOptions, AnOptionTakesItsValueAttachedWithAnEqualsSign)
 
 using CommandLine = ProgramRun;
 
-constexpr const char* kCommandNames[] = {"decode", "encode", "receive", "transmit", "log", "check", "help"};
+constexpr const char* kCommandNames[] = {"decode", "encode", "receive", "transmit", "log", "skim", "check", "help"};
 
 // The forms of a command's usage, one a line.
 std::vector<std::string> usage_forms(const char* command)

@@ -142,25 +142,16 @@ TEST_F(BandScanTest, FindsAndCopiesSignalsOnFadingPaths)
 
 TEST_F(BandScanTest, FindsNothingInNoiseOrCarriers)
 {
-    struct Case {
-        const char* what;
-        std::vector<double> carriers;  // Hz
-        double noise_db;               // below one carrier's power; none above 90
-    };
-    const Case cases[] = {
+    const QuietBand cases[] = {
         {"noise", {}, 0},
         {"a carrier", {1500}, 95},
         {"a carrier in noise", {900}, 10},
         {"two carriers a 170 Hz shift apart", {1275, 1445}, 30},
         {"three carriers 425 Hz apart", {800, 1225, 1650}, 40},
     };
-    for (const Case& c : cases) {
+    for (const QuietBand& c : cases) {
         SCOPED_TRACE(c.what);
-        std::vector<float> x(30 * kRate, 0.0f);
-        for (std::size_t n = 0; n < x.size(); ++n)
-            for (double hz : c.carriers)
-                x[n] += static_cast<float>(0.25 * std::sin(2 * std::numbers::pi * hz * static_cast<double>(n) / kRate));
-        if (c.noise_db <= 90) add_white_noise(x, kRate, 0.25 * 0.25 / 2, c.noise_db, 7);
+        const std::vector<float> x = carriers_in_noise(30, kRate, c.carriers, c.noise_db, 7);
         scan.set_up({});
         bool ever = false;
         scan_through(scan, x, [&](double) { ever = ever || !scan.on_air().empty(); });

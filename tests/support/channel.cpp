@@ -101,6 +101,17 @@ void add_white_noise(std::vector<float>& x, int rate, double power, double snr_d
     for (float& v : x) v = static_cast<float>(v + normal(random));
 }
 
+std::vector<float> carriers_in_noise(double seconds, int rate, const std::vector<double>& carriers_hz, double noise_db,
+                                     uint64_t seed)
+{
+    std::vector<float> x(static_cast<std::size_t>(seconds * rate), 0.0f);
+    for (std::size_t n = 0; n < x.size(); ++n)
+        for (double hz : carriers_hz)
+            x[n] += static_cast<float>(0.25 * std::sin(2 * std::numbers::pi * hz * static_cast<double>(n) / rate));
+    if (noise_db <= 90) add_white_noise(x, rate, 0.25 * 0.25 / 2, noise_db, seed);
+    return x;
+}
+
 void scale_to_peak(std::vector<float>& x, double peak)
 {
     float largest = 0;
@@ -229,6 +240,46 @@ void add_signal(std::vector<float>& x, const std::vector<float>& y, int rate, do
     const auto start = static_cast<std::size_t>(std::lround(start_s * rate));
     for (std::size_t i = start; i < x.size() && i - start < y.size(); ++i)
         x[i] = static_cast<float>(x[i] + k * y[i - start]);
+}
+
+std::vector<float> steady_carrier(std::size_t samples, int rate, double hz)
+{
+    std::vector<float> y(samples);
+    for (std::size_t i = 0; i < samples; ++i)
+        y[i] = static_cast<float>(std::sin(2 * std::numbers::pi * hz * static_cast<double>(i) / rate + 0.3));
+    return y;
+}
+
+std::vector<float> cw_signal(std::size_t samples, int rate, double hz, double wpm,
+                             const std::function<double(double)>& offset_hz)
+{
+    static const char* const kMorse[] = {".-",   "-...", "-.-.", "-..",  ".",   "..-.", "--.",  "....", "..",
+                                         ".---", "-.-",  ".-..", "--",   "-.",  "---",  ".--.", "--.-", ".-.",
+                                         "...",  "-",    "..-",  "...-", ".--", "-..-", "-.--", "--.."};
+    // Key down by sample: words of three to six letters, the standard spacing in dots.
+    std::vector<uint8_t> down(samples, 0);
+    const double dot = 1.2 / wpm;
+    std::mt19937 random(5);
+    for (double t = 0.3; t * rate < static_cast<double>(samples);) {
+        for (int letters = 3 + static_cast<int>(random() % 4); letters > 0; --letters) {
+            for (const char* e = kMorse[random() % 26]; *e; ++e) {
+                const double length = (*e == '.' ? 1 : 3) * dot;
+                for (auto i = static_cast<std::size_t>(t * rate); i < (t + length) * rate && i < samples; ++i) down[i] = 1;
+                t += length + dot;
+            }
+            t += 2 * dot;
+        }
+        t += 4 * dot;
+    }
+    std::vector<float> y(samples);
+    const double edge = 1.0 / (0.004 * rate);
+    double level = 0, phase = 0;
+    for (std::size_t i = 0; i < samples; ++i) {
+        level = down[i] ? std::min(1.0, level + edge) : std::max(0.0, level - edge);
+        phase += 2 * std::numbers::pi * (hz + (offset_hz ? offset_hz(static_cast<double>(i) / rate) : 0)) / rate;
+        y[i] = static_cast<float>(level * std::sin(phase));
+    }
+    return y;
 }
 
 std::size_t edit_distance(const std::string& want, const std::string& got)
