@@ -46,7 +46,7 @@ const Command kCommands[] = {
 
 constexpr const char* kGlobalUsage =
     "[--dir DIR] [--rig MODEL --rig-port PORT [--rig-speed BAUD]] [--ptt lines|cat|none] "
-    "[--contest ID|none] [--my-exch TEXT] [COMMAND ...]";
+    "[--keying afsk|fsk-txd|fsk-dtr|fsk-rts] [--contest ID|none] [--my-exch TEXT] [COMMAND ...]";
 
 // The contest options, which the windows and every command take; false when `a` is none.
 bool take_contest_option(const std::string& a, const char* value, ContestOverrides& o, std::string& problem)
@@ -77,11 +77,14 @@ bool take_contest_option(const std::string& a, const char* value, ContestOverrid
 // The station's options, which the windows and every command take; false when `a` is none.
 bool take_station_option(const std::string& a, const char* value, StationOverrides& o, std::string& problem)
 {
-    const bool is_station_option = a == "--rig" || a == "--rig-port" || a == "--rig-speed" || a == "--ptt";
+    const bool is_station_option = a == "--rig" || a == "--rig-port" || a == "--rig-speed" || a == "--ptt" ||
+                                   a == "--keying";
     if (!is_station_option) return false;
     if (!value) {
         problem = a + " needs " + (a == "--rig" ? "a rig model number" : a == "--rig-port" ? "a port" :
-                                   a == "--rig-speed" ? "a speed in baud" : "a keying (lines, cat or none)");
+                                   a == "--rig-speed" ? "a speed in baud" :
+                                   a == "--keying"    ? "a keying (afsk, fsk-txd, fsk-dtr or fsk-rts)" :
+                                                        "a keying (lines, cat or none)");
         return true;
     }
     const std::string v = value;
@@ -94,6 +97,9 @@ bool take_station_option(const std::string& a, const char* value, StationOverrid
     } else if (a == "--rig-speed") {
         o.rig_speed = rig_speed_from_text(v);
         if (!o.rig_speed) problem = "--rig-speed wants a speed in baud from 50 to 1000000, not '" + v + "'";
+    } else if (a == "--keying") {
+        o.keying = keying_from_name(v);
+        if (!o.keying) problem = "unknown keying '" + v + "' (afsk, fsk-txd, fsk-dtr or fsk-rts)";
     } else {
         o.ptt = ptt_from_name(v);
         if (!o.ptt) problem = "unknown keying '" + v + "' (lines, cat or none)";

@@ -39,6 +39,7 @@
 #include "station/launcher.h"
 #include "station/messages.h"
 #include "station/screen_saver.h"
+#include "transmit/fsk_keyer.h"
 #include "transmit/keying.h"
 #include "transmit/serial_lines.h"
 #include "transmit/serial_port.h"
@@ -93,6 +94,7 @@ struct Station {
     StationOverrides station_overrides;  // what the command line says over the file
     StationSettings station;             // in force: apply_station_settings makes it
     std::unique_ptr<RigControl> rig;     // none without rig control
+    std::unique_ptr<FskKeyer> fsk;       // while transmitting by FSK
     FourierState fourier;
     SpectrumState spectrum;
     FileHelpersState files;

@@ -18,6 +18,7 @@
 #include "settings/configuration.h"
 #include "station/language.h"
 #include "support/data_dir_fixture.h"
+#include "support/scripted_wave.h"
 #include "support/program_paths.h"
 #include "support/unprivileged.h"
 
@@ -177,6 +178,40 @@ TEST(Startup, NoSoundCardEndsBeforeAnyFileInTheLanguageOfTheFolder)
             EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), record) << "left as it was";
         }
         EXPECT_EQ(messages.texts(), std::vector<std::string>{c.told});
+    }
+}
+
+// A missing sound device locks no one out: after its message the setup is offered, and the start
+// goes on with what it chose; its Cancel ends the start with nothing written.
+TEST(Startup, AFailedSoundCheckOffersTheSetupAndGoesOnWithItsChoice)
+{
+    struct Case {
+        bool chooses;  // the setup's OK with a device that works, else its Cancel
+        bool started;
+        std::size_t offers;
+    } cases[] = {{true, true, 1}, {false, false, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chooses);
+        test::RecordingMessages messages;
+        SystemClock clock;
+        test::TempDir dir;
+        Station s{messages, clock};
+        s.directory = dir.path();
+        test::ScriptedCapture capture;
+        test::ScriptedPlayback playback;
+        std::size_t offers = 0, told = 0;
+        const auto set_up = [&] {
+            ++offers;
+            if (!c.chooses) return false;
+            s.capture = &capture;
+            s.playback = &playback;
+            return true;
+        };
+        EXPECT_EQ(start_up_or_set_up(s, false, nullptr, set_up, [&] { ++told; }), c.started);
+        EXPECT_EQ(offers, c.offers);
+        EXPECT_EQ(told, 1u);
+        EXPECT_EQ(messages.texts().front(), "Impossible working because there is no sound card.");
+        EXPECT_EQ(fs::exists(dir / "CONFTYER.SER"), c.started);
     }
 }
 
