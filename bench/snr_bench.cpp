@@ -2,7 +2,8 @@
 // that minimodem made: in seeded white Gaussian noise (SNR in 2500 Hz) and on fading HF
 // channels, then on the air as stations send: both shift habits, a false shift in noise, a
 // strong neighbour, a sender off tune or drifting, fading at high SNR, the carrier off between
-// typed bursts. Prints its tables; the counters give the figures each case is judged by.
+// typed bursts, a carrier or CW on a tone. Prints its tables; the counters give the figures each
+// case is judged by.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -505,5 +506,57 @@ void BM_CarrierReturns(benchmark::State& state)
     state.counters["deep_lead_0.15s_0dB_pct"] = worst_015;
 }
 BENCHMARK(BM_CarrierReturns)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// Interference on or beside a tone at 10 dB SNR: a steady carrier on the mark, on the space or
+// between them, weaker, as strong or stronger than the signal; a CW signal as strong, 25 Hz from
+// a tone or walking across the passband.
+void BM_ToneInterference(benchmark::State& state)
+{
+    const Mode& m = kModes[0];
+    const int seeds = seed_count(3);
+    struct Case {
+        const char* what;
+        std::function<std::vector<float>(std::size_t)> make;
+        double stronger_db;
+        const char* counter;  // the target the case is judged by
+    } const cases[] = {
+        {"carrier on the mark", [](std::size_t n) { return steady_carrier(n, kRate, 1275); }, -3, "carrier_-3dB_worst_pct"},
+        {"carrier on the space", [](std::size_t n) { return steady_carrier(n, kRate, 1445); }, -3, "carrier_-3dB_worst_pct"},
+        {"carrier on the mark", [](std::size_t n) { return steady_carrier(n, kRate, 1275); }, 0, "carrier_0dB_worst_pct"},
+        {"carrier on the space", [](std::size_t n) { return steady_carrier(n, kRate, 1445); }, 0, "carrier_0dB_worst_pct"},
+        {"carrier on the mark", [](std::size_t n) { return steady_carrier(n, kRate, 1275); }, 6, "carrier_+6dB_worst_pct"},
+        {"carrier on the space", [](std::size_t n) { return steady_carrier(n, kRate, 1445); }, 6, "carrier_+6dB_worst_pct"},
+        {"carrier between", [](std::size_t n) { return steady_carrier(n, kRate, 1360); }, -3, "carrier_between_pct"},
+        {"CW 25 Hz below the mark", [](std::size_t n) { return cw_signal(n, kRate, 1250, 20); }, 0, "cw_25Hz_worst_pct"},
+        {"CW 25 Hz below the space", [](std::size_t n) { return cw_signal(n, kRate, 1420, 20); }, 0, "cw_25Hz_worst_pct"},
+        {"CW 25 Hz above the space", [](std::size_t n) { return cw_signal(n, kRate, 1470, 20); }, 0, "cw_25Hz_worst_pct"},
+        {"CW walking, 15 Hz/s", [](std::size_t n) { return cw_signal(n, kRate, 1100, 20, [](double t) { return 15.0 * t; }); },
+         0, "cw_walking_pct"},
+    };
+    const Decoder decoders[] = {Decoder::Deep, Decoder::DeepNoAfc, Decoder::Minimodem};
+    std::map<std::string, double> worst;
+    for (auto _ : state) {
+        std::printf("\nInterference on a tone, 45 baud letters at 1275/1445 Hz, 10 dB SNR: character error rate, %%, "
+                    "mean of %d seeds\n", seeds);
+        std::printf("  interference                stronger dB      deep  deep --no-afc  minimodem\n");
+        const std::vector<float>& wanted = minimodem_text(m, kLongLettersText);
+        for (const Case& c : cases) {
+            double cer[3] = {};
+            for (int seed = 1; seed <= seeds; ++seed) {
+                std::vector<float> x = wanted;
+                add_signal(x, c.make(x.size()), kRate, c.stronger_db, 0);
+                const fs::path file = noisy_file(x, signal_power(wanted), 10, static_cast<uint64_t>(seed));
+                for (int d = 0; d < 3; ++d)
+                    cer[d] += error_rate(flat(kLongLettersText), decoded(decoders[d], m, file)) / seeds;
+            }
+            std::printf("  %-26s  %11.0f  %8.2f  %13.2f  %9.2f\n", c.what, c.stronger_db, 100 * cer[0], 100 * cer[1],
+                        100 * cer[2]);
+            worst[c.counter] = std::max(worst[c.counter], 100 * cer[0]);
+        }
+        std::fflush(stdout);
+    }
+    for (const auto& [name, value] : worst) state.counters[name] = value;
+}
+BENCHMARK(BM_ToneInterference)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace

@@ -39,12 +39,13 @@ void print_copy(const BandSignal& s)
 
 }  // namespace
 
-int decode_whole_band(const CommandContext& context, const CommandOptions& o, const std::string& file)
+bool copy_whole_band(const CommandContext& context, const CommandOptions& o, const std::string& file,
+                     std::vector<BandSignal>& copies, std::string* not_numbers)
 {
     AudioFileReader reader(file);
     if (!reader.ok() || !reader.set_output(kRateConstant, 8)) {
         std::fprintf(stderr, "kavolin: %s\n", reader.error().c_str());
-        return 1;
+        return false;
     }
     // The settings file's choices, then the options over them.
     CommandStation command(context);
@@ -64,23 +65,28 @@ int decode_whole_band(const CommandContext& context, const CommandOptions& o, co
     }
     if (!reader.at_end()) {
         std::fprintf(stderr, "kavolin: %s: the recording could not be read to its end\n", file.c_str());
-        return 1;
+        return false;
     }
     const std::vector<uint8_t> idle(kIdleAfter, 128);
     scan.push(idle.data(), idle.size());
     scan.finish();
+    copies.clear();
+    for (const BandSignal& s : scan.copies())
+        if (!blank(s.text)) copies.push_back(s);
+    if (not_numbers) *not_numbers = reader.not_numbers_report();
+    return true;
+}
 
-    int shown = 0;
-    for (const BandSignal& s : scan.copies()) {
-        if (blank(s.text)) continue;
-        print_copy(s);
-        ++shown;
-    }
+int decode_whole_band(const CommandContext& context, const CommandOptions& o, const std::string& file)
+{
+    std::vector<BandSignal> copies;
+    std::string report;
+    if (!copy_whole_band(context, o, file, copies, &report)) return 1;
+    for (const BandSignal& s : copies) print_copy(s);
     std::fflush(stdout);
-    if (shown == 0)
+    if (copies.empty())
         std::fprintf(stderr, "kavolin: no RTTY signal was found in %s\n", file == "-" ? "standard input" : file.c_str());
-    if (const std::string report = reader.not_numbers_report(); !report.empty())
-        std::fprintf(stderr, "kavolin: %s\n", report.c_str());
+    if (!report.empty()) std::fprintf(stderr, "kavolin: %s\n", report.c_str());
     return 0;
 }
 

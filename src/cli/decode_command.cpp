@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -78,7 +79,27 @@ struct DecodePass {
     ToneSurvey survey;      // filled only when asked for
     std::string not_numbers;     // the reader's report of samples that were not numbers
     bool all_not_numbers = false;
+    bool following = false; // the deep decoder with its AFC: it may look for a signal it was not told of
 };
+
+// Told no tones, no press and no sense, the receiver heard nothing on its pair: the signal of the
+// band that copied most is shown instead, and where it was said. False when the band holds none.
+bool copy_untold_signal(const CommandContext& context, const CommandOptions& o, const std::string& file,
+                        const EngineParameters& p)
+{
+    std::vector<BandSignal> copies;
+    if (!copy_whole_band(context, o, file, copies) || copies.empty()) return false;
+    const auto most = std::max_element(copies.begin(), copies.end(), [](const BandSignal& a, const BandSignal& b) {
+        return a.text.size() < b.text.size();
+    });
+    // As the receiver shows its own characters.
+    TerminalView view;
+    for (const char c : most->text) view.received_character(static_cast<uint8_t>(c));
+    view.end_text();
+    std::fprintf(stderr, "kavolin: nothing was heard on %d/%d Hz; the signal found at %ld/%ld Hz, %s Bd was decoded\n",
+                 p.mark, p.space, std::lround(most->mark_hz), std::lround(most->space_hz), band_speed_name(most->speed));
+    return true;
+}
 
 // How the pass ended, as the reader and the view saw it.
 void close_pass(DecodePass& pass, const AudioFileReader& reader, const TerminalView& view, const Station& s)
@@ -189,6 +210,7 @@ DecodePass decode_once(const CommandContext& context, const CommandOptions& o, s
     s.view = &view;
     apply_tone_options(s, o);
     apply_decoder_options(s, o);
+    pass.following = s.decoding.kind == DecoderKind::Deep && s.decoding.afc;
     // A press needs the spectrum, and so does the survey of standard input, read only once:
     // only the receiver's own path has it.
     if (s.decoding.kind == DecoderKind::Deep && !tune && !survey && file != "-")
@@ -262,7 +284,10 @@ int run_decode_command(const CommandContext& context, const CommandArgs& args)
         std::fprintf(stderr, "kavolin: %s: the recording could not be read to its end\n", file.c_str());
         return 1;
     }
-    if (pass.shown == 0) report_nothing_decoded(context, o, tune, file, pass);
+    const bool told = tune || o.mark != 0 || o.reversed;
+    const bool found = pass.shown == 0 && pass.following && !told && file != "-" && !pass.all_not_numbers &&
+                       copy_untold_signal(context, o, file, pass.params);
+    if (pass.shown == 0 && !found) report_nothing_decoded(context, o, tune, file, pass);
     if (!pass.not_numbers.empty()) std::fprintf(stderr, "kavolin: %s\n", pass.not_numbers.c_str());
     return 0;
 }

@@ -260,6 +260,13 @@ bool BandScan::claimed(double low_hz, double high_hz) const
 void BandScan::find_signals()
 {
     if (followed_.size() >= kMostSignals) return;
+    find_peaks();
+    pair_peaks();
+    try_candidates();
+}
+
+void BandScan::find_peaks()
+{
     const std::vector<float>& p = spectrum_.power();
     const double bin = spectrum_.bin_hz();
     const auto first = static_cast<std::size_t>(kLowestHz / bin), last = static_cast<std::size_t>(kHighestHz / bin);
@@ -276,7 +283,11 @@ void BandScan::find_signals()
         const double delta = d < 0 ? std::clamp(0.5 * (a - c) / d, -0.5, 0.5) : 0;
         peaks.push_back({(static_cast<double>(k) + delta) * bin, p[k]});
     }
+}
 
+void BandScan::pair_peaks()
+{
+    const std::vector<Peak>& peaks = peaks_;
     std::vector<Candidate>& candidates = candidates_;
     candidates.clear();
     for (std::size_t i = 0; i < peaks.size(); ++i) {
@@ -294,12 +305,15 @@ void BandScan::find_signals()
     }
     std::sort(candidates.begin(), candidates.end(),
               [](const Candidate& a, const Candidate& b) { return a.weaker > b.weaker; });
+}
 
+void BandScan::try_candidates()
+{
     std::erase_if(rejected_, [this](const Rejected& r) { return r.forget <= pushed_; });
     const auto span = static_cast<std::size_t>(kAnalysisSeconds * options_.rate);
     if (pushed_ < static_cast<int64_t>(span)) return;
     int looked = 0;
-    for (const Candidate& c : candidates) {
+    for (const Candidate& c : candidates_) {
         if (looked == kCandidatesPerSearch || followed_.size() >= kMostSignals) break;
         if (claimed(c.low_hz, c.high_hz)) continue;
         auto refused = std::find_if(rejected_.begin(), rejected_.end(), [&](const Rejected& r) {

@@ -69,6 +69,12 @@ private:
     void push_sample(float x);
     void scan();
     void find_signals();
+    // The spectrum's peaks above the floor, each the highest within three bins.
+    void find_peaks();
+    // Pairs of peaks a standard shift apart and of like power, the strongest first.
+    void pair_peaks();
+    // The likeliest pairs not yet followed, looked at for the keying of a signal.
+    void try_candidates();
     bool claimed(double low_hz, double high_hz) const;
     // The pair's keying matches that of a signal followed (other than `itself`): it is its
     // product, not a signal.

@@ -20,7 +20,7 @@ void deep_step(Station& s)
     while (Lit_echantillon(s, sample)) {
         // Centred on 128, so that the silence a card delivers is exactly zero and lights nothing.
         if (!s.deep.push(static_cast<float>(sample) - 128.0f)) continue;
-        Note_led(s, s.deep.lamp());
+        Note_led(s.receiver, s.deep.lamp());
         show_characters(s, s.deep);
     }
 }

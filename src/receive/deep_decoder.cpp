@@ -6,6 +6,8 @@
 #include <limits>
 #include <numbers>
 
+#include "receive/baudot.h"
+
 namespace kavolin {
 
 namespace {
@@ -45,6 +47,15 @@ constexpr double kDoubtfulReading = 12;
 constexpr double kNewSenderSeconds = 2;
 // Bits after a frame is shown with none after it, beyond the steady rhythm: the sender has paused.
 constexpr double kPauseBits = 2 * kCharacterBits;
+// A tone keyed clearly enough to tell when the other is off: its amplitude on against off; and
+// how near its highest amplitude of late a window must come to count as plainly on.
+constexpr double kKeyedClearly = 2.5, kPlainlyOn = 0.9;
+// How fast the peak that `kPlainlyOn` compares with falls, per second of its level.
+constexpr double kPeakFalls = 0.5;
+// The strongest carrier taken out, against the signal's tone: 12 dB over it.
+constexpr double kWeakestBeside = 0.25;
+// Seconds of each level before it tells anything.
+constexpr double kKnownLevels = 0.2;
 // How near the rhythm of frames held must put the start that a plain idle confirms, bits.
 constexpr double kRhythmLeads = 0.3;
 
@@ -146,26 +157,27 @@ void DeepDecoder::set_up(const DeepSetup& setup)
     recentred_hz_ = 0;
     front_.set_up(setup.rate, centre_hz_);
     rate_ = front_.output_rate();
-    T_ = rate_ / setup.baud;
-    N_ = std::llround(T_);
-    nb_ = std::max<int64_t>(1, std::llround(T_ / kGrid));
+    bit_ = rate_ / setup.baud;
+    window_ = std::llround(bit_);
+    bit_points_ = std::max<int64_t>(1, std::llround(bit_ / kGrid));
     // Room for the hunt's look-back and look-ahead around a character, several times over.
-    const std::size_t ring = ring_size(24 * T_);
+    const std::size_t ring = ring_size(24 * bit_);
     if (sums_.size() != ring) {
         sums_.assign(ring, Sums{});
-        L_.assign(ring / kGrid, 0.0f);
+        decisions_.assign(ring / kGrid, 0.0f);
     }
     ring_mask_ = ring - 1;
     grid_mask_ = ring / kGrid - 1;
     history_.assign(kHistory, 0.0);
-    hann_.resize(static_cast<std::size_t>(N_));
-    for (int64_t i = 0; i < N_; ++i)
+    hann_.resize(static_cast<std::size_t>(window_));
+    for (int64_t i = 0; i < window_; ++i)
         hann_[static_cast<std::size_t>(i)] =
-            static_cast<float>(0.5 - 0.5 * std::cos(2 * std::numbers::pi * (static_cast<double>(i) + 0.5) / static_cast<double>(N_)));
+            static_cast<float>(0.5 - 0.5 * std::cos(2 * std::numbers::pi * (static_cast<double>(i) + 0.5) / static_cast<double>(window_)));
     fine_ = FineTuning{};
-    n_ = 0;
+    position_ = 0;
     replaying_ = false;
     hidden_since_ = 0;
+    pair_heard_from_ = std::numeric_limits<int64_t>::max();
 
     const double shift = std::abs(setup.space_hz - setup.mark_hz);
     PairTrackerSetup pair;
@@ -209,6 +221,8 @@ void DeepDecoder::tune_filters()
     const double fine = fine_.active ? fine_.offset_hz - tracker_.offset_hz() : 0;
     const double mark = setup_.afc ? tracker_.tone_frequency(0) + fine : setup_.mark_hz - centre_hz_;
     const double space = setup_.afc ? tracker_.tone_frequency(1) + fine : setup_.space_hz - centre_hz_;
+    carrier_[0].retuned(mark - osc_[0].hz);
+    carrier_[1].retuned(space - osc_[1].hz);
     osc_[0].set(mark, rate_);
     osc_[1].set(space, rate_);
 }
@@ -223,19 +237,19 @@ void DeepDecoder::measure_tones(const Frame& f)
     for (int k = 0; k < 7; ++k) {
         if (tones[k] != tones[k + 1]) continue;
         const int t = tones[k];
-        const int64_t a = std::llround(f.tau + (k - 1) * T_), b = a + N_;
-        if (a < 0 || n_ - a >= static_cast<int64_t>(kHistory) || b + N_ > n_) continue;
+        const int64_t a = std::llround(f.tau + (k - 1) * bit_), b = a + window_;
+        if (a < 0 || position_ - a >= static_cast<int64_t>(kHistory) || b + window_ > position_) continue;
         // One phase reference for both windows: only the turn between them counts.
         const std::complex<double> step = std::polar(1.0, -w * osc_[t].hz);
         std::complex<double> p = 1, y[2];
-        for (int64_t i = a; i < b + N_; ++i, p *= step)
-            y[i < b ? 0 : 1] += static_cast<double>(hann_[static_cast<std::size_t>((i - a) % N_)]) *
+        for (int64_t i = a; i < b + window_; ++i, p *= step)
+            y[i < b ? 0 : 1] += static_cast<double>(hann_[static_cast<std::size_t>((i - a) % window_)]) *
                                 history_[static_cast<std::size_t>(i) & (kHistory - 1)] * p;
         fine_.turn[static_cast<std::size_t>(t)] += y[1] * std::conj(y[0]);
         fine_.weight[static_cast<std::size_t>(t)] += std::abs(y[0]) * std::abs(y[1]);
     }
     if (++fine_.frames < kFineFrames) return;
-    const double to_hz = rate_ / (2 * std::numbers::pi * static_cast<double>(N_));
+    const double to_hz = rate_ / (2 * std::numbers::pi * static_cast<double>(window_));
     double error[2], weight[2];
     bool seen = true;
     for (std::size_t t = 0; t < 2; ++t) {
@@ -259,11 +273,16 @@ void DeepDecoder::measure_tones(const Frame& f)
 void DeepDecoder::reset_decoding()
 {
     std::fill(sums_.begin(), sums_.end(), Sums{});
-    std::fill(L_.begin(), L_.end(), 0.0f);
+    std::fill(decisions_.begin(), decisions_.end(), 0.0f);
     sum_ = Sums{};
     osc_[0] = Oscillator{};
     osc_[1] = Oscillator{};
     tune_filters();
+    for (int t = 0; t < 2; ++t) {
+        carrier_[t].reset(rate_);
+        keyed_on_[t] = keyed_off_[t] = Average{};
+        peak_[t] = 0;
+    }
     for (int t = 0; t < 2; ++t) on_amp_[t] = off_amp_[t] = on_pow_[t] = Average{};
     off_pow_ = max_pow_ = min_pow_ = noise_seed_ = Average{};
     noise_ = 0;
@@ -289,30 +308,35 @@ void DeepDecoder::reset_decoding()
 
 bool DeepDecoder::baseband_sample(std::complex<double> z)
 {
-    history_[static_cast<std::size_t>(n_) & (kHistory - 1)] = z;
+    history_[static_cast<std::size_t>(position_) & (kHistory - 1)] = z;
     if (setup_.afc && !replaying_ && tracker_.push(z)) follow_pair();
     const double zr = z.real(), zi = z.imag();
-    sum_.mr += zr * osc_[0].re - zi * osc_[0].im;
-    sum_.mi += zr * osc_[0].im + zi * osc_[0].re;
-    sum_.sr += zr * osc_[1].re - zi * osc_[1].im;
-    sum_.si += zr * osc_[1].im + zi * osc_[1].re;
+    const std::complex<double> cm = carrier_[0].next(), cs = carrier_[1].next();
+    sum_.mr += (zr * osc_[0].re - zi * osc_[0].im) - cm.real();
+    sum_.mi += (zr * osc_[0].im + zi * osc_[0].re) - cm.imag();
+    sum_.sr += (zr * osc_[1].re - zi * osc_[1].im) - cs.real();
+    sum_.si += (zr * osc_[1].im + zi * osc_[1].re) - cs.imag();
     osc_[0].turn();
     osc_[1].turn();
-    ++n_;
-    sums_[static_cast<std::size_t>(n_) & ring_mask_] = sum_;
-    if ((n_ & (kGrid - 1)) != 0) return false;
+    ++position_;
+    sums_[static_cast<std::size_t>(position_) & ring_mask_] = sum_;
+    if ((position_ & (kGrid - 1)) != 0) return false;
     grid_step();
     return true;
 }
 
 void DeepDecoder::follow_pair()
 {
+    // From the first sample of the spectrum that shows both tones, the levels mean something;
+    // a replay goes back further than that.
+    if (!tracker_.present()) pair_heard_from_ = std::numeric_limits<int64_t>::max();
+    else if (pair_heard_from_ == std::numeric_limits<int64_t>::max()) pair_heard_from_ = position_ - PairTracker::kSpan;
     const bool locked = tracker_.locked();
     tone_locked_ = {locked && tracker_.settled(), locked && tracker_.settled()};
     if (!locked) {
         // Lost: nothing is shown until the pair is found again, and then what came meanwhile is.
         if (looks_locked_ >= kSettleLooks) {
-            hidden_since_ = n_;
+            hidden_since_ = position_;
             show_held();
         }
         looks_locked_ = -1;
@@ -341,7 +365,7 @@ void DeepDecoder::follow_pair()
     // with the filters where they settle.
     if (++looks_locked_ == kSettleLooks) {
         start_fine_tuning();
-        replay_from(std::max<int64_t>(hidden_since_, n_ - static_cast<int64_t>(kHistory) + 1));
+        replay_from(std::max<int64_t>(hidden_since_, position_ - static_cast<int64_t>(kHistory) + 1));
     }
 }
 
@@ -354,13 +378,13 @@ void DeepDecoder::start_fine_tuning()
 
 void DeepDecoder::replay_from(int64_t from)
 {
-    const int64_t to = n_;
+    const int64_t to = position_;
     shift_.flush();
     reset_decoding();
-    n_ = from;
-    sums_[static_cast<std::size_t>(n_) & ring_mask_] = sum_;
+    position_ = from;
+    sums_[static_cast<std::size_t>(position_) & ring_mask_] = sum_;
     // The hunt looks back three bits from where it starts: not before the replay's own start.
-    scan_ = (from + std::llround(3 * T_)) / kGrid + nb_ + 1;
+    scan_ = (from + std::llround(3 * bit_)) / kGrid + bit_points_ + 1;
     replaying_ = true;
     for (int64_t p = from; p < to; ++p) baseband_sample(history_[static_cast<std::size_t>(p) & (kHistory - 1)]);
     replaying_ = false;
@@ -369,13 +393,13 @@ void DeepDecoder::replay_from(int64_t from)
 void DeepDecoder::flush()
 {
     // Silence after the end, for as long as the last frame's search looks ahead of it.
-    const auto idle = static_cast<int64_t>(std::ceil(kLookAheadBits * T_)) * front_.decimation();
+    const auto idle = static_cast<int64_t>(std::ceil(kLookAheadBits * bit_)) * front_.decimation();
     for (int64_t i = 0; i < idle; ++i) push(0.0f);
     // The audio ends before the pair found has been measured long: what came is decoded now.
     if (setup_.afc && looks_locked_ >= 0 && looks_locked_ < kSettleLooks) {
         looks_locked_ = kSettleLooks;
         start_fine_tuning();
-        replay_from(std::max<int64_t>(hidden_since_, n_ - static_cast<int64_t>(kHistory) + 1));
+        replay_from(std::max<int64_t>(hidden_since_, position_ - static_cast<int64_t>(kHistory) + 1));
     }
     show_held();
 }
@@ -401,16 +425,17 @@ double DeepDecoder::decision(double em, double es) const
 
 void DeepDecoder::grid_step()
 {
-    const int64_t e = n_;
+    const int64_t e = position_;
     const std::size_t g = static_cast<std::size_t>(e / kGrid) & grid_mask_;
-    if (e <= N_) {
-        L_[g] = 0;
+    if (e <= window_) {
+        decisions_[g] = 0;
         return;
     }
-    const Sums a = at(e), b = at(e - N_);
+    const Sums a = at(e), b = at(e - window_);
     const double em = magnitude(a.mr - b.mr, a.mi - b.mi);
     const double es = magnitude(a.sr - b.sr, a.si - b.si);
     const double pm = em * em, ps = es * es;
+    learn_carriers(Sums{a.mr - b.mr, a.mi - b.mi, a.sr - b.sr, a.si - b.si}, em, es);
 
     // A channel that turns the phase within a bit fades too fast for the levels to follow.
     const double seconds = bitwise_ ? 1 : level_seconds_;
@@ -432,7 +457,7 @@ void DeepDecoder::grid_step()
     noise_seed_.add(std::min(pm, ps), 4 * second);
 
     const double L = decision(em, es);
-    L_[g] = static_cast<float>(L);
+    decisions_[g] = static_cast<float>(L);
     const bool open = max_pow_.value > (1 + kOpenRatio) * min_pow_.value;
     lamp_ = !open ? 0 : L > 0 ? 2 : 1;
 
@@ -445,7 +470,7 @@ void DeepDecoder::grid_step()
     if (!setup_.afc || looks_locked_ >= kSettleLooks) hunt();
 
     // A character with no neighbour in reach is judged alone.
-    if (pending_ && static_cast<double>(e) > pending_candidate_.tau + 21 * T_) {
+    if (pending_ && static_cast<double>(e) > pending_candidate_.tau + 21 * bit_) {
         decide(pending_candidate_, before_q_, -1);
         before_q_ = -1;
         pending_ = false;
@@ -457,14 +482,56 @@ void DeepDecoder::grid_step()
     }
 }
 
+void DeepDecoder::learn_carriers(const Sums& window, double em, double es)
+{
+    const double amplitude[2] = {em, es};
+    const std::complex<double> mean[2] = {{window.mr, window.mi}, {window.sr, window.si}};
+    const double second = kGrid / rate_;
+    for (int t = 0; t < 2; ++t) {
+        const bool on = amplitude[t] > 0.5 * (keyed_on_[t].value + keyed_off_[t].value);
+        (on ? keyed_on_[t] : keyed_off_[t]).add(amplitude[t], second);
+        peak_[t] = std::max(amplitude[t], peak_[t] * (1 - kPeakFalls * second));
+    }
+    // Only while the spectrum shows both tones keyed: noise alone, or a transmitter idling on
+    // its mark, leaves the levels meaningless and its steady tone is no carrier to take out.
+    if (!setup_.afc || !tracker_.locked() || !tracker_.present() || position_ < pair_heard_from_) return;
+    const double n = static_cast<double>(window_);
+    for (int t = 0; t < 2; ++t) {
+        // Only the other tone keyed plainly on says that this one is off: whatever its filter
+        // holds then, beside the noise, is not the signal.
+        // One carrier at a time: the other filter's must be its signal alone.
+        const int u = 1 - t;
+        const double on = keyed_on_[u].value, off = keyed_off_[u].value;
+        const bool known = std::min(keyed_on_[u].count, keyed_off_[u].count) * second > kKnownLevels;
+        if (known && !carrier_[u].active() && on > kKeyedClearly * off && amplitude[u] > kPlainlyOn * peak_[u] &&
+            amplitude[u] > kWeakestBeside * amplitude[t])
+            carrier_[t].learn(mean[t] / n, n, off);
+    }
+}
+
 DeepDecoder::Frame DeepDecoder::evaluate(double tau, bool complete) const
 {
     Frame f;
     f.tau = tau;
+    FrameSpans spans;
+    span_likelihoods(tau, complete, spans);
+    KindBest kinds;
+    choose_code(bitwise_ ? spans.halves : spans.whole, f, kinds);
+    if (!complete) return f;
+    add_readings(kinds, f);
+    for (int k = 0; k < code_span_count_[f.code]; ++k)
+        f.run_gain += spans.whole[code_spans_[f.code][k]] - spans.bits[code_spans_[f.code][k]];
+    f.idle = spans.idle;
+    check_framing(f);
+    return f;
+}
+
+void DeepDecoder::span_likelihoods(double tau, bool with_idle, FrameSpans& spans) const
+{
     int64_t p[9];
     Sums c[9];
     for (int i = 0; i < 9; ++i) {
-        p[i] = std::llround(i == 8 ? tau + stop_end() : tau + (i - 1) * T_);
+        p[i] = std::llround(i == 8 ? tau + stop_end() : tau + (i - 1) * bit_);
         c[i] = at(p[i]);
     }
 
@@ -474,7 +541,7 @@ DeepDecoder::Frame DeepDecoder::evaluate(double tau, bool complete) const
     for (int t = 0; t < 2; ++t) {
         const double excess = std::max(on_pow_[t].value - off, 0.0);
         kappa[t] = 2 * std::sqrt(excess) / off;
-        slope[t] = excess / (static_cast<double>(N_) * off);
+        slope[t] = excess / (static_cast<double>(window_) * off);
     }
     const auto run_ll = [&](int tone, int from, int to) {
         const double yr = tone == 0 ? c[to].mr - c[from].mr : c[to].sr - c[from].sr;
@@ -485,15 +552,14 @@ DeepDecoder::Frame DeepDecoder::evaluate(double tau, bool complete) const
     double bit_ll[2][8];
     for (int t = 0; t < 2; ++t)
         for (int k = 0; k < 8; ++k) bit_ll[t][k] = run_ll(t, k, k + 1);
-    double whole[64], bits[64];
     for (std::size_t k = 0; k < spans_.size(); ++k) {
         const Span& s = spans_[k];
-        bits[k] = 0;
-        for (int i = s.from; i < s.to; ++i) bits[k] += bit_ll[s.tone][i];
-        whole[k] = s.to - s.from == 1 || !tone_locked_[s.tone] ? bits[k] : run_ll(s.tone, s.from, s.to);
+        spans.bits[k] = 0;
+        for (int i = s.from; i < s.to; ++i) spans.bits[k] += bit_ll[s.tone][i];
+        spans.whole[k] = s.to - s.from == 1 || !tone_locked_[s.tone] ? spans.bits[k] : run_ll(s.tone, s.from, s.to);
     }
     // On a channel that turns the phase even within a bit, each half bit counts on its own.
-    double halves[64], idle_halves = 0;
+    double idle_halves = 0;
     if (bitwise_) {
         double half_ll[2][8];
         for (int t = 0; t < 2; ++t)
@@ -504,43 +570,50 @@ DeepDecoder::Frame DeepDecoder::evaluate(double tau, bool complete) const
             }
         for (int k = 0; k < 8; ++k) idle_halves += half_ll[0][k];
         for (std::size_t k = 0; k < spans_.size(); ++k) {
-            halves[k] = 0;
-            for (int i = spans_[k].from; i < spans_[k].to; ++i) halves[k] += half_ll[spans_[k].tone][i];
+            spans.halves[k] = 0;
+            for (int i = spans_[k].from; i < spans_[k].to; ++i) spans.halves[k] += half_ll[spans_[k].tone][i];
         }
     }
-    const double* ll = bitwise_ ? halves : whole;
+    if (!with_idle) return;
+    double idle_bits = 0;
+    for (int k = 0; k < 8; ++k) idle_bits += bit_ll[0][k];
+    spans.idle = bitwise_ ? idle_halves : tone_locked_[0] ? run_ll(0, 0, 8) : idle_bits;
+}
+
+void DeepDecoder::choose_code(const double* ll, Frame& f, KindBest& kinds) const
+{
     f.best = -1e300;
-    std::array<double, 4> kind_best;
-    kind_best.fill(-1e300);
-    std::array<uint8_t, 4> kind_code{};
+    kinds.ll.fill(-1e300);
+    kinds.code = {};
     for (int code = 0; code < 32; ++code) {
         double sum = 0;
         for (int k = 0; k < code_span_count_[code]; ++k) sum += ll[code_spans_[code][k]];
-        const int kind = code == 27 ? 0 : code == 31 ? 1 : code == 4 ? 2 : 3;
-        if (sum > kind_best[kind]) {
-            kind_best[kind] = sum;
-            kind_code[kind] = static_cast<uint8_t>(code);
+        const int kind = code == kCodeFigures ? 0 : code == kCodeLetters ? 1 : code == kCodeSpace ? 2 : 3;
+        if (sum > kinds.ll[kind]) {
+            kinds.ll[kind] = sum;
+            kinds.code[kind] = static_cast<uint8_t>(code);
         }
         if (sum > f.best) {
             f.best = sum;
             f.code = static_cast<uint8_t>(code);
         }
     }
-    if (!complete) return f;
+}
+
+void DeepDecoder::add_readings(const KindBest& kinds, Frame& f) const
+{
     // The likeliest first, then the other kinds close enough to change the reading.
     f.readings.choice[0] = {f.code, 0};
     f.readings.count = 1;
     for (int kind = 0; kind < 4; ++kind) {
-        const double cost = f.best - kind_best[kind];
-        if (kind_code[kind] == f.code || cost > kDoubtfulReading) continue;
-        f.readings.choice[f.readings.count++] = {kind_code[kind], static_cast<float>(cost)};
+        const double cost = f.best - kinds.ll[kind];
+        if (kinds.code[kind] == f.code || cost > kDoubtfulReading) continue;
+        f.readings.choice[f.readings.count++] = {kinds.code[kind], static_cast<float>(cost)};
     }
-    for (int k = 0; k < code_span_count_[f.code]; ++k)
-        f.run_gain += whole[code_spans_[f.code][k]] - bits[code_spans_[f.code][k]];
-    double idle_bits = 0;
-    for (int k = 0; k < 8; ++k) idle_bits += bit_ll[0][k];
-    f.idle = bitwise_ ? idle_halves : tone_locked_[0] ? run_ll(0, 0, 8) : idle_bits;
+}
 
+void DeepDecoder::check_framing(Frame& f) const
+{
     // Bit by bit, for the framing checks and the squelch.
     double v[8], floor = 0;
     // Where the code has mark, the mark filter over the space filter, and the reverse; and each
@@ -548,8 +621,8 @@ DeepDecoder::Frame DeepDecoder::evaluate(double tau, bool complete) const
     double excess[2] = {0, 0}, on[2] = {0, 0};
     const int marks = 2 + std::popcount(f.code);
     for (int k = 0; k < 8; ++k) {
-        const int64_t from = std::llround(tau + (k - 0.5) * T_ - 0.5 * static_cast<double>(N_));
-        const Sums a = at(from + N_), b = at(from);
+        const int64_t from = std::llround(f.tau + (k - 0.5) * bit_ - 0.5 * static_cast<double>(window_));
+        const Sums a = at(from + window_), b = at(from);
         const double em = magnitude(a.mr - b.mr, a.mi - b.mi);
         const double es = magnitude(a.sr - b.sr, a.si - b.si);
         f.L[k] = decision(em, es);
@@ -572,19 +645,18 @@ DeepDecoder::Frame DeepDecoder::evaluate(double tau, bool complete) const
     std::sort(v, v + 8);
     f.q = 0.5 * (v[3] + v[4]) / std::max(reference, 1e-30);
     f.floor = floor;
-    return f;
 }
 
 bool DeepDecoder::find_edge(int64_t from, int64_t to, double& tau0) const
 {
     for (int64_t g = from; g < to; ++g) {
         const double Lg = grid_value(g);
-        if (!(Lg < 0 && grid_value(g - nb_) > 0)) continue;
+        if (!(Lg < 0 && grid_value(g - bit_points_) > 0)) continue;
         // Where the decision crosses zero, half a window after the start.
         const double L1 = grid_value(g - 1);
         const double edge = L1 > 0 ? static_cast<double>((g - 1) * kGrid) + kGrid * L1 / (L1 - Lg)
                                    : static_cast<double>(g * kGrid);
-        tau0 = edge - 0.5 * static_cast<double>(N_);
+        tau0 = edge - 0.5 * static_cast<double>(window_);
         return true;
     }
     return false;
@@ -593,7 +665,7 @@ bool DeepDecoder::find_edge(int64_t from, int64_t to, double& tau0) const
 double DeepDecoder::stop_end() const
 {
     // In a steady rhythm the stop lasts until the next start: its mark counts whole.
-    return engaged_ ? std::clamp(period_ - 0.08 * T_, 7 * T_, 8.5 * T_) : 7 * T_;
+    return engaged_ ? std::clamp(period_ - 0.08 * bit_, 7 * bit_, 8.5 * bit_) : 7 * bit_;
 }
 
 double DeepDecoder::best_start(double lowest, double highest, double& best) const
@@ -626,7 +698,7 @@ double DeepDecoder::tone_ll(int tone, double from, double to) const
     const double off = std::max(off_pow_.value, 1e-30);
     const double excess = std::max(on_pow_[tone].value - off, 0.0);
     return log_i0(2 * std::sqrt(excess) / off * magnitude(yr, yi)) -
-           excess / (static_cast<double>(N_) * off) * static_cast<double>(b - a);
+           excess / (static_cast<double>(window_) * off) * static_cast<double>(b - a);
 }
 
 int64_t DeepDecoder::grid_after(double position) const
@@ -640,27 +712,27 @@ void DeepDecoder::hunt()
         follow_rhythm();
         if (engaged_) return;
     }
-    const int64_t look = std::llround(8 * T_) + kGrid;
+    const int64_t look = std::llround(8 * bit_) + kGrid;
     // After a start, or if the hunt fell behind the ring, it starts where the look-back fits.
     const int64_t earliest =
-        (std::max<int64_t>(0, n_ - static_cast<int64_t>(sums_.size())) + std::llround(3 * T_)) / kGrid + nb_ + 1;
+        (std::max<int64_t>(0, position_ - static_cast<int64_t>(sums_.size())) + std::llround(3 * bit_)) / kGrid + bit_points_ + 1;
     if (scan_ < earliest) scan_ = earliest;
-    while (!engaged_ && scan_ * kGrid + look <= n_) {
+    while (!engaged_ && scan_ * kGrid + look <= position_) {
         double tau0 = 0;
         if (!find_edge(scan_, scan_ + 1, tau0)) {
             ++scan_;
             continue;
         }
         // The earliest edge, and the best frame start within half a bit of it.
-        const double lowest = std::max(tau0 - 0.5 * T_, last_tau_ + 7 * T_ - 2 * kGrid);
+        const double lowest = std::max(tau0 - 0.5 * bit_, last_tau_ + 7 * bit_ - 2 * kGrid);
         double best = -1e300;
-        const double tau = best_start(lowest, tau0 + 0.5 * T_, best);
+        const double tau = best_start(lowest, tau0 + 0.5 * bit_, best);
         if (best > -1e300) {
             const Frame f = evaluate(tau);
             if (f.L[1] < 0 && f.L[7] > 0) {
                 framing_ = 2;
                 take(f);
-                scan_ = grid_after(tau + 7 * T_ + 0.5 * static_cast<double>(N_)) - 2;
+                scan_ = grid_after(tau + 7 * bit_ + 0.5 * static_cast<double>(window_)) - 2;
                 continue;
             }
         }
@@ -678,8 +750,8 @@ double DeepDecoder::clean_bit() const
 
 double DeepDecoder::window_value(double centre) const
 {
-    const int64_t from = std::llround(centre - 0.5 * static_cast<double>(N_));
-    const Sums a = at(from + N_), b = at(from);
+    const int64_t from = std::llround(centre - 0.5 * static_cast<double>(window_));
+    const Sums a = at(from + window_), b = at(from);
     return decision(magnitude(a.mr - b.mr, a.mi - b.mi), magnitude(a.sr - b.sr, a.si - b.si));
 }
 
@@ -691,8 +763,8 @@ void DeepDecoder::take(const Frame& f)
     if (fine_.active) measure_tones(f);
     if (synced_) {
         accept(f);
-    } else if (std::min({f.L[0], window_value(f.tau - 1.5 * T_), window_value(f.tau - 2.5 * T_),
-                         window_value(f.tau - 3.5 * T_), window_value(f.tau - 4.5 * T_)}) > 0.5 * clean_bit()) {
+    } else if (std::min({f.L[0], window_value(f.tau - 1.5 * bit_), window_value(f.tau - 2.5 * bit_),
+                         window_value(f.tau - 3.5 * bit_), window_value(f.tau - 4.5 * bit_)}) > 0.5 * clean_bit()) {
         // Five bits of plain mark before it: more than a character holds before one of its own
         // space bits (K keys four), so a start, after an idle the sender left or a LTRS.
         synced_ = true;
@@ -700,7 +772,7 @@ void DeepDecoder::take(const Frame& f)
         // stronger neighbour can blur the idle before a transmission and leave only the rhythm.
         if (held_count_ >= 2) {
             const double period = (held_[held_count_ - 1].tau - held_[0].tau) / static_cast<double>(held_count_ - 1);
-            if (std::abs(f.tau - held_[held_count_ - 1].tau - period) < kRhythmLeads * T_)
+            if (std::abs(f.tau - held_[held_count_ - 1].tau - period) < kRhythmLeads * bit_)
                 for (std::size_t i = 0; i < held_count_; ++i) accept(held_[i]);
         }
         held_count_ = 0;
@@ -709,7 +781,7 @@ void DeepDecoder::take(const Frame& f)
         // Taken in the middle of traffic, a frame may straddle two characters: it waits until
         // the rhythm confirms it, and a break in the rhythm drops what waits.
         const double interval = f.tau - (held_count_ ? held_[held_count_ - 1].tau : -1e18);
-        if (interval < 6.9 * T_ || interval > 8.6 * T_) held_count_ = 0;
+        if (interval < 6.9 * bit_ || interval > 8.6 * bit_) held_count_ = 0;
         if (held_count_ == held_.size()) {
             std::copy(held_.begin() + 1, held_.end(), held_.begin());
             --held_count_;
@@ -731,7 +803,7 @@ void DeepDecoder::take(const Frame& f)
         hi = std::max(hi, interval);
         sum += interval;
     }
-    if (lo >= 6.9 * T_ && hi <= 8.6 * T_ && hi - lo < 0.2 * T_) {
+    if (lo >= 6.9 * bit_ && hi <= 8.6 * bit_ && hi - lo < 0.2 * bit_) {
         engaged_ = true;
         period0_ = period_ = sum / 3;
         if (!synced_) {
@@ -746,19 +818,19 @@ void DeepDecoder::lose_rhythm()
 {
     // The hunt takes over after the last character.
     engaged_ = false;
-    scan_ = grid_after(tau_track_ + 7 * T_);
+    scan_ = grid_after(tau_track_ + 7 * bit_);
     last_tau_ = tau_track_;
 }
 
 void DeepDecoder::follow_rhythm()
 {
-    const double N = static_cast<double>(N_);
+    const double N = static_cast<double>(window_);
     while (engaged_) {
         const double expected = tau_track_ + period_;
         // Room to look for a late start up to four bits on, and its whole frame.
-        if (expected + 12 * T_ + N > static_cast<double>(n_)) return;
+        if (expected + 12 * bit_ + N > static_cast<double>(position_)) return;
         double best = 0;
-        const double star = best_start(expected - 0.25 * T_, expected + 0.35 * T_, best);
+        const double star = best_start(expected - 0.25 * bit_, expected + 0.35 * bit_, best);
         const Frame f = evaluate(star);
         const double lvl = std::max(level_.value, 1e-30);
         framing_ = 0.8 * framing_ + 0.2 * (-f.L[1] + f.L[7] + f.L[0]) / lvl;
@@ -768,14 +840,14 @@ void DeepDecoder::follow_rhythm()
         }
         // A weak start may be idle: the sender paused, and the next start comes later.
         double late_tau0 = 0;
-        if (-f.L[1] < 0.5 * lvl && find_edge(grid_after(expected + 0.35 * T_ + 0.5 * N),
-                                             grid_after(expected + 4 * T_ + 0.5 * N) + 1, late_tau0)) {
+        if (-f.L[1] < 0.5 * lvl && find_edge(grid_after(expected + 0.35 * bit_ + 0.5 * N),
+                                             grid_after(expected + 4 * bit_ + 0.5 * N) + 1, late_tau0)) {
             double late_best = 0;
-            const double late = best_start(late_tau0 - 0.25 * T_, late_tau0 + 0.25 * T_, late_best);
-            const double gap = tone_ll(0, star - T_, late - T_) + late_best;
+            const double late = best_start(late_tau0 - 0.25 * bit_, late_tau0 + 0.25 * bit_, late_best);
+            const double gap = tone_ll(0, star - bit_, late - bit_) + late_best;
             double framed = f.best;
-            for (double a = star + stop_end(); a < late + stop_end(); a += T_) {
-                const double b = std::min(a + T_, late + stop_end());
+            for (double a = star + stop_end(); a < late + stop_end(); a += bit_) {
+                const double b = std::min(a + bit_, late + stop_end());
                 framed += std::max(tone_ll(0, a, b), tone_ll(1, a, b));
             }
             if (gap - framed > 3) {
@@ -793,7 +865,7 @@ void DeepDecoder::follow_rhythm()
             continue;
         }
         const double error = star - expected;
-        period_ = std::clamp(period_ + 0.02 * error, period0_ - 0.1 * T_, period0_ + 0.1 * T_);
+        period_ = std::clamp(period_ + 0.02 * error, period0_ - 0.1 * bit_, period0_ + 0.1 * bit_);
         take(evaluate(expected + 0.15 * error));
     }
 }
@@ -811,7 +883,7 @@ void DeepDecoder::accept(const Frame& f)
     bitwise_ = run_gain_ < 0;
     const Candidate c{f.tau, f.readings, f.q, f.two_tones};
     if (pending_) {
-        const bool near = c.tau - pending_candidate_.tau <= 1.5 * kCharacterBits * T_;
+        const bool near = c.tau - pending_candidate_.tau <= 1.5 * kCharacterBits * bit_;
         decide(pending_candidate_, before_q_, near ? c.q : -1);
         before_q_ = near ? pending_candidate_.q : -1;
     } else {
@@ -832,9 +904,9 @@ void DeepDecoder::decide(const Candidate& c, double before, double after)
     // After a long silence another station may be sending, with its own habit.
     const double gap = c.tau - last_shown_tau_;
     if (gap > kNewSenderSeconds * rate_) shift_.new_sender();
-    else if (gap > kPauseBits * T_) shift_.pause();
+    else if (gap > kPauseBits * bit_) shift_.pause();
     last_shown_tau_ = c.tau;
-    flush_at_ = n_ + std::llround(kPauseBits * T_);
+    flush_at_ = position_ + std::llround(kPauseBits * bit_);
     shift_.add(c.readings.choice.data(), c.readings.count);
 }
 

@@ -13,6 +13,7 @@
 #include "receive/baseband.h"
 #include "receive/pair_tracker.h"
 #include "receive/shift_decoder.h"
+#include "receive/steady_carrier.h"
 
 namespace kavolin {
 
@@ -106,11 +107,24 @@ private:
         bool two_tones = false;
     };
     struct Span {
-        uint8_t tone, from, to;  // tone 0 mark, 1 space; boundaries 0..8 at tau + (i - 1) T
+        uint8_t tone, from, to;  // tone 0 mark, 1 space; boundaries 0..8 at tau + (i - 1) bits
+    };
+    // A frame's distinct spans, each as log-likelihoods: taken whole, bit by bit, half bit by half bit.
+    struct FrameSpans {
+        double whole[64], bits[64], halves[64];
+        double idle = 0;  // of mark throughout, as the frame is decided
+    };
+    // The likeliest code of each kind that acts differently on the case, and its log-likelihood.
+    struct KindBest {
+        std::array<double, 4> ll{};
+        std::array<uint8_t, 4> code{};
     };
 
     bool baseband_sample(std::complex<double> z);
     void grid_step();
+    // The filters' windows ending now, `em` and `es` their amplitudes: what they show of a
+    // carrier standing on either tone.
+    void learn_carriers(const Sums& window, double em, double es);
     // What the pair tracker found or followed: the tones' filters go where it says.
     void follow_pair();
     void tune_filters();
@@ -141,12 +155,20 @@ private:
     // Log-likelihood of the tone alone over [from, to), samples.
     double tone_ll(int tone, double from, double to) const;
     int64_t grid_after(double position) const;
-    double grid_value(int64_t g) const { return L_[static_cast<std::size_t>(g) & grid_mask_]; }
+    double grid_value(int64_t g) const { return decisions_[static_cast<std::size_t>(g) & grid_mask_]; }
     // Positive for mark, negative for space, from the two filters' amplitudes.
     double decision(double em, double es) const;
     // The frame that starts at sample position `tau`: its likeliest code and, when `complete`, its
     // readings and checks (a search for the start needs only the likelihood).
     Frame evaluate(double tau, bool complete = true) const;
+    // Every span of the frame at `tau`, and `with_idle` its idle as well.
+    void span_likelihoods(double tau, bool with_idle, FrameSpans& spans) const;
+    // The likeliest code from the spans' log-likelihoods `ll`, and the likeliest of each kind.
+    void choose_code(const double* ll, Frame& f, KindBest& kinds) const;
+    // The likeliest reading first, then the other kinds close enough to change it.
+    void add_readings(const KindBest& kinds, Frame& f) const;
+    // Bit by bit: the decision values, the squelch measure, the floor and whether both tones explain it.
+    void check_framing(Frame& f) const;
     // A frame found: to the squelch, which shows it one character later if it is credible.
     void accept(const Frame& f);
     void decide(const Candidate& c, double before, double after);
@@ -155,22 +177,28 @@ private:
     DeepSetup setup_;
     Baseband front_;
     double rate_ = 0;    // baseband samples per second; every position below counts them
-    double T_ = 0;       // bit, samples
-    int64_t N_ = 0;      // window, samples
-    int64_t nb_ = 0;     // bit, grid points
+    double bit_ = 0;     // one bit, samples: fractional, as frame positions are
+    int64_t window_ = 0; // the one-bit integrate-and-dump window, samples: a bit, rounded
+    int64_t bit_points_ = 0;  // one bit, grid points
     double centre_hz_ = 0;     // midway between the told tones
     double recentred_hz_ = 0;  // how far the baseband's centre has followed the pair from there
 
     std::vector<Sums> sums_;  // running sums by sample position
     std::size_t ring_mask_ = 0;
-    std::vector<float> L_;    // decision value by grid point
+    std::vector<float> decisions_;  // decision value by grid point, positive for mark
     std::size_t grid_mask_ = 0;
     Sums sum_;
     std::array<Oscillator, 2> osc_;
-    int64_t n_ = 0;           // baseband samples
+    // A steady carrier on either tone, taken out of its filter; and each filter's own amplitude
+    // with its tone keyed on and off, which tells when the other tone is on.
+    std::array<SteadyCarrier, 2> carrier_;
+    Average keyed_on_[2], keyed_off_[2];
+    double peak_[2] = {};  // each filter's highest amplitude of late
+    int64_t position_ = 0;    // baseband samples taken so far: the position of the newest
     std::vector<std::complex<double>> history_;  // the baseband of the last seconds, for a replay
     bool replaying_ = false;
     int64_t hidden_since_ = 0;  // frames are not shown from here while no pair is followed
+    int64_t pair_heard_from_ = 0;  // the spectrum shows both tones from here on
 
     // Per-tone levels: amplitudes of each filter with its tone on and off, and powers for the run metric.
     Average on_amp_[2], off_amp_[2], on_pow_[2], off_pow_;

@@ -55,12 +55,12 @@ bool Bit_depart(Station& s)
     const uint16_t D = s.params.bit_duration;
     measure(s, D / 20, 15);
     if (s.demodulator.mark_sum > s.demodulator.space_sum) {
-        Note_led(s, 2);
+        Note_led(s.receiver, 2);
         return false;
     }
     Avance(s, D / 4);
     if (s.params.speed == 75) Avance(s, 7);  // makes up for 133 / 20 truncating to 6
-    Note_led(s, 1);
+    Note_led(s.receiver, 1);
     return true;
 }
 
@@ -75,7 +75,7 @@ void Bit_donnee(Station& s, bool& mark, bool& space)
     else space = true;
     Avance(s, D / 2);
     if (s.params.speed == 75) Avance(s, 4);
-    Note_led(s, space ? 1 : 2);
+    Note_led(s.receiver, space ? 1 : 2);
 }
 
 bool Bit_arret(Station& s)
@@ -84,7 +84,7 @@ bool Bit_arret(Station& s)
     if (s.params.speed == 45) measure(s, D / 20, 20);
     else measure(s, D / 6, 4);
     const bool valid = s.demodulator.mark_sum > s.demodulator.space_sum;
-    Note_led(s, valid ? 2 : 1);
+    Note_led(s.receiver, valid ? 2 : 1);
     return valid;
 }
 
@@ -112,23 +112,23 @@ void Pas_decodage(Station& s)
     case 0:
         if (!step_sample(s)) return;
         if (mark_energy(s) >= kIdleThreshold || space_energy(s) >= kIdleThreshold) m.state = 1;
-        else Note_led(s, 0);
+        else Note_led(s.receiver, 0);
         return;
     case 1:
         if (!step_sample(s)) return;
         if (mark_energy(s) < space_energy(s)) {
-            Note_led(s, 1);
+            Note_led(s.receiver, 1);
         } else {
-            Note_led(s, 2);
+            Note_led(s.receiver, 2);
             m.state = 2;
         }
         return;
     case 2:
         if (!step_sample(s)) return;
         if (mark_energy(s) > space_energy(s)) {
-            Note_led(s, 2);
+            Note_led(s.receiver, 2);
         } else {
-            Note_led(s, 1);
+            Note_led(s.receiver, 1);
             m.state = 3;
         }
         return;

@@ -24,6 +24,8 @@ constexpr double kPeak = 4.0;
 // lost (three seconds).
 constexpr int kFirstSearch = 3;
 constexpr int kLostLooks = 32;
+// Without the pair at any look since the one that found it, before that pair counts as lost.
+constexpr int kUnconfirmedLooks = 2;
 // Averaging weights per look: the quick spectrum finds and watches, the slow one measures.
 constexpr double kQuick = 0.35, kSlow = 0.04;
 // Of the pair's measured error, the share taken at each look, and the share that goes into the
@@ -55,7 +57,7 @@ void PairTracker::set_up(const PairTrackerSetup& setup)
     fast_.assign(kLength, 0.0);
     slow_.assign(kLength, 0.0);
     scratch_.reserve(kLength);
-    locked_ = found_now_ = present_ = settled_ = false;
+    locked_ = found_now_ = present_ = settled_ = confirmed_ = false;
     absent_looks_ = 0;
     offset_hz_ = 0;
 }
@@ -238,7 +240,7 @@ void PairTracker::search()
     drift_hz_ = 0;
     clearance_db_ = 0;
     locked_ = found_now_ = present_ = true;
-    settled_ = false;
+    settled_ = confirmed_ = false;
     absent_looks_ = 0;
 }
 
@@ -252,10 +254,13 @@ void PairTracker::follow()
     if (!present_) {
         settled_ = false;
         drift_hz_ = 0;
-        if (++absent_looks_ > kLostLooks) locked_ = false;
+        // A pair never heard again after the look that found it was a moment's artefact, such
+        // as the splash of a clean signal's first edge over silence: given up at once.
+        if (++absent_looks_ > (confirmed_ ? kLostLooks : kUnconfirmedLooks)) locked_ = false;
         return;
     }
     absent_looks_ = 0;
+    confirmed_ = true;
     const double floor = noise_floor(slow_);
     const double weaker = std::min(tone_power(slow_, mark, 0.3), tone_power(slow_, space, 0.3));
     clearance_db_ = 10 * std::log10(std::max(weaker, 1e-30) / std::max(floor, 1e-30));

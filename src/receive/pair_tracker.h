@@ -50,8 +50,11 @@ public:
     // The baseband's centre moved by `hz`: the spectra and the offset move with it.
     void recentre(double hz);
 
+    // Samples each look spans.
+    static constexpr int kSpan = 512;
+
 private:
-    static constexpr int kLength = 512;  // samples per spectrum
+    static constexpr int kLength = kSpan;
     static constexpr int kHop = 256;
 
     void look();
@@ -85,6 +88,7 @@ private:
     std::vector<double> scratch_;
     int looks_ = 0;
     bool locked_ = false, found_now_ = false, present_ = false, settled_ = false;
+    bool confirmed_ = false;  // present at a look after the one that found it
     int absent_looks_ = 0;
     double offset_hz_ = 0;
     double clearance_db_ = 0;

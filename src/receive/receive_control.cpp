@@ -43,7 +43,7 @@ void start_engine(Station& s)
     reset_demodulator(s);
     s.running = 1;
     s.Bloc_traite = 0;
-    clear_sample_string(s);
+    clear_sample_string(s.receiver, s.params.Taille_bloc);
     Ouvre_capture(s);
     s.view->refresh();
     Traite_reception(s);
@@ -147,7 +147,7 @@ void Demarre_reception(Station& s)
     s.En_reception = 1;
     s.En_emission = 0;
     Legendes_reception(s);
-    reset_leds(s);
+    reset_leds(s.receiver, s.clock.milliseconds());
     s.view->paint_lamp(Lamp::Overload, Colour::ButtonFace);
     s.view->paint_lamp(Lamp::TransmitActive, Colour::ButtonFace);
     s.view->set_spectrum_enabled(true);
@@ -179,7 +179,7 @@ void Prepare_reception(Station& s)
     s.En_reception = 1;
     s.En_emission = 0;
     Legendes_reception(s);
-    reset_leds(s);
+    reset_leds(s.receiver, s.clock.milliseconds());
     s.view->paint_lamp(Lamp::Overload, Colour::ButtonFace);
     s.view->focus(Control::ReceivePane);
     s.view->focus(Control::TransmitPane);
@@ -206,7 +206,7 @@ void Relance_reception(Station& s)
     Init_detecteur(s);
     reset_demodulator(s);
     s.params.Taille_bloc = s.params.rate / 3;
-    clear_sample_string(s);
+    clear_sample_string(s.receiver, s.params.Taille_bloc);
     Ouvre_capture(s);
 }
 

@@ -17,6 +17,16 @@ namespace kavolin {
 
 namespace {
 
+// The peak meter looks at every tenth sample: plenty for a needle, a tenth of the work.
+constexpr int32_t kMeterEverySamples = 10;
+// A sample's distance from the zero line (0..255) in the meter's units, and the meter's full
+// scale in them; the peak falls by one unit at each look.
+constexpr int32_t kMeterUnitsPerStep = 20;
+constexpr int32_t kMeterFullScale = 255 * kMeterUnitsPerStep;
+// The lamps are looked at every 200 samples (about 9 ms at 22050 Hz): finer than the eye sees.
+constexpr uint8_t kLampEverySamples = 200;
+constexpr int32_t kMillisecondsPerSecond = 1000;
+
 void paint_leds(Station& s, uint8_t state)
 {
     s.view->paint_lamp(Lamp::Space, state == 1 ? Colour::Red : Colour::ButtonFace);
@@ -128,11 +138,11 @@ bool Lit_echantillon(Station& s, uint8_t& sample)
     sample = r.samples[static_cast<std::size_t>(r.read_position - 1)];
     ++r.read_position;
     ++r.samples_since_block;
-    if (++r.meter_divider >= 10) {
-        const int32_t v = std::abs(2 * int32_t{sample} - 255) * 20;
+    if (++r.meter_divider >= kMeterEverySamples) {
+        const int32_t v = std::abs(2 * int32_t{sample} - 255) * kMeterUnitsPerStep;
         if (v > r.peak) r.peak = v;
         else if (r.peak > 0) --r.peak;
-        r.level = r.peak * 100 / 5100;
+        r.level = r.peak * 100 / kMeterFullScale;
         r.meter_divider = 0;
     }
     s.detector.sample = sample;
@@ -140,13 +150,13 @@ bool Lit_echantillon(Station& s, uint8_t& sample)
     return true;
 }
 
-void Note_led(Station& s, uint8_t state)
+void Note_led(ReceiveDriver& r, uint8_t state)
 {
-    ReceiveDriver& r = s.receiver;
     r.led_state = state;
     if (state == r.last_led_state) return;
     // When this sample is heard: its distance from the start of its block, after the block's arrival.
-    const int32_t time = r.samples_since_block * 1000 / kRateConstant + static_cast<int32_t>(r.block_time);
+    const int32_t time =
+        r.samples_since_block * kMillisecondsPerSecond / kRateConstant + static_cast<int32_t>(r.block_time);
     r.leds[r.led_count] = {time, state};
     r.last_led_state = state;
     ++r.led_count;
@@ -174,7 +184,7 @@ bool show_next_led(Station& s)
 void Service_leds(Station& s)
 {
     ReceiveDriver& r = s.receiver;
-    if (++r.service_divider < 200) return;
+    if (++r.service_divider < kLampEverySamples) return;
     r.service_divider = 0;
     show_next_led(s);
 }
@@ -201,21 +211,18 @@ void Affiche_recu(Station& s, uint8_t ch)
     s.view->received_character(ch);
 }
 
-void clear_sample_string(Station& s)
+void clear_sample_string(ReceiveDriver& r, int32_t block_samples)
 {
-    ReceiveDriver& r = s.receiver;
     r.oldest_buffer = 1;  // the capture's open queues buffer 1 first
     r.samples.clear();
-    r.samples.reserve(2 * static_cast<std::size_t>(s.params.Taille_bloc > 0 ? s.params.Taille_bloc : 0));
+    r.samples.reserve(2 * static_cast<std::size_t>(block_samples > 0 ? block_samples : 0));
     r.read_position = 1;
     r.sample_count = 0;
     if (r.pane.capacity() < kPaneLimit + 2) r.pane.reserve(kPaneLimit + 2);
 }
 
-void reset_leds(Station& s)
+void reset_leds(ReceiveDriver& r, uint32_t now)
 {
-    ReceiveDriver& r = s.receiver;
-    const uint32_t now = s.clock.milliseconds();
     r.service_divider = 0;
     r.samples_since_block = 0;
     r.pending.time = static_cast<int32_t>(now);

@@ -27,7 +27,7 @@ struct ReceiveDriver {
     int32_t sample_count = 0;
 
     // Peak meter
-    int32_t peak = 0;               // 0..5100
+    int32_t peak = 0;               // 0..5100, twenty units per step of a sample from the zero line
     int32_t level = 0;              // percent of full scale
     int32_t meter_divider = 0;      // 1..10
 
@@ -60,7 +60,7 @@ void Timer(Station& s);
 void Traite_reception(Station& s);
 // The next sample, or false when none is waiting. Also writes the detector's current sample.
 bool Lit_echantillon(Station& s, uint8_t& sample);
-void Note_led(Station& s, uint8_t state);
+void Note_led(ReceiveDriver& r, uint8_t state);
 void Service_leds(Station& s);
 // The lamp changes whose time has come, all of them, whatever the service divider says.
 void show_due_leds(Station& s);
@@ -68,8 +68,8 @@ void Affiche_recu(Station& s, uint8_t ch);
 
 // The driver's part of a start of reception: an empty string of samples with room reserved,
 // read position 1, sample count 0.
-void clear_sample_string(Station& s);
-// The lamp part of a start of reception: queue empty, both lamps' states 0, stamps now.
-void reset_leds(Station& s);
+void clear_sample_string(ReceiveDriver& r, int32_t block_samples);
+// The lamp part of a start of reception: queue empty, both lamps' states 0, stamps `now` (ms).
+void reset_leds(ReceiveDriver& r, uint32_t now);
 
 }  // namespace kavolin

@@ -103,7 +103,8 @@ TEST_F(CommandHints, ADecodeThatFindsNothingNamesTheTonesAndOptionsThatDecode)
             w.characters(ita2_codes(text));
             ASSERT_TRUE(w.close());
         }
-        const Outcome nothing = sh("$K decode in.wav");
+        // Told the pair, it listens there only (untold, it would look for the signal itself).
+        const Outcome nothing = sh("$K decode --mark 1275 --space 1445 in.wav");
         EXPECT_EQ(nothing.status, 0) << "nothing decoded is no failure";
         EXPECT_EQ(nothing.out, "");
         std::smatch m;

@@ -102,7 +102,14 @@ TEST_F(DecodeCommand, TunedAndPressedFrequencies)
     const std::string text = "THE QUICK BROWN FOX 0123456789 JUMPS OVER THE LAZY DOG";
     write_transmission(dir / "in.wav", 22050, SF_FORMAT_WAV | SF_FORMAT_PCM_16, high, text);
 
-    EXPECT_NE(sh("$K decode " + quoted(dir / "in.wav")).out, text);
+    // Told nothing, the deep decoder finds the signal in the band and says where; the classic
+    // listens only where it is told.
+    const Outcome untold = sh("$K decode " + quoted(dir / "in.wav"));
+    EXPECT_EQ(untold.status, 0);
+    EXPECT_EQ(untold.out, text);
+    EXPECT_EQ(untold.err, "kavolin: nothing was heard on 1275/1445 Hz; the signal found at 2125/2295 Hz, 45.45 Bd was "
+                          "decoded\n");
+    EXPECT_NE(sh("$K decode --decoder classic " + quoted(dir / "in.wav")).out, text);
     const Outcome tuned = sh("$K decode --mark 2125 --space 2295 " + quoted(dir / "in.wav"));
     EXPECT_EQ(tuned.status, 0);
     EXPECT_EQ(tuned.out, text);

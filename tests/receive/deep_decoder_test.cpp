@@ -344,5 +344,35 @@ TEST_F(DeepOnTheAir, BothHabitsOfSendersCopyAsTyped)
     }
 }
 
+// At 100 baud on a 170 Hz shift, clean, after silence: the splash of the first edge is no pair
+// to follow, and the text copies from its first character.
+TEST_F(DeepOnTheAir, ACleanFastSignalAfterSilenceCopiesFromItsFirstCharacter)
+{
+    DeepSetup setup;
+    setup.baud = 100;
+    EXPECT_EQ(flat(heard(sent(kLetters, 1275, 1445, 0.010, 0.5), setup).text), kLetters);
+}
+
+// A steady carrier inside one tone's filter, weaker than the signal, as strong, or stronger:
+// taken out, the signal copies through it; between the tones it never mattered.
+TEST_F(DeepOnTheAir, ASteadyCarrierOnEitherToneIsTakenOut)
+{
+    struct Case {
+        double hz, stronger_db;
+        std::size_t most_errors;
+    } const cases[] = {
+        {1275, -3, 2}, {1445, -3, 2}, {1275, 0, 4}, {1445, 0, 4}, {1275, 6, 12}, {1445, 6, 12}, {1360, -3, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.hz << " Hz, " << c.stronger_db << " dB");
+        std::vector<float> x = sent(kLetters, 1275, 1445);
+        const double power = signal_power(x);
+        add_signal(x, steady_carrier(x.size(), kRate, c.hz), kRate, c.stronger_db, 0);
+        add_white_noise(x, kRate, power, 10, 5);
+        const Heard h = heard(x, DeepSetup{});
+        EXPECT_LE(edit_distance(kLetters, flat(h.text)), c.most_errors) << h.text;
+    }
+}
+
 }  // namespace
 }  // namespace kavolin::test

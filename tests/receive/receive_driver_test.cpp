@@ -164,11 +164,11 @@ TEST_F(ReceiveDriverTest, AWaitingRunShowsEveryLampChangeThatIsDue)
     s.receiver.read_position = 7000;
     s.receiver.block_time = 100;
     s.receiver.samples_since_block = 0;
-    Note_led(s, 2);
+    Note_led(s.receiver, 2);
     s.receiver.samples_since_block = 441;  // 20 ms on
-    Note_led(s, 1);
+    Note_led(s.receiver, 1);
     s.receiver.samples_since_block = 4410;  // 200 ms on
-    Note_led(s, 2);
+    Note_led(s.receiver, 2);
     view.lamp_history.clear();
     clock.ms = 125;
     Timer(s);
@@ -217,10 +217,10 @@ TEST_F(ReceiveDriverTest, LampsFollowTheAudioNotTheProcessing)
     start();
     s.receiver.block_time = 1000;
     s.receiver.samples_since_block = 2205;  // 100 ms into the block
-    Note_led(s, 2);
-    Note_led(s, 2);  // unchanged: not queued again
+    Note_led(s.receiver, 2);
+    Note_led(s.receiver, 2);  // unchanged: not queued again
     s.receiver.samples_since_block = 4410;
-    Note_led(s, 1);
+    Note_led(s.receiver, 1);
     ASSERT_EQ(s.receiver.led_count, 2);
     EXPECT_EQ(s.receiver.leds[0].time, 1100);
     EXPECT_EQ(s.receiver.leds[1].time, 1200);

@@ -242,6 +242,46 @@ void add_signal(std::vector<float>& x, const std::vector<float>& y, int rate, do
         x[i] = static_cast<float>(x[i] + k * y[i - start]);
 }
 
+std::vector<float> steady_carrier(std::size_t samples, int rate, double hz)
+{
+    std::vector<float> y(samples);
+    for (std::size_t i = 0; i < samples; ++i)
+        y[i] = static_cast<float>(std::sin(2 * std::numbers::pi * hz * static_cast<double>(i) / rate + 0.3));
+    return y;
+}
+
+std::vector<float> cw_signal(std::size_t samples, int rate, double hz, double wpm,
+                             const std::function<double(double)>& offset_hz)
+{
+    static const char* const kMorse[] = {".-",   "-...", "-.-.", "-..",  ".",   "..-.", "--.",  "....", "..",
+                                         ".---", "-.-",  ".-..", "--",   "-.",  "---",  ".--.", "--.-", ".-.",
+                                         "...",  "-",    "..-",  "...-", ".--", "-..-", "-.--", "--.."};
+    // Key down by sample: words of three to six letters, the standard spacing in dots.
+    std::vector<uint8_t> down(samples, 0);
+    const double dot = 1.2 / wpm;
+    std::mt19937 random(5);
+    for (double t = 0.3; t * rate < static_cast<double>(samples);) {
+        for (int letters = 3 + static_cast<int>(random() % 4); letters > 0; --letters) {
+            for (const char* e = kMorse[random() % 26]; *e; ++e) {
+                const double length = (*e == '.' ? 1 : 3) * dot;
+                for (auto i = static_cast<std::size_t>(t * rate); i < (t + length) * rate && i < samples; ++i) down[i] = 1;
+                t += length + dot;
+            }
+            t += 2 * dot;
+        }
+        t += 4 * dot;
+    }
+    std::vector<float> y(samples);
+    const double edge = 1.0 / (0.004 * rate);
+    double level = 0, phase = 0;
+    for (std::size_t i = 0; i < samples; ++i) {
+        level = down[i] ? std::min(1.0, level + edge) : std::max(0.0, level - edge);
+        phase += 2 * std::numbers::pi * (hz + (offset_hz ? offset_hz(static_cast<double>(i) / rate) : 0)) / rate;
+        y[i] = static_cast<float>(level * std::sin(phase));
+    }
+    return y;
+}
+
 std::size_t edit_distance(const std::string& want, const std::string& got)
 {
     std::vector<std::size_t> row(got.size() + 1);

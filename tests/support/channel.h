@@ -53,6 +53,13 @@ std::vector<float> selective_fading(const std::vector<float>& x, int rate, doubl
 // `x` (the power of the samples that carry sound, as signal_power measures it).
 void add_signal(std::vector<float>& x, const std::vector<float>& y, int rate, double gain_db, double start_s);
 
+// An unkeyed carrier at `hz`, full scale, `samples` long.
+std::vector<float> steady_carrier(std::size_t samples, int rate, double hz);
+// A CW signal at `hz` (moved by `offset_hz(t)` when given), keyed as an operator keys random
+// letters at `wpm` words a minute, full scale key down, exact silence key up, with 4 ms edges.
+std::vector<float> cw_signal(std::size_t samples, int rate, double hz, double wpm,
+                             const std::function<double(double)>& offset_hz = {});
+
 // Insertions, deletions and substitutions that turn `got` into `want`.
 std::size_t edit_distance(const std::string& want, const std::string& got);
 
