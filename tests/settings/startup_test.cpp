@@ -68,12 +68,14 @@ TEST_F(StartupTest, FirstStartInAnEmptyDirectory)
     EXPECT_EQ(texts[3], "No presence of the file F9.SER, so reinitialization of this file.");
     EXPECT_EQ(s.Langue, 1);
 
-    // The second start finds everything in place.
+    // The second start finds everything in place, and takes away what a killed export left.
+    write_file("Export 05-01-27.adi.NEW-a1B2c3", "half an export");
     messages.shown.clear();
     Station again{messages, clock};
     again.directory = dir.path();
     EXPECT_EQ(start_up_files(again), 0);
     EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(files(), first_start_files());
 }
 
 // A data file that exists but cannot be read keeps what it holds for a later run: standard or
