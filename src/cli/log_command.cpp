@@ -251,7 +251,7 @@ int export_cabrillo(const CommandContext& context, const CommandArgs& args)
     if (File_exists(s, kPersonalDataFile)) (void)Charge_donnees_perso(s);
     CabrilloSummary summary;
     if (const Outcome written = Export_cabrillo(s, name, summary, header); !written) {
-        Report_problem_to_write(s);
+        report_problem_to_write(s);
         s.messages.error(written.reason());
         return 1;
     }

@@ -127,7 +127,7 @@ Outcome Export_cabrillo(Station& s, const std::string& name, CabrilloSummary& su
     const std::string file = export_file_name(ExportFormat::Cabrillo, name);
     FileReplacement out(s, file, 0666, NewFileName::OwnName);
     if (!out.open() || !out.write(text) || !out.commit(false))
-        return Outcome::failure(out.error(), Data_path(s, file).string());
+        return Outcome::failure(out.error(), data_path(s, file).string());
     return {};
 }
 

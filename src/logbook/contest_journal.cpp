@@ -62,7 +62,7 @@ struct JournalFile {
 Outcome read_journal_file(Station& s, const std::string& name, JournalFile& out)
 {
     out = {};
-    const std::filesystem::path path = Data_path(s, name);
+    const std::filesystem::path path = data_path(s, name);
     FileReader reader(s, path);
     if (!reader.open()) {
         if (reader.error() == ENOENT) return {};
@@ -153,7 +153,7 @@ Outcome ContestJournalAppend::append(ContestEntry& entry)
     entry.sent_exchange = sent_exchange(*contest_, s_.contest, entry.serial);
     entry.contest_id = std::string(contest_->id);
     const std::string record = Journal_record(*contest_, entry);
-    const std::filesystem::path path = Data_path(s_, name_);
+    const std::filesystem::path path = data_path(s_, name_);
     std::string whole(kJournalHeader);
     if (file.exists && !file.cut_off) {
         size_before_ = file.size;
@@ -173,8 +173,7 @@ Outcome ContestJournalAppend::append(ContestEntry& entry)
 Outcome ContestJournalAppend::take_back()
 {
     if (size_before_ < 0) return {};
-    if (const int error = Truncate_file(s_, name_, size_before_); error != 0)
-        return Outcome::failure(error, Data_path(s_, name_).string());
+    if (Outcome cut = truncate_file(s_, name_, size_before_); !cut) return cut;
     size_before_ = -1;
     if (!s_.contest.journal.empty()) s_.contest.journal.pop_back();
     return {};
@@ -237,7 +236,7 @@ Outcome Start_new_journal(Station& s, std::string& set_aside)
         try {
             Rename_replacing(s, name, aside);
         } catch (const IoFailure& f) {
-            return Outcome::failure(f.error_number(), Data_path(s, name).string());
+            return Outcome::failure(f.error_number(), data_path(s, name).string());
         }
         set_aside = aside;
     }
@@ -248,7 +247,7 @@ Outcome Start_new_journal(Station& s, std::string& set_aside)
 
 void Report_journal_failure(Station& s, const Outcome& failure)
 {
-    Report_problem_to_write(s);
+    report_problem_to_write(s);
     s.messages.error(failure.reason());
 }
 

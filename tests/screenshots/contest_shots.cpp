@@ -52,7 +52,7 @@ KAVOLIN_SHOT("rxtx_window_contest", [](ShotContext& c) -> std::unique_ptr<QWidge
 // The log book window under a contest: its Cabrillo button beside the ADIF ones.
 KAVOLIN_SHOT("logbook_window_contest", [](ShotContext& c) -> std::unique_ptr<QWidget> {
     contest_under_way(c.station);
-    Reload_log(c.station);
+    Load_log(c.station);
     auto w = std::make_unique<TForm8>(c.station);
     w->activate();
     return w;
