@@ -14,6 +14,10 @@ void TerminalView::received_character(uint8_t ch)
     if (muted) return;
     ++shown;
     mid_line_ = ch != 13;
+    if (held) {
+        held->push_back(static_cast<char>(ch));
+        return;
+    }
     if (ch == 13) {
         std::fputc('\n', to_);
     } else {
@@ -27,6 +31,7 @@ void TerminalView::received_character(uint8_t ch)
 
 void TerminalView::end_text(bool interrupted)
 {
+    if (held) return;
     const int fd = ::fileno(to_);
     const bool terminal = ::isatty(fd);
     struct stat st {};

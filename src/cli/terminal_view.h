@@ -3,6 +3,7 @@
 // return as a new line. Nothing else is shown.
 #include <cstddef>
 #include <cstdio>
+#include <string>
 
 #include "console/rxtx_view.h"
 
@@ -18,6 +19,7 @@ public:
     void end_text(bool interrupted = false);
 
     bool muted = false;  // characters are dropped while set
+    std::string* held = nullptr;  // when set, characters are kept there instead of written
     std::size_t shown = 0;  // characters written
 
 private:
