@@ -328,8 +328,11 @@ int run_decode_command(const CommandContext& context, const CommandArgs& args)
     const bool found = pass.shown == 0 && pass.following && !told && file != "-" && !pass.all_not_numbers &&
                        copy_untold_signal(context, o, file, pass.params);
     if (pass.turned)
-        std::fprintf(stderr, "kavolin: the signal on %d/%d Hz was in reversed sense; it was decoded reversed\n",
-                     pass.params.mark, pass.params.space);
+        std::fprintf(stderr,
+                     "kavolin: the signal on %d/%d Hz was in reversed sense, its mark on %d Hz; it was decoded "
+                     "reversed\n",
+                     std::min(pass.params.mark, pass.params.space), std::max(pass.params.mark, pass.params.space),
+                     pass.params.mark);
     if (pass.shown == 0 && !found) report_nothing_decoded(context, o, tune, file, pass);
     if (!pass.not_numbers.empty()) std::fprintf(stderr, "kavolin: %s\n", pass.not_numbers.c_str());
     return 0;
