@@ -148,13 +148,15 @@ void decode_deep_file(Station& s, const std::string& file, TerminalView& view, D
 }
 
 // Told neither tones nor sense, the receiver's copy is held until it reads as text: one that
-// reads as nothing is decoded again in the other sense, and that copy is shown when it reads.
+// never does is decoded again in the other sense, and that copy is shown when it reads.
 void decode_deep_either_sense(const CommandContext& context, const CommandOptions& o, Station& s,
                               const std::string& file, TerminalView& view, DecodePass& pass)
 {
     std::string copy;
     view.held = &copy;
+    view.release = start_reads_as_text;
     decode_deep_file(s, file, view, pass);
+    if (!view.held) return;  // it read, and the rest was shown as decoded
     view.held = nullptr;
     if (pass.read_to_end && may_be_other_sense(copy)) {
         CommandStation other_station(context);

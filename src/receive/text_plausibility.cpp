@@ -15,6 +15,9 @@ constexpr double kReadable = 0.6;
 constexpr double kUnreadable = 0.35;
 // Longer runs of letters are no words of a QSO.
 constexpr std::size_t kLongestWord = 12;
+constexpr std::size_t kMostConsonants = 4;  // "LENGTHS"
+// Bytes of a copy's start weighed as they come.
+constexpr std::size_t kStart = 256;
 
 bool is_blank(char c) { return c == ' ' || c == '\r' || c == '\n'; }
 bool is_letter(char c) { return c >= 'A' && c <= 'Z'; }
@@ -32,8 +35,15 @@ bool plausible_word(std::string_view w)
     if (is_callsign(w) || is_locator(w)) return true;
     if (std::all_of(w.begin(), w.end(), is_digit)) return w.size() <= 6;
     if (!std::all_of(w.begin(), w.end(), is_letter) || w.size() > kLongestWord) return false;
-    // Abbreviations (QRM, TNX, CQ, DE) are short; a longer word has its vowels.
-    return w.size() <= 4 || std::any_of(w.begin(), w.end(), is_vowel);
+    // Abbreviations (QRM, TNX, CQ, DE) are short; a longer word has its vowels, never five
+    // consonants in a row.
+    if (w.size() <= 4) return true;
+    std::size_t consonants = 0;
+    for (const char c : w) {
+        consonants = is_vowel(c) ? 0 : consonants + 1;
+        if (consonants > kMostConsonants) return false;
+    }
+    return std::any_of(w.begin(), w.end(), is_vowel);
 }
 
 std::size_t printed(std::string_view text)
@@ -59,6 +69,15 @@ double text_plausibility(std::string_view text)
         i = end;
     }
     return all == 0 ? 0.0 : static_cast<double>(good) / static_cast<double>(all);
+}
+
+bool start_reads_as_text(std::string_view copy)
+{
+    if (copy.size() > kStart) return false;
+    // A word still coming may yet turn out no word.
+    const std::size_t last_blank = copy.find_last_of(" \r\n");
+    const std::string_view whole_words = copy.substr(0, last_blank == std::string_view::npos ? 0 : last_blank);
+    return printed(whole_words) >= kPlausibilityMinimum && text_plausibility(whole_words) >= kReadable;
 }
 
 bool may_be_other_sense(std::string_view this_sense)

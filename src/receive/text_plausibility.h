@@ -14,6 +14,9 @@ double text_plausibility(std::string_view text);
 // Printed characters (not spaces or line ends) a text needs before its plausibility says much.
 constexpr std::size_t kPlausibilityMinimum = 24;
 
+// Whether the start of a copy, as its characters come, already reads so well that the other
+// sense needs no try. Past its first lines it is left to the whole copy.
+bool start_reads_as_text(std::string_view copy);
 // Whether a copy reads so badly that the other sense is worth a try.
 bool may_be_other_sense(std::string_view this_sense);
 // Whether the copy in the other sense is the signal and this one is not.

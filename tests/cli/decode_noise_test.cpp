@@ -53,7 +53,7 @@ const NoisyCase kCases[] = {
     // Pressed on the upper tone during the lead-in: the receiver moves onto the signal (12 then).
     {"30 Hz off tune, pressed", 1305, 1475, 0.23, "--tune 1475", 25},
     // Untold, a station in reversed sense is copied in its own sense, and that is said.
-    {"reversed sense at 10 dB", 1445, 1275, 0.047, "", 1, "was in reversed sense; it was decoded reversed"},
+    {"reversed sense at 10 dB", 1445, 1275, 0.047, "", 1, "was in reversed sense, its mark on 1445 Hz; it was decoded reversed"},
     {"reversed sense, moderate noise", 1445, 1275, 0.23, "", 15, "was in reversed sense"},
     {"reversed sense, told", 1445, 1275, 0.23, "--reverse", 15},
 };
