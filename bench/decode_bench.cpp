@@ -152,24 +152,31 @@ BENCHMARK(BM_DecodeBesideMinimodem)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// The decode runs in a child so that its peak resident set is its own.
+// The decode runs in a child so that its peak resident set is its own. Its exit status in `status`.
+double decode_peak_mb(const std::filesystem::path& file, int64_t decoder, int& status)
+{
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        QuietStdout quiet;
+        _exit(decode(file, decoder));
+    }
+    int raw = 0;
+    rusage usage{};
+    wait4(child, &raw, 0, &usage);
+    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
 void BM_PeakMemorySixtyMinutes(benchmark::State& state)
 {
     const Recording r{static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), 60};
     const auto& file = recording(r);
     double peak_mb = 0;
     for (auto _ : state) {
-        std::fflush(nullptr);
-        const pid_t child = fork();
-        if (child == 0) {
-            QuietStdout quiet;
-            _exit(decode(file, state.range(2)));
-        }
         int status = 0;
-        rusage usage{};
-        wait4(child, &status, 0, &usage);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("decode failed");
-        peak_mb = static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+        peak_mb = decode_peak_mb(file, state.range(2), status);
+        if (status != 0) state.SkipWithError("decode failed");
     }
     state.counters["peak_rss_MB"] = peak_mb;
 }
@@ -179,6 +186,36 @@ BENCHMARK(BM_PeakMemorySixtyMinutes)
     ->ArgNames({"rate", "format", "deep"})
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+// A minute of traffic whose header claims another rate: what the decoders' buffers, sized from
+// it, take. A rate the reader refuses ends at once (refused = 1).
+void BM_PeakMemoryOfAClaimedRate(benchmark::State& state)
+{
+    const auto claimed = static_cast<uint32_t>(state.range(0));
+    const auto file = std::filesystem::temp_directory_path() / ("kavolin-claimed-" + std::to_string(claimed) + ".wav");
+    std::filesystem::copy_file(recording({8000, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1}), file,
+                               std::filesystem::copy_options::overwrite_existing);
+    {
+        // The canonical header: the rate at byte 24, the bytes per second (two a sample) after it.
+        const uint32_t fields[] = {claimed, static_cast<uint32_t>(std::min<uint64_t>(2ull * claimed, UINT32_MAX))};
+        std::FILE* f = std::fopen(file.c_str(), "r+b");
+        std::fseek(f, 24, SEEK_SET);
+        std::fwrite(fields, sizeof fields, 1, f);
+        std::fclose(f);
+    }
+    double peak_mb = 0;
+    int status = 0;
+    for (auto _ : state) peak_mb = decode_peak_mb(file, state.range(1), status);
+    std::filesystem::remove(file);
+    state.counters["peak_rss_MB"] = peak_mb;
+    state.counters["refused"] = status == 1;
+}
+BENCHMARK(BM_PeakMemoryOfAClaimedRate)
+    ->ArgsProduct({{4000, 384000, 2147483647}, {0, 1}})
+    ->ArgNames({"claimed_rate", "deep"})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
 }  // namespace

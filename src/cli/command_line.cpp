@@ -27,7 +27,7 @@ const Command kCommands[] = {
                              "\nlog export-adif3 NAME\nlog export-adx NAME\nlog import FILE.adi|FILE.adx"
                              "\nlog add --call CALL [--name NAME] [--freq FREQ] [--mode MODE] [--ur-rst RST] "
                              "[--my-rst RST] [--qsl QSL] [--note TEXT]"
-                             "\nlog list [--call CALL] [--from DD/MM/YY] [--to DD/MM/YY]"
+                             "\nlog list [--call CALL] [--from DD/MM/YY] [--to DD/MM/YY] [--archive N]"
                              "\nlog worked CALL [--band BAND]"},
     {"skim", run_skim_command,
      "skim [--dial KHZ] [--lsb] [--spotter CALL] [--serve [HOST:]PORT] [--afc|--no-afc] FILE|-\n"

@@ -102,10 +102,11 @@ bool copy_untold_signal(const CommandContext& context, const CommandOptions& o, 
 }
 
 // How the pass ended, as the reader and the view saw it.
-void close_pass(DecodePass& pass, const AudioFileReader& reader, const TerminalView& view, const Station& s)
+void close_pass(DecodePass& pass, const AudioFileReader& reader, const TerminalView& view,
+                const EngineParameters& params)
 {
     pass.shown = view.shown;
-    pass.params = s.params;
+    pass.params = params;
     pass.not_numbers = reader.not_numbers_report();
     pass.all_not_numbers = reader.all_not_numbers();
 }
@@ -130,7 +131,7 @@ void decode_deep_at_recording_rate(Station& s, AudioFileReader& reader, Terminal
     show_characters(s, deep);
     view.end_text();
     pass.read_to_end = reader.at_end();
-    close_pass(pass, reader, view, s);
+    close_pass(pass, reader, view, s.params);
 }
 
 void decode_deep_file(Station& s, const std::string& file, TerminalView& view, DecodePass& pass)
@@ -193,7 +194,7 @@ void decode_through_receiver(Station& s, const std::string& file, std::optional<
     run_receiver(s, tune, survey, quiet, view, pass);
     if (!quiet) view.end_text();
     pass.read_to_end = device.finished();
-    close_pass(pass, device.reader(), view, s);
+    close_pass(pass, device.reader(), view, s.params);
 }
 
 // One pass of the receiver over the recording. With `survey` the spectrum of every block is

@@ -77,17 +77,30 @@ void hint_no_log(const Station& s, const std::string& subcommand)
 // Exports read the log as it stands; repairing it is the check's job.
 bool load_for_export(Station& s, const std::string& subcommand)
 {
-    try {
-        if (Load_log(s)) return true;
-        const std::string n = cp1252_to_utf8(s.log.Log_name);
-        s.messages.error(choose(s.Langue,
-                                "The file " + n + " is altered; \"kavolin log check\" sets it aside.",
-                                "Le fichier " + n + " est altéré; \"kavolin log check\" le met de côté."));
-    } catch (const IoFailure& f) {
-        Report_io_failure(s, f);
+    const std::string n = cp1252_to_utf8(s.log.Log_name);
+    switch (Load_log_file(s)) {
+    case LogLoad::Loaded: return true;
+    case LogLoad::NotALog:
+        s.messages.error(s.Langue == kEnglish ? "The file " + n + " is altered; \"kavolin log check\" sets it aside."
+                                              : "Le fichier " + n + " est altéré; \"kavolin log check\" le met de côté.");
+        break;
+    case LogLoad::Full: Report_log_over_capacity(s); break;
+    case LogLoad::Unreadable:
         if (!File_exists(s, s.log.Log_name)) hint_no_log(s, subcommand);
+        break;
     }
     return false;
+}
+
+// The check sets a log too large to load aside as a start must; a command that only meant to add
+// to it, compress or archive it says so and leaves it. True when it is such a log.
+bool over_capacity(Station& s)
+{
+    if (!File_exists(s, s.log.Log_name)) return false;
+    const LogLock lock(s, LockKind::Shared);
+    if (!lock.held() || Load_log_file(s) != LogLoad::Full) return false;
+    Report_log_over_capacity(s);
+    return true;
 }
 
 // A field's text from its option's UTF-8 value. Nothing is dropped or cut on the way: what the log
@@ -144,10 +157,11 @@ bool parse_log_area(const CommandArgs& args, LogAreaFields& fields)
 // aside before anything is added to it. False after its message.
 bool check_log(Station& s)
 {
+    if (over_capacity(s)) return false;
     try {
         return Check_log_file(s);
     } catch (const IoFailure& f) {
-        Report_io_failure(s, f);
+        report_io_failure(s, f);
         return false;
     }
 }
@@ -214,23 +228,62 @@ bool parse_filter_date(const std::string& option, const std::string& text, Filte
     return true;
 }
 
-// The present records the filters leave, one a line, as the log book holds them.
+// One line of the log or an archive on standard output. A record written by another program may
+// hold anything: a terminal must not take it as orders, and a NUL byte ends nothing.
+void print_line(std::string_view cp1252, bool terminal)
+{
+    std::string line = cp1252_to_utf8(cp1252);
+    if (terminal) line = without_controls(line);
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), stdout);
+}
+
+// Archive `number`'s lines as the archive holds them, under the log's lock.
+int list_archive(Station& s, int32_t number, bool terminal)
+{
+    const std::vector<int32_t> numbers = Archive_numbers(s);
+    if (std::find(numbers.begin(), numbers.end(), number) == numbers.end()) {
+        std::string present;
+        for (const int32_t n : numbers) present += (present.empty() ? "" : ", ") + std::to_string(n);
+        const std::string name = cp1252_to_utf8(Archive_file_name(s.log, number));
+        std::fprintf(stderr, "kavolin: there is no archive %s in %s (%s)\n", name.c_str(),
+                     shown_folder(s.directory).c_str(),
+                     present.empty() ? "there is none" : ("archives there: " + present).c_str());
+        return 1;
+    }
+    return Read_archive_lines(s, number, [&](std::string_view line) { print_line(line, terminal); }) ? 0 : 1;
+}
+
+// The present records the filters leave, one a line, as the log book holds them; or the lines of
+// an archive.
 int list_records(const CommandContext& context, const CommandArgs& args)
 {
     std::optional<std::string> call;
     std::optional<FilterDate> from, to;
+    std::optional<int32_t> archive;
     const auto take_filter = [&](const CommandArgs& a, std::size_t& i, std::string& problem) {
         const std::string& option = a[i];
-        if (option != "--call" && option != "--from" && option != "--to") return false;
+        if (option != "--call" && option != "--from" && option != "--to" && option != "--archive") return false;
         std::string value;
         FilterDate date;
-        if (!option_value(a, i, option == "--call" ? "a call" : "a date", value, problem)) return true;
+        long number = 0;
+        if (!option_value(a, i, option == "--call" ? "a call" : option == "--archive" ? "a number" : "a date", value,
+                          problem))
+            return true;
         if (option == "--call") call = utf8_to_cp1252(value);
-        else if (parse_filter_date(option, value, date, problem)) (option == "--from" ? from : to) = date;
+        else if (option == "--archive") {
+            if (parse_number(value, 0, 1000000, number)) archive = static_cast<int32_t>(number);
+            else problem = "--archive wants the archive's number: 0 for " + cp1252_to_utf8(kOwnArchiveName) +
+                           ", 1 for " + cp1252_to_utf8(kOwnArchiveName) + ".1 ...";
+        } else if (parse_filter_date(option, value, date, problem)) (option == "--from" ? from : to) = date;
         return true;
     };
     CommandOptions unused;
     if (!parse_command_options(args, 0, command_usage("log"), unused, take_filter)) return 2;
+    if (archive && (call || from || to)) {
+        print_usage_error("--archive lists the whole archive: it takes no --call, --from or --to", command_usage("log"));
+        return 2;
+    }
 
     CommandStation command(context);
     Station& s = command.station;
@@ -240,16 +293,16 @@ int list_records(const CommandContext& context, const CommandArgs& args)
         lock.report();
         return 1;
     }
-    if (!load_for_export(s, "list")) return 1;
-    LogBook& log = s.log;
-    if (call) Call_filter(log, *call);
-    if (from) Date_filter(log, DateTest::Superieur, from->day, from->month, from->year);
-    if (to) Date_filter(log, DateTest::Inferieur, to->day, to->month, to->year);
-    // A record written by another program may hold anything; a terminal must not take it as orders.
     const bool terminal = ::isatty(STDOUT_FILENO) == 1;
-    for (const int32_t r : log.Present_list) {
-        const std::string line = cp1252_to_utf8(Trim_right(log.record(r)));
-        std::printf("%s\n", (terminal ? without_controls(line) : line).c_str());
+    if (archive) {
+        if (const int status = list_archive(s, *archive, terminal); status != 0) return status;
+    } else {
+        if (!load_for_export(s, "list")) return 1;
+        LogBook& log = s.log;
+        if (call) Call_filter(log, *call);
+        if (from) Date_filter(log, DateTest::Superieur, from->day, from->month, from->year);
+        if (to) Date_filter(log, DateTest::Inferieur, to->day, to->month, to->year);
+        for (const int32_t r : log.Present_list) print_line(Trim_right(log.record(r)), terminal);
     }
     if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
     std::fprintf(stderr, "kavolin: standard output: %s\n", std::strerror(errno));
@@ -320,7 +373,7 @@ int import_file(const CommandContext& context, const std::string& path)
 // The log book window's Compression and Archivage buttons, after the check a start makes.
 int maintain(Station& s, bool compress)
 {
-    if (!Check_log_file(s)) return 1;
+    if (!check_log(s)) return 1;
     s.messages.information(Progress_text(s.Langue, compress ? LogProgress::Compressing : LogProgress::Archiving));
     if (!(compress ? Compress_log(s) : Archive_log(s))) return 1;
     s.messages.information(Progress_text(s.Langue, compress ? LogProgress::Compressed : LogProgress::Archived));

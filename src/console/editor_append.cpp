@@ -1,15 +1,15 @@
 #include "console/editor_append.h"
 
-#include "station/station.h"
+#include "console/rxtx_view.h"
 
 namespace kavolin {
 
-void Ajoute_editeur(Station& s, const std::string& text)
+void Ajoute_editeur(RxTxView& view, const std::string& text)
 {
-    s.view->append_to_editor(text);
-    s.view->focus(Control::Editor);
-    s.view->refresh();
-    s.view->editor_caret_to_end();
+    view.append_to_editor(text);
+    view.focus(Control::Editor);
+    view.refresh();
+    view.editor_caret_to_end();
 }
 
 }  // namespace kavolin

@@ -4,9 +4,9 @@
 
 namespace kavolin {
 
-struct Station;
+class RxTxView;
 
 // The editor's text becomes its old text followed by `text`; focus and caret go to its end.
-void Ajoute_editeur(Station& s, const std::string& text);
+void Ajoute_editeur(RxTxView& view, const std::string& text);
 
 }  // namespace kavolin

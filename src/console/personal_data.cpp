@@ -31,6 +31,24 @@ bool scan_personal_text(PersonalData& p)
     return pairs >= kPersonalFieldCount - 1;
 }
 
+// The operator's own data (one line too long is enough to refuse them) are kept before the file
+// is made anew, whole: the rename takes every byte, past any limit of the read. False, after
+// its message, when the file could not be kept; it then stays as it is.
+bool keep_as_old(Station& s)
+{
+    const std::string old = std::string(kPersonalDataFile) + ".old";
+    try {
+        Rename_replacing(s, kPersonalDataFile, old);
+    } catch (const IoFailure& f) {
+        report_io_failure(s, f);
+        return false;
+    }
+    s.messages.information(s.Langue == kEnglish ? "The previous file " + std::string(kPersonalDataFile) + " is kept as " + old + "."
+                                                : "Le fichier précédent " + std::string(kPersonalDataFile) +
+                                                      " est conservé sous le nom " + old + ".");
+    return true;
+}
+
 }  // namespace
 
 int Charge_donnees_perso(Station& s)
@@ -59,6 +77,10 @@ int Charge_donnees_perso(Station& s)
     if (!scan_personal_text(p)) {
         s.messages.warning(choose(s.Langue, "Incorrect \"macros\" file...reinitialization",
                                   "Fichier \"macros\" incorrect  - réinitialisation"));
+        if (File_exists(s, kPersonalDataFile) && !keep_as_old(s)) {
+            p.fields = PersonalFields{};
+            return 1;
+        }
         status = Reinitialise_donnees_perso(s);
     }
     return status;

@@ -100,7 +100,7 @@ void function_key(Station& s, std::size_t n)
     if (n < 1 || n > kSequenceCount) return;
     const std::string& text = s.sequences.texts[n - 1];
     // Stored as written: tags typed in it go out as plain words.
-    if (s.En_reception == 1) Ajoute_editeur(s, text);
+    if (s.En_reception == 1) Ajoute_editeur(*s.view, text);
     else if (s.En_emission == 1 && !text.empty()) Envoi_texte(s, text, static_cast<uint8_t>(n));
 }
 
@@ -174,7 +174,7 @@ void NettoyageClick(Station& s)
 void date_et_heureClick(Station& s)
 {
     if (s.En_reception == 1) {
-        Ajoute_editeur(s, Date_heure_UTC(s.clock));
+        Ajoute_editeur(*s.view, Date_heure_UTC(s.clock));
     } else if (s.En_emission == 1) {
         Envoi_texte(s, Date_heure_UTC(s.clock), kSendDateTime);
         s.view->focus(Control::Editor);
@@ -192,7 +192,8 @@ void add_text_file(Station& s, const std::string& path, std::size_t editor_lengt
     if (path.empty()) return;
     std::string text;
     int32_t count = 0;
-    Read_whole_file(s, path, text, count);
+    // A failed read has shown its message and leaves nothing to add.
+    if (read_text_file(s, path, text, count) != 0) return;
     const auto size = static_cast<std::size_t>(count);
     if (size > kTextFileLimit) {
         s.messages.error(choose(s.Langue, "Error: the selected file has more than 40,000 characters.",
@@ -201,7 +202,7 @@ void add_text_file(Station& s, const std::string& path, std::size_t editor_lengt
         s.messages.error(choose(s.Langue, "The text editor cannot contain more than 40,000 characters.",
                                 "L'éditeur de texte ne peut contenir plus de 40000 caractères."));
     } else if (s.En_reception == 1) {
-        Ajoute_editeur(s, text);
+        Ajoute_editeur(*s.view, text);
         return;
     } else if (s.En_emission == 1) {
         Envoi_texte(s, text, kSendFile);

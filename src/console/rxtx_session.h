@@ -54,7 +54,7 @@ void Button1Click(Station& s);      // clear the editor
 void NettoyageClick(Station& s);    // clear the pane of the current mode
 void date_et_heureClick(Station& s);
 void Bascule_lettres_chiffresClick(Station& s);
-// The file the operator picked (empty: none); `editor_length` as for editor_key.
+// The file the operator picked (its path in UTF-8; empty: none); `editor_length` as for editor_key.
 void add_text_file(Station& s, const std::string& path, std::size_t editor_length);
 // `recording` true for the recording controls, false for the output volume.
 void open_system_mixer(Station& s, bool recording);

@@ -119,7 +119,7 @@ void Clic_sequence(Station& s, std::size_t n)
     if (n < 1 || n > kSequenceCount + 1) return;
     const std::string& t = n == kSendMacro ? s.macro.current : s.sequences.texts[n - 1];
     if (s.En_reception) {
-        Ajoute_editeur(s, Developpe_balises(tag_sources(s), t));
+        Ajoute_editeur(*s.view, Developpe_balises(tag_sources(s), t));
     } else if (s.En_emission) {
         if (!t.empty())
             Envoi_texte(s, t, static_cast<uint8_t>(n));
@@ -184,24 +184,31 @@ SequenceEditorContent open_sequence_editor(Station& s)
     return c;
 }
 
-// Held to the editor's own limits: a longer file would be found altered and emptied at the next
-// start.
+namespace {
+
+// Held to the editor's own limits (a longer file would be found altered and emptied at the next
+// start); written first, kept after, so that memory never holds what the next start would not find.
+bool record_in_file(Station& s, const std::string& file, const std::string& value, std::size_t limit,
+                    std::string& kept_in)
+{
+    const std::string kept = value.substr(0, limit);
+    if (Write_whole_file(s, file, kept) != 0) return false;
+    kept_in = kept;
+    return true;
+}
+
+}  // namespace
+
 bool Sauvegarde_du_texte(Station& s, const std::string& text)
 {
     const std::size_t n = current_sequence(s);
-    const std::string kept = text.substr(0, kSequenceTextMax);
-    if (Write_whole_file(s, text_file(s, n), kept) != 0) return false;
-    s.sequences.texts[n - 1] = kept;
-    return true;
+    return record_in_file(s, text_file(s, n), text, kSequenceTextMax, s.sequences.texts[n - 1]);
 }
 
 bool Sauve_nom(Station& s, const std::string& name)
 {
     const std::size_t n = current_sequence(s);
-    const std::string kept = name.substr(0, kSequenceNameMax);
-    if (Write_whole_file(s, name_file(s, n), kept) != 0) return false;
-    s.sequences.names[n - 1] = kept;
-    return true;
+    return record_in_file(s, name_file(s, n), name, kSequenceNameMax, s.sequences.names[n - 1]);
 }
 
 std::span<const SequenceTagButton> sequence_tag_buttons() { return kTagButtons; }

@@ -7,15 +7,15 @@
 
 namespace kavolin {
 
-struct Station;
+class RxTxView;
 
 struct TransmittedPane {
     std::string text;  // Windows-1252, a CR shown as CR LF as the pane holds it
 };
 
 // Inserts one character at the end of the pane; a CR starts a new line.
-void Affiche_emis(Station& s, uint8_t c);
+void Affiche_emis(TransmittedPane& pane, RxTxView& view, uint8_t c);
 // At 20000 characters or more the pane keeps only its last 4999, as the receive pane does.
-void Limite_emis(Station& s);
+void Limite_emis(TransmittedPane& pane, RxTxView& view);
 
 }  // namespace kavolin

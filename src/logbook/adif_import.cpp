@@ -169,6 +169,14 @@ std::vector<std::string> Import_summary_lines(uint8_t langue, const ImportSummar
     if (summary.no_room)
         lines.push_back(count(summary.no_room, "not added: the log is full", "not added: the log is full",
                               "non ajouté : le carnet est plein", "non ajoutés : le carnet est plein"));
+    if (summary.no_call)
+        lines.push_back(count(summary.no_call, "refused: no call", "refused: no call", "refusé : sans indicatif",
+                              "refusés : sans indicatif"));
+    if (summary.impossible_length)
+        lines.push_back(count(summary.impossible_length, "refused: a field longer than any file can hold",
+                              "refused: a field longer than any file can hold",
+                              "refusé : un champ plus long qu'aucun fichier ne peut en contenir",
+                              "refusés : un champ plus long qu'aucun fichier ne peut en contenir"));
     if (summary.unfinished)
         lines.push_back(english ? "The file ends inside a contact, as a write cut off leaves it: that contact is left out"
                                 : "Le fichier s'arrête au milieu d'un contact, comme une écriture interrompue le laisse : "
@@ -178,41 +186,10 @@ std::vector<std::string> Import_summary_lines(uint8_t langue, const ImportSummar
 
 namespace {
 
-// Far above any log's export (100,000 contacts of ADX are some 40 MB), far below memory.
-constexpr int64_t kLargestImport = int64_t{256} << 20;  // bytes
-
 void nothing_imported(Station& s, const std::string& path, const std::string& english, const std::string& french)
 {
     s.messages.error(s.Langue == kEnglish ? "The file " + path + " " + english + ", so nothing is imported."
                                           : "Le fichier " + path + " " + french + ", rien n'est donc importé.");
-}
-
-bool read_import_file(Station& s, const std::string& path, std::string& bytes)
-{
-    FileReader in(s, path);
-    int error = in.open() ? 0 : in.error();
-    if (error == 0 && in.size() > kLargestImport) {
-        nothing_imported(s, path, "is larger than 256 MiB", "dépasse 256 Mio");
-        return false;
-    }
-    if (error == 0) {
-        // One byte more than the size at the opening: an empty file reads 0, and anything but
-        // a regular file is refused at that first read.
-        bytes.resize(static_cast<size_t>(in.size()) + 1);
-        size_t got = 0;
-        while (got < bytes.size()) {
-            const ssize_t n = in.read(bytes.data() + got, bytes.size() - got);
-            if (n <= 0) {
-                error = n < 0 ? in.error() : 0;
-                break;
-            }
-            got += static_cast<size_t>(n);
-        }
-        bytes.resize(got);
-    }
-    if (error == 0) return true;
-    Report_io_failure(s, IoFailure(utf8_to_cp1252(path), error));
-    return false;
 }
 
 // The records the file adds to the log, chosen under its lock.
@@ -250,27 +227,66 @@ NewRecords not_yet_in_the_log(const LogBook& log, const std::vector<ImportedCont
 
 }  // namespace
 
-bool Import_ADIF(Station& s, const std::string& path, ImportSummary& summary)
+ImportedFile Read_import_file(const Station& s, const std::string& path, ImportProgress* progress)
+{
+    ImportedFile file;
+    FileReader in(s, path);
+    if (!in.open()) {
+        file.error = in.error();
+        return file;
+    }
+    if (progress) progress->total = in.size();
+    Cp1252Transliteration text;
+    const AdifSource source = [&](char* buffer, size_t size) -> int64_t {
+        if (progress && progress->cancel.load()) return 0;
+        const ssize_t n = in.read(buffer, size);
+        if (n < 0) file.error = in.error();
+        if (progress && n > 0) progress->done += n;
+        return n;
+    };
+    file.read = Read_adif_stream(source, [&](AdifRecord&& record) {
+        if (progress && progress->cancel.load()) return false;
+        ++file.records;
+        ImportedContact contact = Log_fields_of(record, text);
+        // A contact without a call is no contact the log can tell from another.
+        if (Trim_blanks(contact.fields[CALL]).empty()) ++file.no_call;
+        // More than a log holds can only be counted.
+        else if (file.contacts.size() >= static_cast<size_t>(kLogCapacity)) ++file.past_room;
+        else file.contacts.push_back(std::move(contact));
+        return true;
+    });
+    file.cancelled = progress && progress->cancel.load();
+    return file;
+}
+
+bool Take_in_import(Station& s, const std::string& path, const ImportedFile& file, ImportSummary& summary)
 {
     summary = {};
-    std::string bytes;
-    if (!read_import_file(s, path, bytes)) return false;
-    const AdifContent content = Read_adif(bytes);
-    if (content.ill_formed) {
-        const std::string line = std::to_string(content.fault_line);
+    if (file.cancelled) return false;
+    if (file.error != 0) {
+        report_io_failure(s, IoFailure(utf8_to_cp1252(path), file.error, std::filesystem::path(path)));
+        return false;
+    }
+    if (file.read.too_many_attributes) {
+        const std::string line = std::to_string(file.read.fault_line), most = std::to_string(kMostAdxAttributes);
+        nothing_imported(s, path, "has an element of more than " + most + " attributes (line " + line + "), as no ADIF file has",
+                         "a un élément de plus de " + most + " attributs (ligne " + line + "), ce qu'aucun fichier ADIF n'a");
+        return false;
+    }
+    if (file.read.ill_formed) {
+        const std::string line = std::to_string(file.read.fault_line);
         nothing_imported(s, path, "is not well-formed XML (fault on line " + line + ")",
                          "n'est pas du XML bien formé (faute à la ligne " + line + ")");
         return false;
     }
-    if (content.records.empty() && !content.unfinished) {
+    if (file.records == 0 && file.read.impossible_length == 0 && !file.read.unfinished) {
         nothing_imported(s, path, "holds no ADIF contact", "ne contient aucun contact ADIF");
         return false;
     }
-    summary.unfinished = content.unfinished;
-    Cp1252Transliteration text;
-    std::vector<ImportedContact> contacts;
-    contacts.reserve(content.records.size());
-    for (const AdifRecord& r : content.records) contacts.push_back(Log_fields_of(r, text));
+    summary.unfinished = file.read.unfinished;
+    summary.no_call = file.no_call;
+    summary.impossible_length = file.read.impossible_length;
+    summary.no_room = file.past_room;
 
     ImportSummary counted = summary;
     NewRecords fresh;
@@ -278,7 +294,7 @@ bool Import_ADIF(Station& s, const std::string& path, ImportSummary& summary)
         // What is in the log is what the file holds now, another program's changes included.
         if (!Log_matches_table(s)) Take_in_rewritten_log(s);
         counted = summary;
-        fresh = not_yet_in_the_log(s.log, contacts, counted);
+        fresh = not_yet_in_the_log(s.log, file.contacts, counted);
         // All of them or none; a log that cannot be brought in step is refused there, with its message.
         return Append_records(s, fresh.records);
     });
@@ -291,6 +307,11 @@ bool Import_ADIF(Station& s, const std::string& path, ImportSummary& summary)
         s.messages.error(choose(s.Langue, "No more room on the \"log\" file to write a new QSO.",
                                 "Plus de place dans le fichier \"log\" pour écrire un nouveau QSO."));
     return true;
+}
+
+bool Import_ADIF(Station& s, const std::string& path, ImportSummary& summary)
+{
+    return Take_in_import(s, path, Read_import_file(s, path), summary);
 }
 
 void Report_import_summary(Station& s, const ImportSummary& summary)

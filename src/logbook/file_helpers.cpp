@@ -1,6 +1,7 @@
 #include "logbook/file_helpers.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +15,10 @@
 #include "station/station.h"
 
 namespace kavolin {
+
+FilePlace::FilePlace(const Station& s) : directory(s.directory), files(s.files) {}
+
+FileContext::FileContext(Station& s) : FilePlace(s), messages(s.messages), Langue(s.Langue) {}
 
 namespace {
 
@@ -57,7 +62,7 @@ int open_for_writing(const std::filesystem::path& p, int flags, mode_t new_file_
 
 // 0 when every byte went to disk, else the errno (ENOSPC for a short write); `done` counts the
 // bytes that did.
-int write_all(Station& s, int fd, const std::filesystem::path& p, std::string_view data,
+int write_all(const FilePlace& s, int fd, const std::filesystem::path& p, std::string_view data,
               size_t* done = nullptr)
 {
     size_t written = 0;
@@ -81,7 +86,7 @@ int write_all(Station& s, int fd, const std::filesystem::path& p, std::string_vi
 }
 
 // A rename is on disk only once its folder is; best effort, as the rename itself has happened.
-void sync_folder(Station& s, const std::filesystem::path& file)
+void sync_folder(const FilePlace& s, const std::filesystem::path& file)
 {
     std::filesystem::path folder = file.parent_path();
     if (folder.empty()) folder = ".";
@@ -94,7 +99,7 @@ void sync_folder(Station& s, const std::filesystem::path& file)
 }
 
 // What a writer tells its caller as done must be on the disk, not in the page cache only.
-int sync_file(Station& s, int fd)
+int sync_file(const FilePlace& s, int fd)
 {
     if (!s.files.sync) return 0;
     int r;
@@ -113,35 +118,59 @@ unsigned error_code(int error)
 // 0 when the close succeeded, else its error_code.
 unsigned close_code(int fd) { return ::close(fd) == 0 ? 0 : error_code(errno); }
 
-void closing_after_writing_failed(Station& s, unsigned code)
+void closing_after_writing_failed(const FileContext& s, const Outcome& why)
 {
-    std::string n = std::to_string(code);
-    s.messages.error(choose(s.Langue, "Error when closing fichier in writing mode n°",
-                            "Erreur lors de fermeture de fichier en écriture n°") + n);
+    std::string n = std::to_string(error_code(why.error_number()));
+    s.messages.error(with_reason(choose(s.Langue, "Error when closing fichier in writing mode n°",
+                                        "Erreur lors de fermeture de fichier en écriture n°") + n,
+                                 why));
 }
 
 }  // namespace
 
-void Report_open_for_writing_failed(Station& s, const std::string& name)
+std::string with_reason(std::string text, const Outcome& why)
 {
-    s.messages.error(s.Langue == kEnglish ? "Impossible to open the file " + shown(name) + " in writing mode."
-                                          : "Impossible d'ouvrir le fichier " + shown(name) + " en écriture.");
+    if (!why.ok()) text += "\n" + why.reason();
+    return text;
 }
 
-void Report_problem_to_create(Station& s)
+namespace {
+// A path as the operator finds it from anywhere.
+std::string shown_path(const std::filesystem::path& p)
 {
-    s.messages.error(choose(s.Langue, "Problem to create", "Problème à la création"));
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(p, ec);
+    return (ec ? p : absolute.lexically_normal()).string();
+}
+}  // namespace
+
+Outcome failure_of(const FilePlace& s, const std::string& name, int error_number)
+{
+    return Outcome::failure(error_number, shown_path(data_path(s, name)));
 }
 
-void Report_problem_to_write(Station& s)
+void report_open_for_writing_failed(const FileContext& s, const std::string& name, const Outcome& why)
 {
-    s.messages.error(choose(s.Langue, "Problem to write file", "Problème d'écriture du fichier"));
+    s.messages.error(with_reason(s.Langue == kEnglish ? "Impossible to open the file " + shown(name) + " in writing mode."
+                                                      : "Impossible d'ouvrir le fichier " + shown(name) + " en écriture.",
+                                 why));
 }
 
-void Report_text_record_failed(Station& s)
+void report_problem_to_create(const FileContext& s, const Outcome& why)
 {
-    s.messages.error(choose(s.Langue, "Impossible text record. Full hard disk? ",
-                            "Ecriture du texte impossible. Disque dur plein? "));
+    s.messages.error(with_reason(choose(s.Langue, "Problem to create", "Problème à la création"), why));
+}
+
+void report_problem_to_write(const FileContext& s, const Outcome& why)
+{
+    s.messages.error(with_reason(choose(s.Langue, "Problem to write file", "Problème d'écriture du fichier"), why));
+}
+
+void report_text_record_failed(const FileContext& s, const Outcome& why)
+{
+    s.messages.error(with_reason(choose(s.Langue, "Impossible text record. Full hard disk? ",
+                                        "Ecriture du texte impossible. Disque dur plein? "),
+                                 why));
 }
 
 IoFailure::IoFailure(std::string file_name, int error_number, bool of_lock)
@@ -150,26 +179,32 @@ IoFailure::IoFailure(std::string file_name, int error_number, bool of_lock)
 {
 }
 
-void Report_io_failure(Station& s, const IoFailure& f)
+IoFailure::IoFailure(std::string file_name, int error_number, std::filesystem::path path)
+    : IoFailure(std::move(file_name), error_number)
+{
+    path_ = std::move(path);
+}
+
+void report_io_failure(Station& s, const IoFailure& f)
 {
     if (f.of_lock()) {
         s.messages.error(Lock_failure_text(s, f.file_name(), f.error_number(), false));
         return;
     }
-    std::string code = std::to_string(f.error_number());
-    s.messages.error(s.Langue == kEnglish
-                         ? "Input/output error " + code + " on the file " + shown(f.file_name()) + "."
-                         : "Erreur d'entrée/sortie " + code + " sur le fichier " + shown(f.file_name()) + ".");
+    s.messages.error(with_reason(s.Langue == kEnglish ? "Input/output error on the file " + shown(f.file_name()) + "."
+                                                      : "Erreur d'entrée/sortie sur le fichier " + shown(f.file_name()) + ".",
+                                 f.path().empty() ? failure_of(s, f.file_name(), f.error_number())
+                                                  : Outcome::failure(f.error_number(), shown_path(f.path()))));
 }
 
-std::filesystem::path Data_path(const Station& s, const std::string& name)
+std::filesystem::path data_path(const FilePlace& s, const std::string& name)
 {
     return s.directory / std::filesystem::path(shown(name));
 }
 
-std::filesystem::path Resolved_data_path(const Station& s, const std::string& name)
+std::filesystem::path resolved_data_path(const FilePlace& s, const std::string& name)
 {
-    std::filesystem::path p = Data_path(s, name);
+    std::filesystem::path p = data_path(s, name);
     // As many links as the system itself follows; a longer chain is a loop and stays unresolved.
     for (int hops = 0; hops < 40; ++hops) {
         std::error_code ec;
@@ -181,40 +216,45 @@ std::filesystem::path Resolved_data_path(const Station& s, const std::string& na
     return p;
 }
 
-bool File_exists(const Station& s, const std::string& name)
+bool File_exists(const FilePlace& s, const std::string& name)
 {
     std::error_code ec;
-    return !name.empty() && std::filesystem::exists(Data_path(s, name), ec);
+    return !name.empty() && std::filesystem::exists(data_path(s, name), ec);
 }
 
-void Set_read_only(const Station& s, const std::string& name)
+void Set_read_only(const FilePlace& s, const std::string& name)
 {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(Data_path(s, name), ec)) return;
-    std::filesystem::permissions(Data_path(s, name), kAllWrite,
+    if (!std::filesystem::is_regular_file(data_path(s, name), ec)) return;
+    std::filesystem::permissions(data_path(s, name), kAllWrite,
                                  std::filesystem::perm_options::remove, ec);
 }
 
-void Clear_read_only(const Station& s, const std::string& name)
+void Clear_read_only(const FilePlace& s, const std::string& name)
 {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(Data_path(s, name), ec)) return;
-    std::filesystem::permissions(Data_path(s, name), std::filesystem::perms::owner_write,
+    if (!std::filesystem::is_regular_file(data_path(s, name), ec)) return;
+    std::filesystem::permissions(data_path(s, name), std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::add, ec);
 }
 
-void Rename_replacing(Station& s, const std::string& old_name, const std::string& new_name)
+void Rename_replacing(const FilePlace& s, const std::string& old_name, const std::string& new_name)
 {
-    const std::filesystem::path target = Data_path(s, new_name);
-    if (::rename(Data_path(s, old_name).c_str(), target.c_str()) != 0) throw IoFailure(old_name, errno);
+    const std::filesystem::path target = data_path(s, new_name);
+    if (::rename(data_path(s, old_name).c_str(), target.c_str()) != 0) throw IoFailure(old_name, errno);
     sync_folder(s, target);
 }
 
-bool Append_text(Station& s, const std::string& name, std::string_view text)
+bool Append_text(const FilePlace& s, const std::string& name, std::string_view text)
 {
-    std::filesystem::path p = Data_path(s, name);
+    return append_to_file(s, name, text).ok();
+}
+
+Outcome append_to_file(const FilePlace& s, const std::string& name, std::string_view text)
+{
+    std::filesystem::path p = data_path(s, name);
     int fd = open_for_writing(p, O_APPEND);
-    if (fd < 0) return false;
+    if (fd < 0) return Outcome::failure(errno, shown_path(p));
     struct stat st {};
     bool sized = ::fstat(fd, &st) == 0;
     size_t done = 0;
@@ -226,10 +266,11 @@ bool Append_text(Station& s, const std::string& name, std::string_view text)
         if (::ftruncate(fd, keep) != 0) err = errno;
     }
     if (err == 0) err = sync_file(s, fd);
-    return close_code(fd) == 0 && err == 0;
+    if (::close(fd) != 0 && err == 0) err = errno;
+    return err == 0 ? Outcome{} : Outcome::failure(err, shown_path(p));
 }
 
-FileReader::FileReader(const Station& s, std::filesystem::path path) : s_(s), path_(std::move(path)) {}
+FileReader::FileReader(const FilePlace& place, std::filesystem::path path) : place_(place), path_(std::move(path)) {}
 
 FileReader::~FileReader()
 {
@@ -260,7 +301,7 @@ ssize_t FileReader::read_at(char* buffer, size_t size, int64_t offset)
         error_ = EINVAL;
         return -1;
     }
-    if (s_.files.read_allowed && !s_.files.read_allowed(path_)) {
+    if (place_.files.read_allowed && !place_.files.read_allowed(path_)) {
         error_ = EIO;
         return -1;
     }
@@ -283,88 +324,86 @@ unsigned FileReader::close()
 
 WholeFileWrite::~WholeFileWrite() = default;
 
-bool WholeFileWrite::open(Station& s, const std::string& name)
+Outcome WholeFileWrite::open(const FilePlace& s, const std::string& name)
 {
-    if (read_only_on_disk(Data_path(s, name))) {
-        errno = EACCES;
-        return false;
-    }
+    if (read_only_on_disk(data_path(s, name))) return failure_of(s, name, EACCES);
     auto beside = std::make_unique<FileReplacement>(s, name);
-    if (!beside->open()) {
-        errno = beside->error();
-        return false;
-    }
+    if (!beside->open()) return beside->outcome();
     replacement_ = std::move(beside);
-    return true;
+    return {};
 }
 
-int WholeFileWrite::write(Station&, std::string_view text)
+Outcome WholeFileWrite::write(std::string_view text)
 {
-    if (!replacement_) return EBADF;
-    return replacement_->write(text) ? 0 : replacement_->error();
+    if (!replacement_) return Outcome::failure(EBADF);
+    return replacement_->write(text) ? Outcome{} : replacement_->outcome();
 }
 
-unsigned WholeFileWrite::finish()
+Outcome WholeFileWrite::finish()
 {
-    if (!replacement_) return 0;
+    if (!replacement_) return {};
     const bool done = replacement_->commit(false);
-    const int error = replacement_->error();
+    Outcome why = done ? Outcome{} : replacement_->outcome();
     replacement_.reset();
-    return done ? 0 : error_code(error);
+    return why;
 }
 
 void WholeFileWrite::abandon() { replacement_.reset(); }
 
-int Write_whole_file(Station& s, const std::string& name, std::string_view text)
+int Write_whole_file(const FileContext& s, const std::string& name, std::string_view text)
 {
     if (File_exists(s, name)) Clear_read_only(s, name);
     WholeFileWrite file;
-    if (!file.open(s, name)) {
-        Report_open_for_writing_failed(s, name);
+    if (Outcome opened = file.open(s, name); !opened) {
+        report_open_for_writing_failed(s, name, opened);
         return 1;
     }
-    if (file.write(s, up_to_nul(text)) != 0) {
-        Report_text_record_failed(s);
+    if (Outcome written = file.write(up_to_nul(text)); !written) {
+        report_text_record_failed(s, written);
         return 1;  // the earlier content stays
     }
-    if (unsigned code = file.finish()) {
-        closing_after_writing_failed(s, code);
+    if (Outcome finished = file.finish(); !finished) {
+        closing_after_writing_failed(s, finished);
         return 1;
     }
     return 0;
 }
 
-int Write_file_buffered_open(Station& s, BufferedWrite& block, const std::string& name)
+int Write_file_buffered_open(const FileContext& s, BufferedWrite& block, const std::string& name)
 {
     block.name = name;
     block.no_room = false;
     block.failed = false;
-    if (!block.file.open(s, name)) {
-        Report_open_for_writing_failed(s, name);
+    block.why = {};
+    if (Outcome opened = block.file.open(s, name); !opened) {
+        report_open_for_writing_failed(s, name, opened);
         return 1;
     }
     return 0;
 }
 
-int Write_file_buffered_write(Station& s, BufferedWrite& block, std::string_view text)
+int Write_file_buffered_write(const FileContext& s, BufferedWrite& block, std::string_view text)
 {
     block.no_room = false;
     if (!block.file.is_open()) {
         s.messages.error(choose(s.Langue, "Impossible to write in the file ", "Impossible d'écrire dans le fichier."));
         return 1;
     }
-    int err = block.file.write(s, up_to_nul(text));
-    if (err == 0) return 0;
+    Outcome written = block.file.write(up_to_nul(text));
+    if (written) return 0;
     block.failed = true;
+    block.why = written;
+    const int err = written.error_number();
     if (err == ENOSPC || err == EDQUOT || err == EFBIG) {
         block.no_room = true;
         return 0;
     }
-    s.messages.error(choose(s.Langue, "Impossible to write in the file ", "Impossible d'écrire dans le fichier."));
+    s.messages.error(with_reason(choose(s.Langue, "Impossible to write in the file ", "Impossible d'écrire dans le fichier."),
+                                 written));
     return 1;
 }
 
-int Write_file_buffered_close(Station& s, BufferedWrite& block)
+int Write_file_buffered_close(const FileContext& s, BufferedWrite& block)
 {
     if (!block.file.is_open()) return 0;
     // After a failed write the earlier file stays: the unfinished content is dropped.
@@ -372,13 +411,13 @@ int Write_file_buffered_close(Station& s, BufferedWrite& block)
         block.file.abandon();
         return 0;
     }
-    unsigned code = block.file.finish();
-    if (code == 0) return 0;
-    closing_after_writing_failed(s, code);
+    Outcome finished = block.file.finish();
+    if (finished) return 0;
+    closing_after_writing_failed(s, finished);
     return 1;
 }
 
-int Write_file_buffered(Station& s, const std::string& name, std::string_view text, bool& no_room)
+int Write_file_buffered(const FileContext& s, const std::string& name, std::string_view text, bool& no_room)
 {
     BufferedWrite block;
     no_room = false;
@@ -389,15 +428,20 @@ int Write_file_buffered(Station& s, const std::string& name, std::string_view te
     return status;
 }
 
-int Read_whole_file(Station& s, const std::string& name, std::string& text, int32_t& count)
+namespace {
+// Read_whole_file of a file at `path`, named `shown_name` (UTF-8) in its messages.
+int read_whole_file_at(const FileContext& s, const std::filesystem::path& path, const std::string& shown_name, std::string& text,
+                       int32_t& count)
 {
     text.clear();
     count = 0;
     std::vector<char> buffer(Read_limit + 1);
-    FileReader file(s, Data_path(s, name));
+    FileReader file(s, path);
+    const auto why = [&] { return Outcome::failure(file.error(), shown_path(path)); };
     if (!file.open()) {
-        s.messages.error(s.Langue == kEnglish ? "Impossible to open the file " + shown(name) + " in reading mode."
-                                              : "Impossible d'ouvrir le fichier " + shown(name) + " en lecture.");
+        s.messages.error(with_reason(s.Langue == kEnglish ? "Impossible to open the file " + shown_name + " in reading mode."
+                                                          : "Impossible d'ouvrir le fichier " + shown_name + " en lecture.",
+                                     why()));
         return 1;
     }
     int failed = 0;
@@ -405,8 +449,9 @@ int Read_whole_file(Station& s, const std::string& name, std::string& text, int3
     while (got < static_cast<size_t>(Read_limit)) {
         ssize_t r = file.read(buffer.data() + got, Read_limit - got);
         if (r < 0) {
-            s.messages.error(s.Langue == kEnglish ? "Error when reading the file " + shown(name) + "."
-                                                  : "Erreur lors de la lecture du fichier " + shown(name) + ".");
+            s.messages.error(with_reason(s.Langue == kEnglish ? "Error when reading the file " + shown_name + "."
+                                                              : "Erreur lors de la lecture du fichier " + shown_name + ".",
+                                         why()));
             failed = 1;
             got = 0;
             break;
@@ -423,11 +468,23 @@ int Read_whole_file(Station& s, const std::string& name, std::string& text, int3
     }
     return failed;
 }
+}  // namespace
 
-int Write_in_place(Station& s, const std::string& name, const std::vector<InPlacePiece>& pieces, size_t& written)
+int Read_whole_file(const FileContext& s, const std::string& name, std::string& text, int32_t& count)
+{
+    return read_whole_file_at(s, data_path(s, name), shown(name), text, count);
+}
+
+int read_text_file(const FileContext& s, const std::filesystem::path& path, std::string& text, int32_t& count)
+{
+    return read_whole_file_at(s, path, path.string(), text, count);
+}
+
+namespace {
+int in_place_errno(const FilePlace& s, const std::string& name, const std::vector<InPlacePiece>& pieces, size_t& written)
 {
     written = 0;
-    std::filesystem::path p = Data_path(s, name);
+    std::filesystem::path p = data_path(s, name);
     int fd = open_for_writing(p, 0);
     if (fd < 0) return errno;
     struct stat st {};
@@ -464,17 +521,32 @@ int Write_in_place(Station& s, const std::string& name, const std::vector<InPlac
     return err;
 }
 
-int Truncate_file(Station& s, const std::string& name, int64_t size)
+int truncation_errno(const FilePlace& s, const std::string& name, int64_t size)
 {
-    int fd = open_for_writing(Data_path(s, name), 0);
+    int fd = open_for_writing(data_path(s, name), 0);
     if (fd < 0) return errno;
     int err = ::ftruncate(fd, static_cast<off_t>(size)) == 0 ? sync_file(s, fd) : errno;
     if (close_code(fd) != 0 && err == 0) err = EIO;
     return err;
 }
+}  // namespace
 
-FileReplacement::FileReplacement(Station& s, const std::string& name, mode_t new_file_mode, NewFileName new_name)
-    : s_(s), target_(Resolved_data_path(s, name)), temp_(target_.string() + ".NEW"), new_file_mode_(new_file_mode),
+Outcome write_in_place(const FilePlace& s, const std::string& name, const std::vector<InPlacePiece>& pieces,
+                       size_t& written)
+{
+    const int err = in_place_errno(s, name, pieces, written);
+    return err == 0 ? Outcome{} : failure_of(s, name, err);
+}
+
+Outcome truncate_file(const FilePlace& s, const std::string& name, int64_t size)
+{
+    const int err = truncation_errno(s, name, size);
+    return err == 0 ? Outcome{} : failure_of(s, name, err);
+}
+
+FileReplacement::FileReplacement(const FilePlace& place, const std::string& name, mode_t new_file_mode,
+                                 NewFileName new_name)
+    : place_(place), target_(resolved_data_path(place, name)), temp_(target_.string() + ".NEW"), new_file_mode_(new_file_mode),
       new_name_(new_name)
 {
 }
@@ -499,14 +571,25 @@ bool FileReplacement::open()
     }
     // A killed run may have left its new file behind, read-only perhaps: it is ours to drop.
     if (new_name_ == NewFileName::Fixed) ::unlink(temp_.c_str());
-    if (s_.files.create_allowed && !s_.files.create_allowed(temp_)) {
+    if (place_.files.create_allowed && !place_.files.create_allowed(temp_)) {
         error_ = ENOSPC;
         temp_.clear();
         return false;
     }
     if (new_name_ == NewFileName::OwnName) {
-        std::string name = target_.string() + ".NEW-XXXXXX";
-        fd_ = ::mkostemp(name.data(), O_CLOEXEC);
+        std::string name;
+        // The writer's lock tells a cleanup that this new file is no killed run's; one that took
+        // the file between its making and the lock leaves it unlinked, and a new one is made.
+        for (int attempt = 0; attempt < 3 && fd_ < 0; ++attempt) {
+            name = target_.string() + ".NEW-XXXXXX";
+            fd_ = ::mkostemp(name.data(), O_CLOEXEC);
+            if (fd_ < 0) break;
+            struct stat made {};
+            if (::flock(fd_, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd_, &made) == 0 && made.st_nlink > 0) break;
+            ::close(fd_);
+            fd_ = -1;
+            errno = EEXIST;
+        }
         if (fd_ < 0) {
             error_ = errno;
             temp_.clear();
@@ -515,41 +598,65 @@ bool FileReplacement::open()
         temp_ = name;
         const mode_t mask = ::umask(0);
         ::umask(mask);
-        ::fchmod(fd_, present ? st.st_mode & 07777 : new_file_mode_ & ~mask);
-        return true;
+        return take_mode(present ? st.st_mode & 07777 : new_file_mode_ & ~mask);
     }
     fd_ = open_for_writing(temp_, O_CREAT | O_EXCL, new_file_mode_);
     if (fd_ < 0) {
         error_ = errno;
         return false;
     }
-    if (present) ::fchmod(fd_, st.st_mode & 07777);
-    return true;
+    return !present || take_mode(st.st_mode & 07777);
+}
+
+// A new file that cannot have the old one's mode would put a read-only file back writable, or a
+// private one readable by all: the replacement fails instead.
+bool FileReplacement::take_mode(mode_t mode)
+{
+    const bool allowed = !place_.files.mode_allowed || place_.files.mode_allowed(temp_);
+    if (allowed && ::fchmod(fd_, mode) == 0) return true;
+    error_ = allowed ? errno : EPERM;
+    ::close(fd_);
+    fd_ = -1;
+    ::unlink(temp_.c_str());
+    temp_.clear();
+    return false;
+}
+
+Outcome FileReplacement::outcome() const
+{
+    return error_ == 0 ? Outcome{} : Outcome::failure(error_, shown_path(target_));
 }
 
 bool FileReplacement::write(std::string_view text)
 {
     if (fd_ < 0) return false;
-    error_ = write_all(s_, fd_, temp_, text);
+    error_ = write_all(place_, fd_, temp_, text);
     return error_ == 0;
 }
 
 bool FileReplacement::commit(bool read_only)
 {
     if (fd_ < 0) return false;
-    error_ = sync_file(s_, fd_);
+    error_ = sync_file(place_, fd_);
     if (::close(fd_) != 0 && error_ == 0) error_ = errno;
     fd_ = -1;
     if (error_ != 0) return false;
-    std::error_code ec;
-    if (read_only)
-        std::filesystem::permissions(temp_, kAllWrite, std::filesystem::perm_options::remove, ec);
+    if (read_only) {
+        std::error_code ec;
+        if (place_.files.mode_allowed && !place_.files.mode_allowed(temp_)) ec = std::make_error_code(std::errc::operation_not_permitted);
+        else std::filesystem::permissions(temp_, kAllWrite, std::filesystem::perm_options::remove, ec);
+        // Put in place writable, it would be reported read-only and stay open to every writer.
+        if (ec) {
+            error_ = ec.value();
+            return false;
+        }
+    }
     if (::rename(temp_.c_str(), target_.c_str()) != 0) {
         error_ = errno;
         return false;
     }
     committed_ = true;
-    sync_folder(s_, target_);
+    sync_folder(place_, target_);
     return true;
 }
 
@@ -570,11 +677,70 @@ bool GatheredWrite::written()
 
 bool GatheredWrite::finish(bool read_only) { return !failed_ && out_.write(text_) && out_.commit(read_only); }
 
-void Remove_replacement_left_behind(Station& s, const std::string& name)
+void remove_replacement_left_behind(const FilePlace& s, const std::string& name)
 {
-    const std::filesystem::path left = Resolved_data_path(s, name).string() + ".NEW";
+    const std::filesystem::path left = resolved_data_path(s, name).string() + ".NEW";
     std::error_code ec;
     if (std::filesystem::is_regular_file(std::filesystem::symlink_status(left, ec))) ::unlink(left.c_str());
+}
+
+namespace {
+
+constexpr std::string_view kOwnNewMark = ".NEW-";
+constexpr size_t kOwnNewRandom = 6;  // characters mkostemp puts after the mark
+
+// "NAME.NEW-" and the six letters or digits mkostemp makes, after the file name `base`.
+bool is_own_new_name(std::string_view file, std::string_view base)
+{
+    if (file.size() != base.size() + kOwnNewMark.size() + kOwnNewRandom || !file.starts_with(base)) return false;
+    file.remove_prefix(base.size());
+    if (!file.starts_with(kOwnNewMark)) return false;
+    file.remove_prefix(kOwnNewMark.size());
+    return std::all_of(file.begin(), file.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    });
+}
+
+// A new file of this user that no writer holds any more: its writer was killed.
+void remove_if_left_behind(const std::filesystem::path& p)
+{
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) return;
+    const int fd = ::open(p.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return;
+    // Removed while locked, so that no writer can take it up meanwhile.
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) ::unlink(p.c_str());
+    ::close(fd);
+}
+
+// The new files of own naming in `folder` whose base name `keep` accepts.
+void remove_own_new_files(const std::filesystem::path& folder, const std::function<bool(std::string_view)>& of)
+{
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string file = it->path().filename().string();
+        const size_t mark = file.rfind(kOwnNewMark);
+        if (mark == std::string::npos || !of(std::string_view(file).substr(0, mark))) continue;
+        if (is_own_new_name(file, std::string_view(file).substr(0, mark))) remove_if_left_behind(it->path());
+    }
+}
+
+}  // namespace
+
+void remove_own_new_files_left_behind(const FilePlace& s, const std::string& name)
+{
+    const std::filesystem::path target = resolved_data_path(s, name);
+    const std::string base = target.filename().string();
+    remove_own_new_files(target.parent_path(), [&](std::string_view of) { return of == base; });
+}
+
+void remove_export_files_left_behind(const FilePlace& s)
+{
+    remove_own_new_files(s.directory, [](std::string_view of) {
+        for (const std::string_view extension : kOwnNewFileExtensions)
+            if (of.ends_with(extension) && of.size() > extension.size()) return true;
+        return false;
+    });
 }
 
 }  // namespace kavolin

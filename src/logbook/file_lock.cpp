@@ -63,11 +63,11 @@ std::string Lock_path(const Station& s, const std::string& name)
 {
     // Beside the file a link names, so that two folders linking to one log share its lock; but
     // never beside a device or a folder a link might name.
-    std::filesystem::path file = Resolved_data_path(s, name);
+    std::filesystem::path file = resolved_data_path(s, name);
     std::error_code ec;
     const auto kind = std::filesystem::status(file, ec).type();
     if (kind != std::filesystem::file_type::regular && kind != std::filesystem::file_type::not_found)
-        file = Data_path(s, name);
+        file = data_path(s, name);
     // Hidden, so that a listing of the folder shows the data files only.
     return (file.parent_path() / ("." + file.filename().string() + ".lock")).string();
 }

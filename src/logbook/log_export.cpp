@@ -40,14 +40,16 @@ bool Export_present(Station& s, const std::string& file, std::string_view header
     // The export is written beside the previous one and takes its place only once whole, so a
     // full disk or a killed program leaves the previous export as it was.
     if (File_exists(s, file)) Clear_read_only(s, file);
+    // What an export killed midway left goes: the disk would fill with them.
+    remove_own_new_files_left_behind(s, file);
     FileReplacement out(s, file, 0666, NewFileName::OwnName);
     if (!out.open()) {
-        Report_open_for_writing_failed(s, file);
-        Report_problem_to_create(s);
+        report_open_for_writing_failed(s, file, out.outcome());
+        report_problem_to_create(s);
         return false;
     }
     if (!out.write(header)) {
-        Report_problem_to_create(s);
+        report_problem_to_create(s, out.outcome());
         return false;
     }
     GatheredWrite lines(out);
@@ -60,7 +62,7 @@ bool Export_present(Station& s, const std::string& file, std::string_view header
     }
     if (make_footer) lines.text() += make_footer();
     if (lines.finish(false)) return true;
-    Report_problem_to_write(s);
+    report_problem_to_write(s, out.outcome());
     return false;
 }
 

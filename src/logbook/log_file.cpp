@@ -28,7 +28,7 @@ void no_more_room(Station& s)
 // holds (a sparse file of gigabytes, a line that never ends).
 class LogLines {
 public:
-    LogLines(Station& s, const std::string& name) : name_(name), file_(s, Data_path(s, name))
+    LogLines(Station& s, const std::string& name) : name_(name), file_(s, data_path(s, name))
     {
         if (!file_.open()) throw IoFailure(name, file_.error());
     }
@@ -92,18 +92,7 @@ bool write_header_only(Station& s) { return Write_whole_file(s, s.log.Log_name, 
 void set_aside_as_archive(Station& s)
 {
     LogBook& log = s.log;
-    if (File_exists(s, log.Archive_name)) {
-        std::string kept;
-        for (int n = 1;; ++n) {
-            kept = log.Archive_name + "." + std::to_string(n);
-            if (!File_exists(s, kept)) break;
-        }
-        Rename_replacing(s, log.Archive_name, kept);
-        s.messages.information(s.Langue == kEnglish
-                                   ? "The previous archive " + shown(log.Archive_name) + " is kept as " + shown(kept) + "."
-                                   : "L'archive précédente " + shown(log.Archive_name) + " est conservée sous le nom " +
-                                         shown(kept) + ".");
-    }
+    if (File_exists(s, log.Archive_name)) Keep_archive_aside(s);
     Rename_replacing(s, log.Log_name, log.Archive_name);
     Set_read_only(s, log.Archive_name);
 }
@@ -126,6 +115,69 @@ void altered(Station& s, bool full_stop)
 }
 
 }  // namespace
+
+std::string Archive_file_name(const LogBook& log, int32_t number)
+{
+    return number == 0 ? log.Archive_name : log.Archive_name + "." + std::to_string(number);
+}
+
+std::vector<int32_t> Archive_numbers(const Station& s)
+{
+    std::vector<int32_t> numbers;
+    const std::string base = shown(s.log.Archive_name);
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(s.directory, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string file = it->path().filename().string();
+        if (file == base) {
+            numbers.push_back(0);
+            continue;
+        }
+        if (!file.starts_with(base + ".") || file.size() > base.size() + 10) continue;
+        const std::string digits = file.substr(base.size() + 1);
+        if (digits.empty() || digits[0] == '0' ||
+            !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            continue;
+        numbers.push_back(static_cast<int32_t>(std::stol(digits)));
+    }
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
+bool Read_archive_lines(Station& s, int32_t number, const std::function<void(std::string_view)>& each)
+{
+    const std::string name = Archive_file_name(s.log, number);
+    try {
+        LogLines file(s, name);
+        std::string line;
+        // A line longer than this is no record: it comes in pieces of this length.
+        constexpr size_t kLongestShown = 4096;
+        for (bool first = true; file.next(line, kLongestShown); first = false) {
+            if (first && line == "LOG") continue;
+            if (!line.empty() && line[0] == Deleted_mark) continue;
+            each(Trim_right(line));
+        }
+        return true;
+    } catch (const IoFailure& f) {
+        report_io_failure(s, f);
+        return false;
+    }
+}
+
+std::string Keep_archive_aside(Station& s)
+{
+    const LogBook& log = s.log;
+    std::string kept;
+    for (int32_t n = 1;; ++n) {
+        kept = Archive_file_name(log, n);
+        if (!File_exists(s, kept)) break;
+    }
+    Rename_replacing(s, log.Archive_name, kept);
+    s.messages.information(s.Langue == kEnglish
+                               ? "The previous archive " + shown(log.Archive_name) + " is kept as " + shown(kept) + "."
+                               : "L'archive précédente " + shown(log.Archive_name) + " est conservée sous le nom " +
+                                     shown(kept) + ".");
+    return kept;
+}
 
 void LogBook::clear()
 {
@@ -195,6 +247,7 @@ LogFileRead Read_log_records(Station& s, const std::string& name, std::vector<st
     std::string line;
     // The header is skipped untested; a header longer than a record is no log's.
     if (file.next(line, kRecordLength) && line.size() > static_cast<size_t>(kRecordLength)) read.well_formed = false;
+    read.header = line == "LOG";
     // One line past a full log tells all there is to tell.
     while (read.well_formed && read.lines <= kLogCapacity && file.next(line, kRecordLength)) {
         if (line.size() != static_cast<size_t>(kRecordLength)) {
@@ -211,58 +264,68 @@ LogFileRead Read_log_records(Station& s, const std::string& name, std::vector<st
 }
 
 namespace {
-// Load_log's work, with what the read found for the check.
-bool load_model(Station& s, LogFileRead& read)
+// The load's work, with what the read found for the check.
+LogLoad load_model(Station& s, LogFileRead& read)
 {
     LogBook& log = s.log;
     log.clear();
-    const FileLock lock(s, log.Log_name, LockKind::Shared);
-    if (!lock.held()) throw IoFailure(log.Log_name, lock.error(), true);
     try {
+        const FileLock lock(s, log.Log_name, LockKind::Shared);
+        if (!lock.held()) throw IoFailure(log.Log_name, lock.error(), true);
         read = Read_log_records(s, log.Log_name, log.Log_table);
-    } catch (const IoFailure&) {
+    } catch (const IoFailure& f) {
         log.clear();
-        throw;
+        report_io_failure(s, f);
+        return LogLoad::Unreadable;
     }
     // Making it writable to read it, as the system did, would race another reader; read-only
     // again is the state between writes, and no writer can be between its two steps now.
     Set_read_only(s, log.Log_name);
     if (!read.well_formed) {
         log.clear();
-        return false;
+        return LogLoad::NotALog;
     }
     if (read.lines >= kLogCapacity) {
-        no_more_room(s);
         log.clear();
-        return false;
+        return LogLoad::Full;
     }
     for (int32_t r = 1; r <= log.Record_count(); ++r)
         if (log.record(r)[0] != Deleted_mark) log.Present_list.push_back(r);
     Show_last_page(log);
-    return true;
+    return LogLoad::Loaded;
 }
 }  // namespace
 
-bool Load_log(Station& s)
+LogLoad Load_log_file(Station& s)
 {
     LogFileRead read;
     return load_model(s, read);
 }
 
-bool Reload_log(Station& s)
+bool Load_log(Station& s)
 {
-    try {
-        return Load_log(s);
-    } catch (const IoFailure& f) {
-        s.log.clear();
-        Report_io_failure(s, f);
-        return false;
-    }
+    const LogLoad load = Load_log_file(s);
+    if (load == LogLoad::Full) no_more_room(s);
+    return load == LogLoad::Loaded;
+}
+
+void Report_log_over_capacity(Station& s)
+{
+    const std::string n = shown(s.log.Log_name), most = std::to_string(kLogCapacity);
+    s.messages.error(s.Langue == kEnglish
+                         ? "The file " + n + " holds " + most + " records or more, beyond what the log book can load, " +
+                               "so it is left as it is and nothing is written. Move it out of the folder (its records " +
+                               "can be split into logs of fewer than " + most + " records); \"kavolin log check\" " +
+                               "then starts a new log."
+                         : "Le fichier " + n + " contient " + most + " enregistrements ou plus, au-delà de ce que le " +
+                               "carnet peut charger, il est donc laissé tel quel et rien n'est écrit. Sortez-le du " +
+                               "dossier (ses enregistrements peuvent être répartis en carnets de moins de " + most +
+                               " enregistrements) ; \"kavolin log check\" commence ensuite un nouveau carnet.");
 }
 
 bool Log_matches_table(const Station& s)
 {
-    FileReader file(s, Data_path(s, s.log.Log_name));
+    FileReader file(s, data_path(s, s.log.Log_name));
     if (!file.open() || file.size() != Record_offset(s.log.Record_count() + 1)) return false;
     char end[2];
     return file.read_at(end, 2, file.size() - 2) == 2 && end[0] == '\r' && end[1] == '\n';
@@ -283,7 +346,7 @@ bool Check_log_matches_table(Station& s)
 bool Take_in_rewritten_log(Station& s)
 {
     LogBook kept = s.log;
-    if (Reload_log(s) && Log_matches_table(s)) return true;
+    if (Load_log(s) && Log_matches_table(s)) return true;
     s.log = std::move(kept);
     return false;
 }
@@ -294,7 +357,9 @@ bool append_under_lock(Station& s, const std::vector<std::string>& records)
 {
     LogBook& log = s.log;
     // A record appended to a file the table does not describe would break it or be lost to it.
-    if (Take_in_log_changes(s) == LogInStep::Changed && !Take_in_rewritten_log(s)) {
+    const LogInStep step = Take_in_log_changes(s);
+    if (step == LogInStep::Unreadable) return false;
+    if (step == LogInStep::Changed && !Take_in_rewritten_log(s)) {
         const std::string n = shown(log.Log_name);
         s.messages.error(s.Langue == kEnglish
                              ? "The file " + n + " is not the log book in memory (its size or its last line end " +
@@ -313,9 +378,10 @@ bool append_under_lock(Station& s, const std::vector<std::string>& records)
     if (records.size() == 1) {
         // One record is one write: the kernel puts it at the end whole, before any other.
         Clear_read_only(s, log.Log_name);
-        written = Append_text(s, log.Log_name, records.front() + "\r\n");
+        const Outcome appended = append_to_file(s, log.Log_name, records.front() + "\r\n");
+        written = appended.ok();
         Set_read_only(s, log.Log_name);
-        if (!written) Report_problem_to_write(s);
+        if (!written) report_problem_to_write(s, appended);
         if (written) log.Log_table.push_back(records.front());
     } else {
         // Many are a new file put in place whole: a program killed midway leaves none of them.
@@ -358,8 +424,8 @@ bool Write_log_records(Station& s, const std::string& name, bool keep_deleted)
 {
     FileReplacement out(s, name);
     if (!out.open()) {
-        Report_open_for_writing_failed(s, name);
-        Report_problem_to_create(s);
+        report_open_for_writing_failed(s, name, out.outcome());
+        report_problem_to_create(s);
         return false;
     }
     GatheredWrite file(out);
@@ -371,7 +437,7 @@ bool Write_log_records(Station& s, const std::string& name, bool keep_deleted)
         if (!file.written()) break;
     }
     if (file.finish(true)) return true;
-    Report_problem_to_write(s);
+    report_problem_to_write(s, out.outcome());
     return false;
 }
 
@@ -397,7 +463,7 @@ namespace {
 void cut_torn_record(Station& s, int64_t at)
 {
     const std::string& name = s.log.Log_name;
-    const int64_t size = std::filesystem::file_size(Data_path(s, name));
+    const int64_t size = std::filesystem::file_size(data_path(s, name));
     const std::string n = shown(name), cut = std::to_string(size - at);
     s.messages.information(s.Langue == kEnglish
                                ? "The file " + n + " ends with a record whose writing was interrupted (" + cut +
@@ -406,65 +472,93 @@ void cut_torn_record(Station& s, int64_t at)
                                      "interrompue (" + cut + " octets), ce morceau est donc enlevé ; tous les " +
                                      "enregistrements complets sont conservés.");
     Clear_read_only(s, name);
-    if (int err = Truncate_file(s, name, at)) throw IoFailure(name, err);
+    if (const Outcome cut = truncate_file(s, name, at); !cut) throw IoFailure(name, cut.error_number());
+}
+
+// The outcome of the check's first steps.
+enum class FileCheck : uint8_t {
+    Present,      // a file with the header, left untouched
+    Initialised,  // written anew (missing, short or set aside); false `written` when that failed
+    Unreadable,   // kept as it is, after its message
+};
+
+// A missing or short file re-initialised, one without the header set aside and re-initialised.
+FileCheck check_presence_and_header(Station& s, bool& written)
+{
+    const LogBook& log = s.log;
+    const std::string n = shown(log.Log_name);
+    if (!File_exists(s, log.Log_name)) {
+        s.messages.error(s.Langue == kEnglish ? "No presence of the file " + n + ", so reinitialization of this file."
+                                              : "Pas de présence du fichier " + n + ", donc réinitialisation de celui-ci.");
+        written = write_header_only(s);
+        return FileCheck::Initialised;
+    }
+    std::string text;
+    int32_t count = 0;
+    if (Read_whole_file(s, log.Log_name, text, count) != 0) {
+        // Unreadable is not incomplete: the file may hold the whole log.
+        s.messages.error(s.Langue == kEnglish
+                             ? "The file " + n + " cannot be read, so it is kept as it is and no log is loaded."
+                             : "Le fichier " + n + " ne peut être lu, il est donc conservé tel quel et aucun log n'est chargé.");
+        return FileCheck::Unreadable;
+    }
+    if (count < static_cast<int32_t>(kLogHeader.size())) {
+        s.messages.error(s.Langue == kEnglish ? "The file " + n + " is incomplete, so reinitialization of this file."
+                                              : "Le fichier " + n + " est incomplet, donc réinitialisation de celui-ci.");
+        written = write_header_only(s);
+        return FileCheck::Initialised;
+    }
+    if (!starts_with_header(text)) {
+        altered(s, false);
+        set_aside_as_archive(s);
+        written = write_header_only(s);
+        return FileCheck::Initialised;
+    }
+    return FileCheck::Present;
+}
+
+// The load of a file with its header: a record cut off at the end taken off, a log that is no log
+// (or a full one) set aside, other line ends mended. False when a write failed or the file
+// could not be read.
+bool load_checked(Station& s)
+{
+    LogFileRead read;
+    LogLoad load = load_model(s, read);
+    if (load == LogLoad::Unreadable) return false;
+    if (load == LogLoad::NotALog && read.torn_at >= int64_t{kLogHeader.size()}) {
+        cut_torn_record(s, read.torn_at);
+        load = load_model(s, read);
+        if (load == LogLoad::Unreadable) return false;
+    }
+    if (load == LogLoad::Full) no_more_room(s);
+    if (load != LogLoad::Loaded) {
+        altered(s, true);
+        set_aside_as_archive(s);
+        return write_header_only(s);
+    }
+    return Log_matches_table(s) || mend_line_ends(s);
 }
 
 bool check_under_lock(Station& s)
 {
     LogBook& log = s.log;
-    const std::string n = shown(log.Log_name);
     // What a killed compression or archiving left behind (as large as the log) goes.
-    Remove_replacement_left_behind(s, log.Log_name);
-    Remove_replacement_left_behind(s, log.Archive_name);
+    remove_replacement_left_behind(s, log.Log_name);
+    remove_replacement_left_behind(s, log.Archive_name);
     Clear_read_only(s, log.Log_name);
     bool written = true;
     try {
-        if (!File_exists(s, log.Log_name)) {
-            s.messages.error(s.Langue == kEnglish
-                                 ? "No presence of the file " + n + ", so reinitialization of this file."
-                                 : "Pas de présence du fichier " + n + ", donc réinitialisation de celui-ci.");
-            written = write_header_only(s);
-        } else {
-            std::string text;
-            int32_t count = 0;
-            if (Read_whole_file(s, log.Log_name, text, count) != 0) {
-                // Unreadable is not incomplete: the file may hold the whole log.
-                s.messages.error(s.Langue == kEnglish
-                                     ? "The file " + n + " cannot be read, so it is kept as it is and no log is loaded."
-                                     : "Le fichier " + n + " ne peut être lu, il est donc conservé tel quel et aucun log n'est chargé.");
-                Set_read_only(s, log.Log_name);
-                return false;
-            }
-            if (count < static_cast<int32_t>(kLogHeader.size())) {
-                s.messages.error(s.Langue == kEnglish
-                                     ? "The file " + n + " is incomplete, so reinitialization of this file."
-                                     : "Le fichier " + n + " est incomplet, donc réinitialisation de celui-ci.");
-                written = write_header_only(s);
-            } else if (!starts_with_header(text)) {
-                altered(s, false);
-                set_aside_as_archive(s);
-                written = write_header_only(s);
-            }
+        const FileCheck check = check_presence_and_header(s, written);
+        if (check == FileCheck::Unreadable) {
+            Set_read_only(s, log.Log_name);
+            return false;
         }
-        LogFileRead read;
-        bool loaded = written && load_model(s, read);
-        if (written && !loaded && read.torn_at >= int64_t{kLogHeader.size()}) {
-            cut_torn_record(s, read.torn_at);
-            loaded = load_model(s, read);
-        }
-        if (written && !loaded) {
-            altered(s, true);
-            set_aside_as_archive(s);
-            written = write_header_only(s);
-        } else if (written && !Log_matches_table(s)) {
-            written = mend_line_ends(s);
-        }
+        written = written && load_checked(s);
     } catch (const IoFailure& f) {
         // Nothing was overwritten: a failed rename leaves the log where it was.
-        Report_io_failure(s, f);
+        report_io_failure(s, f);
         log.clear();
-        Set_read_only(s, log.Log_name);
-        return false;
+        written = false;
     }
     Set_read_only(s, log.Log_name);
     return written;
@@ -494,9 +588,19 @@ bool check_sibling_under_lock(Station& s, const std::string& name)
                                        ", donc utilisation du fichier Log normal (LOG_RTTY.LO).");
         return false;
     }
+    const auto cannot_open = [&] {
+        s.messages.error(english ? "The ZEPHANTO log file " + n + " can't be opened, so use of normal Log file (LOG_RTTY.LO)."
+                                 : "Le fichier log ZEPHANTO " + n +
+                                       " ne peut être ouvert, donc utilisation du fichier Log normal (LOG_RTTY.LO).");
+    };
     std::string text;
     int32_t count = 0;
-    Read_whole_file(s, name, text, count);
+    // A file that cannot be read is not incomplete: it may hold the whole log.
+    if (Read_whole_file(s, name, text, count) != 0) {
+        cannot_open();
+        Set_read_only(s, name);
+        return false;
+    }
     if (count < static_cast<int32_t>(kLogHeader.size())) {
         s.messages.error(english ? "The ZEPHANTO log file " + n + " is incomplete, so use of the normal Log file (LOG_RTTY.LO)."
                                  : "Le fichier log ZEPHANTO " + n +
@@ -512,11 +616,8 @@ bool check_sibling_under_lock(Station& s, const std::string& name)
         return false;
     }
     s.log.Log_name = name;
-    const bool ok = Reload_log(s);
-    if (!ok)
-        s.messages.error(english ? "The ZEPHANTO log file " + n + " can't be opened, so use of normal Log file (LOG_RTTY.LO)."
-                                 : "Le fichier log ZEPHANTO " + n +
-                                       " ne peut être ouvert, donc utilisation du fichier Log normal (LOG_RTTY.LO).");
+    const bool ok = Load_log(s);
+    if (!ok) cannot_open();
     Set_read_only(s, name);
     return ok;
 }
@@ -560,7 +661,7 @@ bool Select_sibling_log(Station& s)
         s.log.Archive_name = kSiblingArchiveName;
         Check_log_file(s);
     } catch (const IoFailure& failure) {
-        Report_io_failure(s, failure);
+        report_io_failure(s, failure);
     }
     // A read that failed after the switch leaves the sibling's log chosen, as the file says.
     return s.log.Shared_log == 1;
@@ -574,7 +675,7 @@ void Select_own_log(Station& s)
     try {
         Check_log_file(s);
     } catch (const IoFailure& failure) {
-        Report_io_failure(s, failure);
+        report_io_failure(s, failure);
     }
 }
 

@@ -6,6 +6,7 @@
 // is Deleted_mark is deleted and keeps its place until the next compression.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,6 +78,7 @@ void Show_last_page(LogBook& log);
 // What a read of a log file's records found.
 struct LogFileRead {
     bool well_formed = true;  // every line after the header is a record
+    bool header = false;      // the first line is "LOG"
     int64_t lines = 0;        // record lines, at most one past the capacity
     // Where a last line starts that is shorter than a record and has no line end (a write cut
     // off), when that line alone spoils the file; -1 otherwise.
@@ -86,13 +88,21 @@ struct LogFileRead {
 // Throws IoFailure when the file cannot be read. Takes no lock: the caller holds it.
 LogFileRead Read_log_records(Station& s, const std::string& name, std::vector<std::string>& records);
 
+// What a load of the log found.
+enum class LogLoad : uint8_t {
+    Loaded,
+    NotALog,     // a line after the header is not a record
+    Full,        // the file holds the whole capacity or more
+    Unreadable,  // reported (the system's reason included); the file is as it was
+};
 // Reads the file named by Log_name into the memory model under the log's shared lock, line by
-// line, stopping at the first line that is not a record or one line past a full log. False (model empty) when a record line
-// is not 237 characters long, or when the file holds the whole capacity (after the "No more room"
-// message). Throws IoFailure when the file cannot be read (not a regular file included).
+// line, stopping at the first line that is not a record or one line past a full log. Anything
+// but Loaded leaves the model empty. Reports a read failure, not a full log: the caller words it.
+LogLoad Load_log_file(Station& s);
+// Load_log_file, true when loaded; a full log after the "No more room" message.
 bool Load_log(Station& s);
-// Load_log with a read failure reported instead of thrown; false leaves the model empty.
-bool Reload_log(Station& s);
+// A log too large to load, said plainly with what to do, for the commands that leave it as it is.
+void Report_log_over_capacity(Station& s);
 
 // True when the file named by Log_name holds exactly the records of Log_table, as far as its
 // length and its last line end tell. A model left empty by a failed load, records the sibling
@@ -124,6 +134,19 @@ bool Append_QSO(Station& s);
 // new content of `name`, read-only, put in place only once complete. Reports its failures
 // ("Problem to create", "Problem to write file"); the earlier file then stays.
 bool Write_log_records(Station& s, const std::string& name, bool keep_deleted);
+
+// Archive `number` of the log in use: Archive_name for 0, else Archive_name + "." + number, the
+// names under which earlier archives are kept.
+std::string Archive_file_name(const LogBook& log, int32_t number);
+// The numbers of the archives in the data folder, in order.
+std::vector<int32_t> Archive_numbers(const Station& s);
+// Each line of archive `number` after its "LOG" header, without trailing blanks and without the
+// deleted records; an archive set aside because it was no log shows as it stands. False after
+// the read failure's message. Takes no lock: the caller holds the log's.
+bool Read_archive_lines(Station& s, int32_t number, const std::function<void(std::string_view)>& each);
+// Moves the archive to the first free numbered name, telling the operator which; returns that
+// name. Throws IoFailure when the rename fails. Call under the log's exclusive lock.
+std::string Keep_archive_aside(Station& s);
 
 // Start-up check of the file named by Log_name, under the log's exclusive lock: a missing or
 // incomplete file is re-initialised, a record whose writing was cut off at the end is taken off,

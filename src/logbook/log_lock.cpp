@@ -29,7 +29,7 @@ void LogLock::report() const
 {
     if (held()) return;
     const bool change = kind_ == LockKind::Exclusive;
-    if (change) Report_problem_to_write(s_);
+    if (change) report_problem_to_write(s_);
     s_.messages.error(Lock_failure_text(s_, s_.log.Log_name, error(), change));
 }
 
@@ -41,8 +41,10 @@ LogInStep Take_in_log_changes(Station& s)
     try {
         const LogFileRead read = Read_log_records(s, log.Log_name, records);
         if (!read.well_formed || read.lines >= kLogCapacity) return LogInStep::Changed;
-    } catch (const IoFailure&) {
-        return LogInStep::Changed;
+    } catch (const IoFailure& f) {
+        // A file that cannot be read is not known to have changed: nothing may be written on it.
+        report_io_failure(s, f);
+        return LogInStep::Unreadable;
     }
     const auto known = static_cast<std::size_t>(log.Record_count());
     if (records.size() <= known) return LogInStep::Changed;
@@ -67,7 +69,7 @@ bool Change_log(Station& s, const std::function<bool()>& change)
         lock.report();
         return false;
     }
-    Take_in_log_changes(s);
+    if (Take_in_log_changes(s) == LogInStep::Unreadable) return false;
     return change();
 }
 

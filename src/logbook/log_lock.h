@@ -36,6 +36,7 @@ enum class LogInStep : uint8_t {
     Same,      // the file holds the records of Log_table
     Appended,  // records were appended since the load: they are now in the model too
     Changed,   // the file was changed otherwise (compressed, rewritten, damaged): the model is as it was
+    Unreadable,  // the file could not be read (reported, with the system's reason): the model is as it was
 };
 // Under the exclusive lock: brings the model in step with a file that other programs only added
 // to. The records they appended join Log_table, and the present ones the end of Present_list,
@@ -44,7 +45,8 @@ LogInStep Take_in_log_changes(Station& s);
 
 // Runs `change` under the exclusive lock, the model first brought in step with the file as far as
 // Take_in_log_changes can; the change then checks what it needs (Log_matches_table). False,
-// after the lock's message, when the lock could not be had; else what `change` returns.
+// after the lock's message, when the lock could not be had or the file could not be read; else
+// what `change` returns.
 bool Change_log(Station& s, const std::function<bool()>& change);
 
 }  // namespace kavolin

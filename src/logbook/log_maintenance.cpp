@@ -1,6 +1,8 @@
 #include "logbook/log_maintenance.h"
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_set>
 
 #include "logbook/file_helpers.h"
 #include "logbook/log_file.h"
@@ -13,7 +15,7 @@ namespace kavolin {
 
 namespace {
 
-void report(Station& s, const std::string& name, int err) { Report_io_failure(s, IoFailure(name, err)); }
+void report(Station& s, const std::string& name, int err) { report_io_failure(s, IoFailure(name, err)); }
 
 // Record numbers are byte positions: they are only good for the file the table was read from,
 // and for that file lengthened by other programs' records.
@@ -24,21 +26,36 @@ bool mark_in_place(Station& s, const std::vector<InPlacePiece>& pieces, size_t& 
         if (!Check_log_matches_table(s)) return false;
         const std::string& name = s.log.Log_name;
         Clear_read_only(s, name);
-        int err = Write_in_place(s, name, pieces, written);
+        const Outcome marked = write_in_place(s, name, pieces, written);
         Set_read_only(s, name);
-        if (err != 0) report(s, name, err);
-        return err == 0;
+        if (!marked) report(s, name, marked.error_number());
+        return marked.ok();
     });
 }
 
-// The header and every present record of Log_table as a new file in place of `name`; then, for
-// the log itself, the model read again from it, all under the one lock.
-bool write_present_records(Station& s, const std::string& name, bool reload)
+// An archive that holds a line the new one would not (a log the check set aside, records since
+// deleted from the log) is kept under the next numbered name; one the log's present records
+// cover is replaced. False, after its message, when the archive could not be read or kept.
+bool keep_archive_the_log_does_not_cover(Station& s)
 {
-    // A table that is not the log's whole content would replace it, or the archive, with less.
-    return Change_log(s, [&] {
-        return Check_log_matches_table(s) && Write_log_records(s, name, false) && (!reload || Reload_log(s));
-    });
+    const LogBook& log = s.log;
+    if (!File_exists(s, log.Archive_name)) return true;
+    std::unordered_set<std::string_view> present;
+    present.reserve(log.Log_table.size());
+    for (const std::string& record : log.Log_table)
+        if (record[0] != Deleted_mark) present.insert(record);
+    try {
+        std::vector<std::string> archived;
+        const LogFileRead read = Read_log_records(s, log.Archive_name, archived);
+        const bool covered = read.header && read.well_formed && read.lines <= static_cast<int64_t>(archived.size()) &&
+                             std::all_of(archived.begin(), archived.end(),
+                                         [&](const std::string& r) { return present.contains(r); });
+        if (!covered) Keep_archive_aside(s);
+        return true;
+    } catch (const IoFailure& f) {
+        report_io_failure(s, f);
+        return false;
+    }
 }
 
 }  // namespace
@@ -135,12 +152,26 @@ bool Delete_all(Station& s)
 {
     const bool deleted = mark_present_deleted(s);
     // A refusal (the file changed under the list) or a failure leaves the file as the truth.
-    if (!Log_matches_table(s)) (void)Reload_log(s);
+    if (!Log_matches_table(s)) (void)Load_log(s);
     return deleted;
 }
 
-bool Compress_log(Station& s) { return write_present_records(s, s.log.Log_name, true); }
+bool Compress_log(Station& s)
+{
+    // A table that is not the log's whole content would replace the log with less.
+    return Change_log(s, [&] {
+        return Check_log_matches_table(s) && Write_log_records(s, s.log.Log_name, false) && Load_log(s);
+    });
+}
 
-bool Archive_log(Station& s) { return write_present_records(s, s.log.Archive_name, false); }
+bool Archive_log(Station& s)
+{
+    return Change_log(s, [&] {
+        // What is archived is the log as it stands: one another program rewrote (a compression)
+        // is read again whole, as an import does, and refused only when it will not do even then.
+        if (!Log_matches_table(s) && !Take_in_rewritten_log(s)) return Check_log_matches_table(s);
+        return keep_archive_the_log_does_not_cover(s) && Write_log_records(s, s.log.Archive_name, false);
+    });
+}
 
 }  // namespace kavolin

@@ -42,7 +42,9 @@ bool Delete_all(Station& s);
 // the old one and takes its place only once complete: whatever fails, the log on disk keeps
 // every present record.
 bool Compress_log(Station& s);
-// Replaces the archive with the log's present records, with the same care.
+// Writes the log's present records as the archive, with the same care. An archive holding a
+// record they do not is kept first under the next numbered name (Keep_archive_aside); a log
+// another program rewrote is read again whole first (Take_in_rewritten_log).
 bool Archive_log(Station& s);
 
 }  // namespace kavolin

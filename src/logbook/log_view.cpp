@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "logbook/log_file.h"
+#include "logbook/log_lock.h"
 #include "station/callsign.h"
 #include "station/language.h"
 #include "station/station.h"
@@ -128,7 +129,31 @@ void Call_filter(LogBook& log, std::string_view edit1)
     });
 }
 
-bool Tout(Station& s) { return Reload_log(s); }
+bool Tout(Station& s) { return Load_log(s); }
+
+bool Archive_page(Station& s, int32_t number, std::string& text)
+{
+    text.clear();
+    const LogLock lock(s, LockKind::Shared);
+    if (!lock.held()) {
+        lock.report();
+        return false;
+    }
+    int64_t lines = 0;
+    const bool read = Read_archive_lines(s, number, [&](std::string_view line) {
+        if (++lines <= kLogCapacity) {
+            text += line;
+            text += "\r\n";
+        }
+    });
+    if (lines > kLogCapacity) {
+        const std::string rest = std::to_string(lines - kLogCapacity), n = std::to_string(number);
+        text += s.Langue == kEnglish ? "... " + rest + " more lines: \"kavolin log list --archive " + n + "\" lists them all.\r\n"
+                                     : "... " + rest + " lignes de plus : \"kavolin log list --archive " + n +
+                                           "\" les affiche toutes.\r\n";
+    }
+    return read;
+}
 
 const char* Progress_text(uint8_t langue, LogProgress p)
 {

@@ -42,6 +42,11 @@ void Call_filter(LogBook& log, std::string_view edit1);
 // Reloads every present record from the file; false (list empty, after a message) when it fails.
 bool Tout(Station& s);
 
+// The lines of archive `number` (Archive_file_name) for the window to read, each + CR LF, under
+// the log's shared lock: at most a full log's, then a line saying where the rest is. False
+// (after its message) when the archive cannot be read.
+bool Archive_page(Station& s, int32_t number, std::string& text);
+
 // The texts the window's progress label shows around the long operations.
 enum class LogProgress : uint8_t {
     Filtered, Compressing, Compressed, Archiving, Archived, Exporting, Exported

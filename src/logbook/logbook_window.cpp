@@ -1,7 +1,9 @@
 #include "logbook/logbook_window.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QEventLoop>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -11,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScreen>
@@ -20,6 +23,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <thread>
 
 #include "logbook/adif3_export.h"
 #include "logbook/adif_import.h"
@@ -42,6 +47,7 @@ namespace {
 
 constexpr int kFilteredMs = 200;   // "Filtered!" stays this long
 constexpr int kFinishedMs = 1000;  // the end of an export, a compression, an archiving
+constexpr int kImportPollMs = 50;  // how often the import's progress is shown
 
 std::string cp1252_of(const QLineEdit* edit) { return utf8_to_cp1252(edit->text().toStdString()); }
 
@@ -180,6 +186,7 @@ void TForm8::build()
     Compression = button("Compression");
     Archivage = button("Archivage");
     Import_ADIF = button("Import_ADIF");
+    Archives = button("Archives");
     Abandon = button("Abandon");
 
     auto name_box = [&](const char* name) {
@@ -236,7 +243,7 @@ void TForm8::build()
     call->addWidget(Tout, 0, Qt::AlignBottom);
     call->addStretch(1);
 
-    auto* changes = row_of({Modification, Suppression_QSO, Suppression, Compression, Archivage, Import_ADIF});
+    auto* changes = row_of({Modification, Suppression_QSO, Suppression, Compression, Archivage, Archives, Import_ADIF});
     changes->addStretch(1);
     changes->addWidget(Abandon);
 
@@ -277,6 +284,7 @@ void TForm8::build()
     connect(Compression, &QPushButton::clicked, this, &TForm8::CompressionClick);
     connect(Archivage, &QPushButton::clicked, this, &TForm8::ArchivageClick);
     connect(Import_ADIF, &QPushButton::clicked, this, &TForm8::Import_ADIFClick);
+    connect(Archives, &QPushButton::clicked, this, &TForm8::ArchivesClick);
     connect(Export_TXT, &QPushButton::clicked, this, [this] { export_present(ExportKind::Text); });
     connect(EXPORT_ADI, &QPushButton::clicked, this, [this] { export_present(ExportKind::Adif); });
     connect(EXPORT_ADIF3, &QPushButton::clicked, this, [this] { export_present(ExportKind::Adif3); });
@@ -327,6 +335,8 @@ void TForm8::retranslate()
         "Compression du fichier (enlèvement des QSO supprimés)");
     set(Archivage, "Archiving", "Archivage", "Log file archiving in an .ARC file",
         "Archivage du fichier log dans un fichier .ARC");
+    set(Archives, "Archives...", "Archives...", "Read the archive and the earlier ones kept beside it",
+        "Lecture de l'archive et des précédentes conservées à côté");
     set(Import_ADIF, "Import ADIF...", "Importer ADIF...",
         "Import the contacts of another logger's ADIF file (.adi or .adx); those already in the log are skipped",
         "Importation des contacts du fichier ADIF d'un autre carnet (.adi ou .adx) ; ceux déjà présents sont ignorés");
@@ -442,7 +452,7 @@ void TForm8::focus_page() { Memo1->setFocus(); }
 
 void TForm8::show_log_as_on_disk()
 {
-    Reload_log(station_);
+    Load_log(station_);
     show_page();
     show_counters();
 }
@@ -578,14 +588,94 @@ void TForm8::Import_ADIFClick()
     focus_page();
     if (file.isEmpty()) return;
     import_folder_ = QFileInfo(file).absolutePath();
+    const std::string path = file.toStdString();
+    const ImportedFile read = read_import(path);
     ImportSummary summary;
-    if (kavolin::Import_ADIF(station_, file.toStdString(), summary)) {
+    if (read.cancelled) {
+        focus_page();
+        return;  // nothing was written
+    }
+    if (Take_in_import(station_, path, read, summary)) {
         show_page();
         show_counters();
         Report_import_summary(station_, summary);
     } else {
         show_log_as_on_disk();
     }
+    focus_page();
+}
+
+// The file is read on a thread of its own, so that the window stays live: the progress shows,
+// and Cancel ends the read with nothing written.
+ImportedFile TForm8::read_import(const std::string& path)
+{
+    const uint8_t l = station_.Langue;
+    ImportProgress progress;
+    ImportedFile read;
+    std::atomic<bool> done{false};
+    QProgressDialog dialog(choose(l, "Reading the file...", "Lecture du fichier..."), choose(l, "Cancel", "Abandon"), 0,
+                           1000, this);
+    dialog.setObjectName("import_progress");
+    dialog.setWindowTitle(choose(l, "Import ADIF", "Importer ADIF"));
+    dialog.setWindowModality(Qt::WindowModal);
+    dialog.setAutoClose(false);
+    dialog.setAutoReset(false);
+    dialog.setMinimumDuration(0);
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(kImportPollMs);
+    connect(&dialog, &QProgressDialog::canceled, &dialog, [&] { progress.cancel = true; });
+    connect(&poll, &QTimer::timeout, &dialog, [&] {
+        if (progress.total > 0)
+            dialog.setValue(static_cast<int>(std::min<int64_t>(1000, progress.done * 1000 / progress.total)));
+        if (done) loop.quit();
+    });
+    std::thread reader([&] {
+        read = Read_import_file(station_, path, &progress);
+        done = true;
+    });
+    poll.start();
+    dialog.show();
+    loop.exec();
+    reader.join();
+    return read;
+}
+
+void TForm8::ArchivesClick()
+{
+    focus_page();
+    const uint8_t l = station_.Langue;
+    const std::vector<int32_t> numbers = Archive_numbers(station_);
+    if (numbers.empty()) {
+        station_.messages.information(choose(l, "There is no archive yet.", "Il n'y a pas encore d'archive."));
+        return;
+    }
+    QDialog dialog(this);
+    dialog.setObjectName("archives");
+    dialog.setWindowTitle(choose(l, "Archives", "Archives"));
+    auto* choice = new QComboBox(&dialog);
+    choice->setObjectName("archive_choice");
+    for (const int32_t n : numbers) choice->addItem(pane_text(Archive_file_name(station_.log, n)), n);
+    auto* text = new QPlainTextEdit(&dialog);
+    text->setObjectName("archive_text");
+    text->setReadOnly(true);
+    text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    text->setFont(Memo1->font());
+    auto* close = new QPushButton(choose(l, "Exit", "Abandon"), &dialog);
+    connect(close, &QPushButton::clicked, &dialog, &QDialog::accept);
+    const auto show = [&] {
+        std::string lines;
+        Archive_page(station_, choice->currentData().toInt(), lines);
+        text->setPlainText(pane_text(lines));
+    };
+    connect(choice, &QComboBox::currentIndexChanged, &dialog, show);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(choice);
+    layout->addWidget(text);
+    layout->addWidget(close, 0, Qt::AlignRight);
+    dialog.resize(width(), height());
+    show();
+    dialog.exec();
     focus_page();
 }
 

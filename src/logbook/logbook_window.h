@@ -25,6 +25,7 @@ struct LogBook;
 enum class LogMove : uint8_t;
 enum class DateTest : uint8_t;
 enum class LogProgress : uint8_t;
+struct ImportedFile;
 
 class TForm8 : public QDialog {
 public:
@@ -73,6 +74,9 @@ private:
     void ArchivageClick();
     // Asks for another logger's ADIF file and imports it.
     void Import_ADIFClick();
+    ImportedFile read_import(const std::string& path);
+    // Shows the archive and the earlier ones kept beside it, to read.
+    void ArchivesClick();
     using ExportKind = ExportFormat;
     void export_present(ExportKind kind);
 
@@ -115,6 +119,7 @@ private:
     QPushButton* Compression = nullptr;
     QPushButton* Archivage = nullptr;
     QPushButton* Import_ADIF = nullptr;
+    QPushButton* Archives = nullptr;
     QLineEdit* Editeur_nom_de_fichier_texte = nullptr;
     QLineEdit* Editeur_nom_de_fichier_ADIF = nullptr;
     QPushButton* Export_TXT = nullptr;

@@ -54,6 +54,8 @@ constexpr double kKeyedClearly = 2.5, kPlainlyOn = 0.9;
 constexpr double kPeakFalls = 0.5;
 // The strongest carrier taken out, against the signal's tone: 12 dB over it.
 constexpr double kWeakestBeside = 0.25;
+// Grid points between the windows a carrier is learnt from: they overlap by far even so.
+constexpr int64_t kCarrierEvery = 4;
 // Seconds of each level before it tells anything.
 constexpr double kKnownLevels = 0.2;
 // How near the rhythm of frames held must put the start that a plain idle confirms, bits.
@@ -279,7 +281,7 @@ void DeepDecoder::reset_decoding()
     osc_[1] = Oscillator{};
     tune_filters();
     for (int t = 0; t < 2; ++t) {
-        carrier_[t].reset(rate_);
+        carrier_[t].reset(rate_, static_cast<double>(window_));
         keyed_on_[t] = keyed_off_[t] = Average{};
         peak_[t] = 0;
     }
@@ -435,7 +437,7 @@ void DeepDecoder::grid_step()
     const double em = magnitude(a.mr - b.mr, a.mi - b.mi);
     const double es = magnitude(a.sr - b.sr, a.si - b.si);
     const double pm = em * em, ps = es * es;
-    learn_carriers(Sums{a.mr - b.mr, a.mi - b.mi, a.sr - b.sr, a.si - b.si}, em, es);
+    if ((e / kGrid) % kCarrierEvery == 0) learn_carriers(Sums{a.mr - b.mr, a.mi - b.mi, a.sr - b.sr, a.si - b.si}, em, es);
 
     // A channel that turns the phase within a bit fades too fast for the levels to follow.
     const double seconds = bitwise_ ? 1 : level_seconds_;
@@ -486,7 +488,7 @@ void DeepDecoder::learn_carriers(const Sums& window, double em, double es)
 {
     const double amplitude[2] = {em, es};
     const std::complex<double> mean[2] = {{window.mr, window.mi}, {window.sr, window.si}};
-    const double second = kGrid / rate_;
+    const double second = kCarrierEvery * kGrid / rate_;
     for (int t = 0; t < 2; ++t) {
         const bool on = amplitude[t] > 0.5 * (keyed_on_[t].value + keyed_off_[t].value);
         (on ? keyed_on_[t] : keyed_off_[t]).add(amplitude[t], second);
@@ -498,14 +500,14 @@ void DeepDecoder::learn_carriers(const Sums& window, double em, double es)
     const double n = static_cast<double>(window_);
     for (int t = 0; t < 2; ++t) {
         // Only the other tone keyed plainly on says that this one is off: whatever its filter
-        // holds then, beside the noise, is not the signal.
-        // One carrier at a time: the other filter's must be its signal alone.
+        // holds then, beside the noise, is not the signal. One carrier at a time: the other
+        // filter's must be its signal alone.
         const int u = 1 - t;
         const double on = keyed_on_[u].value, off = keyed_off_[u].value;
         const bool known = std::min(keyed_on_[u].count, keyed_off_[u].count) * second > kKnownLevels;
         if (known && !carrier_[u].active() && on > kKeyedClearly * off && amplitude[u] > kPlainlyOn * peak_[u] &&
             amplitude[u] > kWeakestBeside * amplitude[t])
-            carrier_[t].learn(mean[t] / n, n, off);
+            carrier_[t].learn(mean[t] / n, off);
     }
 }
 

@@ -181,7 +181,7 @@ struct SettingsFile {
 SettingsFile read_settings_file(Station& s)
 {
     SettingsFile f;
-    FileReader in(s, Data_path(s, kOwnSettingsFile));
+    FileReader in(s, data_path(s, kOwnSettingsFile));
     if (!in.open()) {
         if (in.error() != ENOENT) f.problem = std::strerror(in.error());
         return f;
@@ -269,7 +269,7 @@ bool write_own_settings(Station& s, std::span<const std::string_view> keys)
 {
     const FileLock lock(s, kOwnSettingsFile, LockKind::Exclusive);
     if (!lock.held()) {
-        Report_open_for_writing_failed(s, kOwnSettingsFile);
+        report_open_for_writing_failed(s, kOwnSettingsFile);
         return false;
     }
     const SettingsFile f = read_settings_file(s);
@@ -287,17 +287,17 @@ bool write_own_settings(Station& s, std::span<const std::string_view> keys)
 
     // A file the user made read-only stays so; the choice holds for this run.
     struct stat st {};
-    if (::stat(Data_path(s, kOwnSettingsFile).c_str(), &st) == 0 && (st.st_mode & 0222) == 0) {
-        Report_open_for_writing_failed(s, kOwnSettingsFile);
+    if (::stat(data_path(s, kOwnSettingsFile).c_str(), &st) == 0 && (st.st_mode & 0222) == 0) {
+        report_open_for_writing_failed(s, kOwnSettingsFile);
         return false;
     }
     FileReplacement out(s, kOwnSettingsFile, 0644);
     if (!out.open()) {
-        Report_open_for_writing_failed(s, kOwnSettingsFile);
+        report_open_for_writing_failed(s, kOwnSettingsFile);
         return false;
     }
     if (!out.write(text) || !out.commit(false)) {
-        Report_text_record_failed(s);
+        report_text_record_failed(s);
         return false;
     }
     return true;

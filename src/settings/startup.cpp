@@ -10,6 +10,7 @@
 #include "console/delay.h"
 #include "console/personal_data.h"
 #include "console/sequences.h"
+#include "logbook/file_helpers.h"
 #include "logbook/log_file.h"
 #include "logbook/transcript.h"
 #include "settings/configuration.h"
@@ -47,6 +48,7 @@ int start_up_files(Station& s)
     Use_log_pair(s, s.config.byte(kSharedLogByte));
     // A log that cannot be read stays as it is on disk; the program goes on with an empty image.
     if (!Check_log_file(s)) status = 1;
+    remove_export_files_left_behind(s);
     if (s.config.software_mixer && s.config.mixer) s.config.mixer->probe(s);
     apply_sound_input(s);
     apply_input_level(s);

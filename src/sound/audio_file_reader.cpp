@@ -26,12 +26,12 @@ static_assert(kResampledFrames >= kChunkFrames, "the output bytes also hold a ch
 
 std::string AudioFileReader::refused_rate(int hz)
 {
-    if (hz < kLowestFileRate)
+    if (hz < kLowestRate)
         return "its sample rate, " + std::to_string(hz) + " Hz, is too low to decode (" +
-               std::to_string(kLowestFileRate) + " Hz at least)";
-    if (hz > kHighestFileRate)
+               std::to_string(kLowestRate) + " Hz at least)";
+    if (hz > kHighestRate)
         return "its sample rate, " + std::to_string(hz) + " Hz, is too high to decode (" +
-               std::to_string(kHighestFileRate) + " Hz at most)";
+               std::to_string(kHighestRate) + " Hz at most)";
     return {};
 }
 
@@ -58,7 +58,7 @@ AudioFileReader::AudioFileReader(const std::string& path)
     }
     std::string refusal;
     if (info.channels < 1) refusal = "the file holds no audio channel";
-    else if (info.channels > kMostFileChannels) refusal = "the file declares " + std::to_string(info.channels) + " channels";
+    else if (info.channels > kMostChannels) refusal = "the file declares " + std::to_string(info.channels) + " channels";
     else refusal = refused_rate(info.samplerate);
     if (!refusal.empty()) {
         sf_close(file_);
@@ -70,7 +70,12 @@ AudioFileReader::AudioFileReader(const std::string& path)
     channels_ = info.channels;
     frames_.resize(kChunkFrames * static_cast<std::size_t>(channels_));
     mono_.resize(kChunkFrames);
-    if ((info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_16) shorts_.resize(frames_.size());
+    const int sub = info.format & SF_FORMAT_SUBMASK;
+    if (sub == SF_FORMAT_PCM_16) shorts_.resize(frames_.size());
+    // Integer samples are always numbers: only the others are looked at.
+    may_hold_not_numbers_ = sub != SF_FORMAT_PCM_S8 && sub != SF_FORMAT_PCM_U8 && sub != SF_FORMAT_PCM_16 &&
+                            sub != SF_FORMAT_PCM_24 && sub != SF_FORMAT_PCM_32 && sub != SF_FORMAT_ULAW &&
+                            sub != SF_FORMAT_ALAW;
 }
 
 AudioFileReader::~AudioFileReader()
@@ -140,6 +145,7 @@ std::string AudioFileReader::not_numbers_report() const
 void AudioFileReader::silence_not_numbers(float* samples, std::size_t count)
 {
     samples_read_ += count;
+    if (!may_hold_not_numbers_) return;
     for (std::size_t i = 0; i < count; ++i) {
         if (!std::isfinite(samples[i])) [[unlikely]] {
             samples[i] = 0.0f;
@@ -207,8 +213,7 @@ std::size_t AudioFileReader::read_native(float* to, std::size_t max)
             for (std::size_t i = 0; i < n; ++i) to[done + i] = shorts_[i * step] * (1.0f / 32768);
         else if (channels_ != 1)
             for (sf_count_t i = 0; i < got; ++i) to[done + static_cast<std::size_t>(i)] = frames_[static_cast<std::size_t>(i * channels_)];
-        if (shorts_.empty()) silence_not_numbers(to + done, n);
-        else samples_read_ += n;
+        silence_not_numbers(to + done, n);
         done += n;
     }
     return done;

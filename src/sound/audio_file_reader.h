@@ -12,16 +12,16 @@ struct soxr;
 
 namespace kavolin {
 
-// The rates a decoder can use: below the lowest the tones do not fit under half the rate (and
-// the deep decoder's rings would hold a single entry); above the highest no sound card records,
-// and the rings, sized from the rate, would take gigabytes.
-constexpr int kLowestFileRate = 4000;
-constexpr int kHighestFileRate = 384000;
-// libsndfile's own limit; a chunk holds this many channels of every frame.
-constexpr int kMostFileChannels = 1024;
-
 class AudioFileReader {
 public:
+    // The rates a decoder can use, in Hz: below the lowest the tones do not fit under half the
+    // rate (and the deep decoder's rings would hold a single entry); above the highest no sound
+    // card records, and the rings, sized from the rate, would take gigabytes.
+    static constexpr int kLowestRate = 4000;
+    static constexpr int kHighestRate = 384000;
+    // libsndfile's own limit; a chunk holds this many channels of every frame.
+    static constexpr int kMostChannels = 1024;
+
     // Why a recording at `hz` cannot be decoded ("its sample rate, 1 Hz, is too low ..."); empty
     // when it can. The constructor refuses such a file; readers of other kinds ask here.
     static std::string refused_rate(int hz);
@@ -74,6 +74,7 @@ private:
     std::vector<float> resampled_;
     std::vector<uint8_t> out_bytes_;
     std::size_t out_position_ = 0;
+    bool may_hold_not_numbers_ = true;  // float samples, or a codec's
     uint64_t not_numbers_ = 0;
     uint64_t samples_read_ = 0;
 };

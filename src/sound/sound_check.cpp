@@ -45,8 +45,15 @@ bool devices_free(Station& s)
     }
     close_input(s);
     if (open_output(s, true, kTransmitRate) != 0) {
-        alarm(s, "Impossible working because the speaker out of the sound card is yet used by another application.",
-              "Fonctionnement impossible car sortie carte son utilisée par une autre application.");
+        // A file in place of the card says why it failed, which is not another program.
+        const std::string why = s.playback ? s.playback->failure_reason() : std::string();
+        Son_haut_parleur(s, 1000, 300);
+        s.messages.error(std::string(choose(s.Langue,
+                                            "Impossible working because the speaker out of the sound card is yet used by "
+                                            "another application.",
+                                            "Fonctionnement impossible car sortie carte son utilisée par une autre "
+                                            "application.")) +
+                         (why.empty() ? "" : "\n" + why));
         return false;
     }
     close_output(s);

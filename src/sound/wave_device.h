@@ -3,6 +3,7 @@
 // and fills or drains them only when polled: nothing here ever waits for the device.
 // Results are 0 on success or a positive error code (for ALSA, the errno of its failure).
 #include <array>
+#include <string>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -106,6 +107,9 @@ public:
     // device has taken all of it and played it: only then may its data be overwritten and
     // the output closed without losing it.
     void poll();
+    // The system's reason for the last failure and what it concerned, where the device knows
+    // them (a file); empty otherwise.
+    virtual std::string failure_reason() const { return {}; }
 
 protected:
     virtual int open_stream(const WaveFormat& format) = 0;

@@ -1,5 +1,7 @@
 #include "sound/wave_file_output.h"
 
+#include "station/outcome.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -89,6 +91,11 @@ int WaveFileOutputDevice::capabilities(WaveCapabilities& out)
     out.device_count = 1;
     out.formats = kFormat11025Mono8 | kFormat22050Mono8;
     return 0;
+}
+
+std::string WaveFileOutputDevice::failure_reason() const
+{
+    return error_ == 0 ? std::string() : Outcome::failure(error_, path_).reason();
 }
 
 void WaveFileOutputDevice::fail(int code)

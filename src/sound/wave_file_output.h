@@ -30,6 +30,7 @@ public:
     void pace_by_clock(Clock& clock) { clock_ = &clock; }
     // The errno of the first failure since the device was opened, 0 when none.
     int error() const { return error_; }
+    std::string failure_reason() const override;
     const std::string& path() const { return path_; }
 
 protected:

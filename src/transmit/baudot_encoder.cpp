@@ -49,7 +49,7 @@ void Emet_caractere(Station& s, uint8_t entry)
         return;
     }
     const bool shift = is_shift_entry(entry);
-    if (entry != kLF && !shift) Affiche_emis(s, entry);
+    if (entry != kLF && !shift) Affiche_emis(s.transmitted_pane, *s.view, entry);
 
     const Frame f = Code_Baudot(entry);
     const uint16_t bit = s.params.bit_duration;
@@ -72,7 +72,7 @@ void Emet_caractere(Station& s, uint8_t entry)
             }
             s.view->focus(Control::Editor);
         }
-        Limite_emis(s);
+        Limite_emis(s.transmitted_pane, *s.view);
     }
 
     if (q.Deja_en_file > 0) --q.Deja_en_file;

@@ -190,11 +190,11 @@ TEST_F(CommandHints, ANewcomersMistakeIsFollowedByWhatToType)
         std::string message, hint;
     };
     const Case cases[] = {
-        {"$K log list", "kavolin: Input/output error 2 on the file LOG_RTTY.LO.\n",
+        {"$K log list", "kavolin: Input/output error on the file LOG_RTTY.LO.\nNo such file or directory: " + here + "/LOG_RTTY.LO\n",
          "kavolin: there is no log book LOG_RTTY.LO in " + here + " yet: 'kavolin log add --call CALL' records a "
          "first contact, 'kavolin log check' makes an empty one\nkavolin: the windows keep theirs in " + windows +
          ": kavolin --dir " + windows + " log list\n"},
-        {"$K log export-adif MYLOG", "kavolin: Input/output error 2 on the file LOG_RTTY.LO.\n",
+        {"$K log export-adif MYLOG", "kavolin: Input/output error on the file LOG_RTTY.LO.\nNo such file or directory: " + here + "/LOG_RTTY.LO\n",
          "kavolin --dir " + windows + " log export-adif NAME\n"},
         {"$K encode -o in.wav CQ && $K receive --capture file:in.wav --playback no-such-pcm",
          "kavolin: Impossible working because there is no sound card.\n",

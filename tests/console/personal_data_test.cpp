@@ -80,11 +80,30 @@ TEST_F(PersonalDataTest, AcceptanceOfTheFile)
             EXPECT_TRUE(messages.shown.empty()) << c.why;
             EXPECT_EQ(file(), c.text) << c.why << ": an accepted file is not rewritten";
         } else {
-            EXPECT_EQ(messages.texts(), std::vector<std::string>{kIncorrect}) << c.why;
+            // The operator's refused data are kept whole before the file is made anew.
+            EXPECT_EQ(messages.texts(),
+                      (std::vector<std::string>{kIncorrect, "The previous file PERSO_RT.TXT is kept as PERSO_RT.TXT.old."}))
+                << c.why;
             EXPECT_EQ(file(), kEmptyFile) << c.why;
+            EXPECT_EQ(DataDirTest::file("PERSO_RT.TXT.old"), c.text) << c.why;
             EXPECT_EQ(s.personal.fields, PersonalFields{}) << c.why << ": fields of the scan are cleared too";
         }
     }
+}
+
+// The old file cannot be kept (a folder in the way stands for any failed rename): it stays as
+// it is, and the run goes on with empty fields.
+TEST_F(PersonalDataTest, ARefusedFileThatCannotBeKeptIsLeftAsItIs)
+{
+    const std::string refused = "a\r\nb\r\n" + std::string(300, 'X') + "\r\n" + lines(11);
+    write_file(refused);
+    std::filesystem::create_directory(dir / "PERSO_RT.TXT.old");
+    std::filesystem::create_directory(dir / "PERSO_RT.TXT.old" / "inside");
+    EXPECT_EQ(Charge_donnees_perso(s), 1);
+    EXPECT_EQ(file(), refused);
+    ASSERT_EQ(messages.texts().size(), 2u);
+    EXPECT_TRUE(messages.texts()[1].starts_with("Input/output error on the file PERSO_RT.TXT.")) << messages.texts()[1];
+    EXPECT_EQ(s.personal.fields, PersonalFields{});
 }
 
 TEST_F(PersonalDataTest, FieldsComeInFileOrder)

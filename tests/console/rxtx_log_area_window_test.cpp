@@ -104,7 +104,7 @@ TEST_P(RxTxFailedSaveTest, AFailedSaveKeepsEveryFieldAndShowsNoConfirmation)
     EXPECT_EQ(edit("QTH_note_edit")->text(), QStringLiteral("PARIS"));
     EXPECT_EQ(s.log_fields.Call_edit, "F6XYZ");
     ASSERT_FALSE(messages.shown.empty());
-    EXPECT_EQ(messages.texts().back(), GetParam().message);
+    EXPECT_TRUE(messages.texts().back().starts_with(GetParam().message)) << messages.texts().back();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -120,8 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
                                      std::filesystem::remove(log);
                                      std::filesystem::create_directory(log);
                                  },
-                                 "The file LOG_RTTY.LO is not the log book in memory (its size or its last "
-                                 "line end differ), so the QSO is not written and the file is left as it is."}),
+                                 // What cannot be read is told with the system's reason, not as a change.
+                                 "Input/output error on the file LOG_RTTY.LO.\nInvalid argument: "}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class RxTxLaunchTest : public RxTxWindowTest {};

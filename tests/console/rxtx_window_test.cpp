@@ -320,11 +320,24 @@ TEST_F(RxTxWindowTest, ATextFileIsAddedOnlyWithinTheEditorsLimit)
     EXPECT_EQ(text("MEMO_EDITEUR").size(), 40000);
     click("Button1");
     messages.shown.clear();
-    Ajoute_editeur(s, std::string(10001, 'T'));
+    Ajoute_editeur(*s.view, std::string(10001, 'T'));
     chosen = file_of("part.txt", 30000);
     click("Fichier");
     EXPECT_EQ(messages.texts(), std::vector<std::string>{"The text editor cannot contain more than 40,000 characters."});
     EXPECT_EQ(text("MEMO_EDITEUR").size(), 10001);
+}
+
+// The dialog gives the path as the system names it; a folder with an accent is no other folder.
+TEST_F(RxTxWindowTest, ATextFileInAFolderWithAnAccentIsAdded)
+{
+    ASSERT_TRUE(open());
+    const std::filesystem::path folder = dir / "Défi été";
+    std::filesystem::create_directory(folder);
+    std::ofstream(folder / "cq.txt", std::ios::binary) << "CQ CQ DE F6XYZ";
+    w->choose_text_file = [&] { return QString::fromStdString((folder / "cq.txt").string()); };
+    click("Fichier");
+    EXPECT_TRUE(messages.shown.empty()) << messages.texts().front();
+    EXPECT_EQ(text("MEMO_EDITEUR"), QStringLiteral("CQ CQ DE F6XYZ"));
 }
 
 TEST_F(RxTxWindowTest, TheTransmittedPaneKeepsItsLast4999CharactersFrom20000)
@@ -333,9 +346,9 @@ TEST_F(RxTxWindowTest, TheTransmittedPaneKeepsItsLast4999CharactersFrom20000)
     key(Qt::Key_Escape);
     // Lines as an operator sends them; each line break counts two characters.
     for (int i = 0;; ++i) {
-        Affiche_emis(s, i % 50 == 49 ? 13 : 'A' + i % 26);
+        Affiche_emis(s.transmitted_pane, *s.view, i % 50 == 49 ? 13 : 'A' + i % 26);
         const bool reached = s.transmitted_pane.text.size() >= 20000;
-        Limite_emis(s);
+        Limite_emis(s.transmitted_pane, *s.view);
         if (reached) break;
     }
     EXPECT_EQ(s.transmitted_pane.text.size(), 4999u);

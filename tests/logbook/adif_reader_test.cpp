@@ -1,6 +1,9 @@
 // ADIF files as other loggers write them, read field by field.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+
 #include "log_fixture.h"
 #include "logbook/adif_reader.h"
 #include "logbook/adx_export.h"
@@ -9,6 +12,17 @@ namespace kavolin::test {
 namespace {
 
 using Fields = std::vector<AdifField>;
+
+// The bytes left in `rest`, in pieces of at most `piece` bytes, as a disk would give them.
+AdifSource pieces_of(std::string_view& rest, size_t piece = SIZE_MAX)
+{
+    return [&rest, piece](char* buffer, size_t size) {
+        const size_t n = std::min({size, piece, rest.size()});
+        std::copy_n(rest.data(), n, buffer);
+        rest.remove_prefix(n);
+        return static_cast<int64_t>(n);
+    };
+}
 
 std::vector<Fields> fields_of(const AdifContent& content)
 {
@@ -92,6 +106,96 @@ TEST(AdxReader, AnEntityCannotMakeTheReaderOpenAFile)
                                           "<ADX><RECORDS><RECORD><CALL>K1XY</CALL><NAME>&x;</NAME></RECORD></RECORDS></ADX>\n");
     ASSERT_EQ(content.records.size(), 1u);
     EXPECT_EQ(content.records[0]["NAME"].find("root"), std::string::npos);
+}
+
+// Files made to hurt a reader: each is refused in what it cannot hold, and nothing else is lost.
+TEST(AdifHostileFile, IsRefusedWhereItCannotBeRead)
+{
+    std::string attributes;
+    for (int i = 0; i < 200000; ++i) attributes += " a" + std::to_string(i) + "=\"\"";
+    std::string many_quoted;  // "=" in values, comments and CDATA are no attributes
+    for (int i = 0; i < 100; ++i) many_quoted += "a=b ";
+    const struct Case {
+        const char* what;
+        std::string file;
+        size_t records;
+        int32_t impossible_length;
+        bool too_many_attributes;
+    } cases[] = {
+        {"a length past four thousand million", "<CALL:4294967297>K1XY<EOR><CALL:4>K2XY<EOR>", 1, 1, false},
+        {"a length of more than a megabyte", "<NOTES:2000000>x<CALL:4>K1XY<EOR><CALL:4>K2XY<EOR>", 1, 1, false},
+        {"a '<' that never closes", "<" + std::string(100000, 'x') + "<CALL:4>K1XY<EOR>", 1, 0, false},
+        {"an element of 200,000 attributes",
+         "<?xml version=\"1.0\"?>\n<ADX><RECORDS>\n<RECORD><CALL>K1XY</CALL></RECORD>\n<RECORD" + attributes +
+             "><CALL>K2XY</CALL></RECORD></RECORDS></ADX>",
+         0, 0, true},
+        {"'=' in values, a comment and CDATA",
+         "<?xml version=\"1.0\"?><ADX><!-- " + many_quoted + "--><RECORDS><RECORD><USERDEF A=\"" + many_quoted +
+             "\" B='x=y' C=\"1\" D=\"2\">u</USERDEF><NOTES><![CDATA[" + many_quoted + "]]></NOTES><CALL>K1XY</CALL>"
+             "</RECORD></RECORDS></ADX>",
+         1, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string_view rest = c.file;
+        size_t records = 0;
+        const AdifRead read = Read_adif_stream(pieces_of(rest), [&](AdifRecord&& r) {
+            records += r["CALL"].empty() ? 0 : 1;
+            return true;
+        });
+        EXPECT_EQ(read.too_many_attributes, c.too_many_attributes);
+        EXPECT_EQ(read.ill_formed, c.too_many_attributes);
+        if (c.too_many_attributes) {
+            EXPECT_EQ(read.fault_line, 4);
+        } else {
+            EXPECT_EQ(records, c.records);
+        }
+        EXPECT_EQ(read.impossible_length, c.impossible_length);
+    }
+}
+
+// The bytes come in whatever pieces the disk gives: the records are the same as from the whole
+// file, across every boundary, and a read failure or a cancel ends the read there.
+TEST(AdifStream, GivesTheSameRecordsWhateverPiecesTheBytesComeIn)
+{
+    std::string adi = "\xEF\xBB\xBFheader <EOH>\n", adx = "<?xml version=\"1.0\"?>\n<ADX><RECORDS>\n";
+    for (int i = 0; i < 3000; ++i) {
+        const std::string call = "K" + std::to_string(i), note(i % 300, static_cast<char>('a' + i % 26));
+        adi += "<CALL:" + std::to_string(call.size()) + ">" + call + "<NAME:7>J\xC3\xBCrgen<NOTES:" +
+               std::to_string(note.size()) + ">" + note + "<EOR>\n";
+        adx += "<RECORD><CALL>" + call + "</CALL><NOTES>" + note + "</NOTES></RECORD>\n";
+    }
+    adx += "</RECORDS></ADX>\n";
+    for (const std::string* file : {&adi, &adx}) {
+        const AdifContent whole = Read_adif(*file);
+        ASSERT_EQ(whole.records.size(), 3000u);
+        for (const size_t piece : {size_t{1}, size_t{7}, size_t{65535}}) {
+            SCOPED_TRACE(piece);
+            std::string_view rest = *file;
+            std::vector<Fields> records;
+            const AdifRead read = Read_adif_stream(pieces_of(rest, piece), [&](AdifRecord&& r) {
+                records.push_back(std::move(r.fields));
+                return true;
+            });
+            EXPECT_FALSE(read.ill_formed || read.unfinished || read.source_failed);
+            EXPECT_EQ(records, fields_of(whole));
+        }
+        std::string_view rest = *file;
+        int sent = 0;
+        const AdifSource whole_pieces = pieces_of(rest, 4096);
+        const AdifRead failed = Read_adif_stream(
+            [&](char* buffer, size_t size) -> int64_t {
+                return rest.size() < file->size() / 2 ? -1 : whole_pieces(buffer, size);
+            },
+            [&](AdifRecord&&) { return ++sent < 5000; });
+        EXPECT_TRUE(failed.source_failed);
+        EXPECT_FALSE(failed.ill_formed);
+        rest = *file;
+        sent = 0;
+        const AdifRead stopped = Read_adif_stream(pieces_of(rest), [&](AdifRecord&&) { return ++sent < 10; });
+        EXPECT_TRUE(stopped.stopped);
+        EXPECT_EQ(sent, 10);
+    }
 }
 
 class AdifReaderRoundTrip : public LogFixture {};

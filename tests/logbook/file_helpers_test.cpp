@@ -1,6 +1,8 @@
 #include "logbook/file_helpers.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,7 +39,7 @@ TEST_F(FileHelpers, ReadingAMissingFileShowsTheOpenMessageInEitherLanguage)
         EXPECT_EQ(Read_whole_file(s, "NONE.TXT", text, count), 1);
         EXPECT_EQ(text, "");
         EXPECT_EQ(count, 0);
-        EXPECT_EQ(messages.texts(), std::vector<std::string>{c.message});
+        EXPECT_EQ(messages.texts(), std::vector<std::string>{c.message + because(ENOENT, dir / "NONE.TXT")});
     }
 }
 
@@ -65,7 +67,8 @@ TEST_F(FileHelpers, AReadErrorIsReportedWithAnEmptyText)
     int32_t count = 0;
     EXPECT_EQ(Read_whole_file(s, "DIR.TXT", text, count), 1);
     EXPECT_EQ(count, 0);
-    EXPECT_EQ(messages.texts(), std::vector<std::string>{"Error when reading the file DIR.TXT."});
+    EXPECT_EQ(messages.texts(),
+              std::vector<std::string>{"Error when reading the file DIR.TXT." + because(EINVAL, dir / "DIR.TXT")});
 }
 
 TEST_F(FileHelpers, WriteWholeFileMakesAReadOnlyFileWritableAndLeavesItSo)
@@ -86,13 +89,15 @@ TEST_F(FileHelpers, WriteWholeFileReportsEachFailingStep)
 {
     s.Langue = kFrench;
     EXPECT_EQ(Write_whole_file(s, "NO_DIR/X.TXT", "abc"), 1);
-    EXPECT_EQ(messages.texts(), std::vector<std::string>{"Impossible d'ouvrir le fichier NO_DIR/X.TXT en écriture."});
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{"Impossible d'ouvrir le fichier NO_DIR/X.TXT en écriture." +
+                                                         because(ENOENT, dir / "NO_DIR/X.TXT")});
 
     messages.shown.clear();
     s.Langue = kEnglish;
     s.files.write_allowed = [](const std::filesystem::path&) { return false; };
     EXPECT_EQ(Write_whole_file(s, "FULL.TXT", "abc"), 1);
-    EXPECT_EQ(messages.texts(), std::vector<std::string>{"Impossible text record. Full hard disk? "});
+    EXPECT_EQ(messages.texts(),
+              std::vector<std::string>{"Impossible text record. Full hard disk? " + because(ENOSPC, dir / "FULL.TXT")});
 }
 
 TEST_F(FileHelpers, ReadOnlyFilesRefuseEveryWriterButWriteWholeFile)
@@ -102,9 +107,10 @@ TEST_F(FileHelpers, ReadOnlyFilesRefuseEveryWriterButWriteWholeFile)
     EXPECT_FALSE(Append_text(s, "RO", "more"));
     bool no_room = false;
     EXPECT_EQ(Write_file_buffered(s, "RO", "new", no_room), 1);
-    EXPECT_EQ(messages.texts(), std::vector<std::string>{"Impossible to open the file RO in writing mode."});
+    EXPECT_EQ(messages.texts(),
+              std::vector<std::string>{"Impossible to open the file RO in writing mode." + because(EACCES, dir / "RO")});
     size_t written = 9;
-    EXPECT_NE(Write_in_place(s, "RO", {{0, "X"}}, written), 0);
+    EXPECT_FALSE(write_in_place(s, "RO", {{0, "X"}}, written).ok());
     EXPECT_EQ(written, 0u);
     EXPECT_EQ(read("RO"), "kept");
 
@@ -146,7 +152,8 @@ TEST_F(FileHelpers, AFullDiskNeverDamagesTheEarlierFile)
     write("CONF", "good settings");
     s.files.write_allowed = [](const std::filesystem::path&) { return false; };
     EXPECT_EQ(Write_whole_file(s, "CONF", "new settings"), 1);
-    EXPECT_EQ(messages.texts(), std::vector<std::string>{"Impossible text record. Full hard disk? "});
+    EXPECT_EQ(messages.texts(),
+              std::vector<std::string>{"Impossible text record. Full hard disk? " + because(ENOSPC, dir / "CONF")});
     EXPECT_EQ(read("CONF"), "good settings");
     EXPECT_FALSE(exists("CONF.NEW"));
 
@@ -169,11 +176,73 @@ TEST_F(FileHelpers, RenameReplacingPutsTheOldFileInPlaceOfAReadOnlyOne)
     EXPECT_EQ(read("NEW"), "old");
 }
 
-TEST_F(FileHelpers, AnIoFailureIsReportedWithItsCodeAndName)
+TEST_F(FileHelpers, AnIoFailureIsReportedWithTheSystemsReasonAndThePath)
 {
     s.Langue = kFrench;
-    Report_io_failure(s, IoFailure("LOG_RTTY.LO", 5));
-    EXPECT_EQ(messages.texts(), std::vector<std::string>{"Erreur d'entrée/sortie 5 sur le fichier LOG_RTTY.LO."});
+    report_io_failure(s, IoFailure("LOG_RTTY.LO", 5));
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{"Erreur d'entrée/sortie sur le fichier LOG_RTTY.LO." +
+                                                         because(EIO, dir / "LOG_RTTY.LO")});
+}
+
+// A new file that cannot take the mode it must have is not put in place: a log reported
+// read-only would stay writable, a private file readable by all.
+TEST_F(FileHelpers, ANewFileThatCannotTakeItsModeIsNotPutInPlace)
+{
+    const struct Case {
+        const char* what;
+        bool existing;
+        NewFileName naming;
+        bool read_only;
+    } cases[] = {
+        {"a file made read-only at its commit", false, NewFileName::Fixed, true},
+        {"a file that keeps the mode of the one it replaces", true, NewFileName::Fixed, false},
+        {"an export of its own new name", false, NewFileName::OwnName, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(dir / "F");
+        if (c.existing) write("F", "before");
+        s.files.mode_allowed = [](const std::filesystem::path&) { return false; };
+        {
+            FileReplacement out(s, "F", 0644, c.naming);
+            const bool done = out.open() && out.write("after") && out.commit(c.read_only);
+            EXPECT_FALSE(done);
+            EXPECT_EQ(out.error(), EPERM);
+        }
+        s.files.mode_allowed = nullptr;
+        EXPECT_EQ(exists("F"), c.existing);
+        if (c.existing) {
+            EXPECT_EQ(read("F"), "before");
+        }
+        for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+            EXPECT_FALSE(e.path().filename().string().starts_with("F.")) << e.path() << " left behind";
+    }
+}
+
+// What writers killed midway left under names of our own goes; a name of another kind, a file
+// another user owns (not made here) or one a live writer holds stays.
+TEST_F(FileHelpers, OnlyOurNewFilesLeftByKilledWritersAreRemoved)
+{
+    const struct Case {
+        const char* name;
+        bool removed;
+    } cases[] = {
+        {"X.adi.NEW-a1B2c3", true},   {"Y.TXT.NEW-ZZZZZZ", true}, {"X.adi.NEW-a1B2c", false},
+        {"X.adi.NEW-a1B2c34", false}, {"X.adi.NEW-a1-2c3", false}, {"notes.NEW-a1B2c3", false},
+        {".adi.NEW-a1B2c3", false},
+    };
+    for (const Case& c : cases) write(c.name, "left");
+    write("X.adi.NEW-HELD00", "being written");
+    const int held = ::open((dir / "X.adi.NEW-HELD00").c_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    // The lock of an open file of its own, as a writer elsewhere holds it.
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    remove_export_files_left_behind(s);
+    for (const Case& c : cases) EXPECT_EQ(exists(c.name), !c.removed) << c.name;
+    EXPECT_TRUE(exists("X.adi.NEW-HELD00"));
+    ::close(held);
+    remove_own_new_files_left_behind(s, "X.adi");
+    EXPECT_FALSE(exists("X.adi.NEW-HELD00"));
 }
 
 TEST_F(FileHelpers, AReplacementTakesPlaceOnlyWhenComplete)
@@ -201,10 +270,10 @@ TEST_F(FileHelpers, WritesInPlaceNeverChangeTheLength)
 {
     write("F", "0123456789");
     size_t written = 0;
-    EXPECT_EQ(Write_in_place(s, "F", {{2, "ab"}, {6, "cd"}}, written), 0);
+    EXPECT_TRUE(write_in_place(s, "F", {{2, "ab"}, {6, "cd"}}, written).ok());
     EXPECT_EQ(written, 2u);
     EXPECT_EQ(read("F"), "01ab45cd89");
-    EXPECT_NE(Write_in_place(s, "F", {{0, "X"}, {9, "YZ"}}, written), 0);
+    EXPECT_FALSE(write_in_place(s, "F", {{0, "X"}, {9, "YZ"}}, written).ok());
     EXPECT_EQ(written, 1u);
     EXPECT_EQ(read("F"), "X1ab45cd89");
 }
@@ -234,7 +303,8 @@ TEST_F(FileHelpers, WhenNoNewFileCanBeMadeBesideTheOldFileStaysWhole)
         const int status = c.writer == Whole ? Write_whole_file(s, c.name, "new text")
                                              : Write_file_buffered(s, c.name, "new text", no_room);
         EXPECT_EQ(status, 1);
-        EXPECT_EQ(messages.texts(), std::vector<std::string>{"Impossible to open the file " + c.name + " in writing mode."});
+        EXPECT_EQ(messages.texts(), std::vector<std::string>{"Impossible to open the file " + c.name + " in writing mode." +
+                                                             because(ENOSPC, dir / c.name)});
         EXPECT_EQ(read(c.name), c.before);
         EXPECT_FALSE(exists(c.name + ".NEW"));
         s.files.create_allowed = nullptr;
@@ -319,10 +389,11 @@ TEST_F(FileHelpers, OnlyRegularFilesAreReadAndNothingWaitsToOpen)
         int32_t count = 0;
         EXPECT_EQ(Read_whole_file(s, name, text, count), 1);
         EXPECT_EQ(count, 0);
-        EXPECT_EQ(messages.texts(), std::vector<std::string>{"Error when reading the file " + std::string(name) + "."});
+        EXPECT_EQ(messages.texts(), std::vector<std::string>{"Error when reading the file " + std::string(name) + "." +
+                                                             because(EINVAL, dir / name)});
         EXPECT_FALSE(Append_text(s, name, "x"));
         size_t written = 0;
-        EXPECT_NE(Write_in_place(s, name, {{0, "x"}}, written), 0);
+        EXPECT_FALSE(write_in_place(s, name, {{0, "x"}}, written).ok());
     }
     messages.shown.clear();
     std::string text;
@@ -342,7 +413,7 @@ TEST_F(FileHelpers, TheReadHookFailsAReadAsTheDiskWould)
     int32_t count = 0;
     EXPECT_EQ(Read_whole_file(s, "FILE", text, count), 1);
     EXPECT_EQ(text, "");
-    EXPECT_EQ(messages.texts(), std::vector<std::string>{"Error when reading the file FILE."});
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{"Error when reading the file FILE." + because(EIO, dir / "FILE")});
     EXPECT_EQ(read("FILE"), "content");
 }
 

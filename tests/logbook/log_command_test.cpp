@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -139,7 +140,7 @@ TEST_F(LogCommand, BadInputEndsWithAMessageAndAFailingStatus)
         int status;
         const char* message;
     } cases[] = {
-        {"no log", "export-text X", 1, "Input/output error 2 on the file LOG_RTTY.LO."},
+        {"no log", "export-text X", 1, "Input/output error on the file LOG_RTTY.LO.\nNo such file or directory: "},
         {"no record", "export-text X", 1, "No record to export"},
         {"unwritable name", "export-adif missing/X", 1, "Impossible to open the file missing/X.ADI in writing mode."},
         {"no subcommand", "", 2, "usage: kavolin log"},
@@ -178,10 +179,110 @@ TEST_F(LogCommand, ReadingTheLogNeedsNoMoreMemoryThanAFullLog)
     std::filesystem::create_symlink("/dev/zero", dir / kOwnLogName);
     r = run("export-text X", "", limited);
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.output.find("Input/output error 22 on the file LOG_RTTY.LO."), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("Input/output error on the file LOG_RTTY.LO.\nInvalid argument: "), std::string::npos) << r.output;
     r = run("check", "", limited);
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(std::filesystem::is_symlink(dir / kOwnLogName)) << "a log that cannot be read is kept";
+}
+
+// What was measured: a log the check set aside, then `log archive`, replaced the set-aside log
+// with the present records. It is kept under the next number, and `log list --archive N` reads
+// every archive.
+TEST_F(LogCommand, ASetAsideLogSurvivesTheNextArchivingAndIsListed)
+{
+    std::vector<std::string> records = numbered(300);
+    records.insert(records.begin() + 100, "a line that is no record");
+    write(kOwnLogName, log_bytes(records));
+    ASSERT_EQ(run("check").status, 0);
+    ASSERT_EQ(run("add --call N0NEW").status, 0);
+    const Run r = run("archive");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.output.find("The previous archive LOG_RTTY.AR is kept as LOG_RTTY.AR.1."), std::string::npos) << r.output;
+    EXPECT_EQ(read(std::string(kOwnArchiveName) + ".1"), log_bytes(records));
+
+    const ShellRun kept = run_shell(kavolin_binary() + " --dir '" + dir.path().string() + "' log list --archive 1");
+    EXPECT_EQ(kept.status, 0);
+    EXPECT_EQ(std::count(kept.output.begin(), kept.output.end(), '\n'), 301);
+    EXPECT_EQ(kept.output.substr(0, Trim_right(records[0]).size() + 1), Trim_right(records[0]) + "\n");
+    EXPECT_NE(kept.output.find("\na line that is no record\n"), std::string::npos);
+    const ShellRun latest = run_shell(kavolin_binary() + " --dir '" + dir.path().string() + "' log list --archive 0");
+    EXPECT_EQ(latest.status, 0);
+    EXPECT_NE(latest.output.find("N0NEW"), std::string::npos) << latest.output;
+
+    const Run missing = run("list --archive 7");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.output.find("there is no archive LOG_RTTY.AR.7 in"), std::string::npos) << missing.output;
+    EXPECT_NE(missing.output.find("(archives there: 0, 1)"), std::string::npos) << missing.output;
+    EXPECT_EQ(run("list --archive 1 --call N0NEW").status, 2);
+}
+
+// A log of a full log's records or more cannot be loaded: every command that would only read,
+// add to, compress or archive it says so plainly and leaves it as it is.
+TEST_F(LogCommand, ALogOverTheLimitIsSaidToBeAndKept)
+{
+    std::string bytes(kLogHeader);
+    const std::string line = record("C") + "\r\n";
+    bytes.reserve(bytes.size() + line.size() * kLogCapacity);
+    for (int32_t i = 0; i < kLogCapacity; ++i) bytes += line;
+    write(kOwnLogName, bytes);
+    for (const char* command : {"list", "export-text X", "compress", "archive", "add --call N0NEW"}) {
+        SCOPED_TRACE(command);
+        const Run r = run(command);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.output.find("The file LOG_RTTY.LO holds 100000 records or more, beyond what the log book can load, so "
+                                "it is left as it is and nothing is written."),
+                  std::string::npos)
+            << r.output;
+        EXPECT_EQ(r.output.find("No more room"), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("Finished"), std::string::npos) << r.output;
+        EXPECT_EQ(std::filesystem::file_size(dir / kOwnLogName), bytes.size());
+        EXPECT_FALSE(exists(kOwnArchiveName));
+        EXPECT_FALSE(exists("X.TXT"));
+    }
+}
+
+// An export killed on the way (here by the file size limit's signal) leaves its new file; the
+// next export removes it, and only it.
+TEST_F(LogCommand, TheNewFileOfAKilledExportIsRemovedByTheNext)
+{
+    std::vector<std::string> records;
+    for (int i = 0; i < 1000; ++i) records.push_back(record("C" + std::to_string(i)));
+    load(records);
+    const Run killed = run("export-adif3 X", "", "ulimit -f 100; ");
+    EXPECT_NE(killed.status, 0);
+    const auto left = [&] {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+            if (e.path().filename().string().starts_with("X.adi.NEW-")) names.push_back(e.path().filename().string());
+        return names;
+    };
+    ASSERT_EQ(left().size(), 1u) << "the kill left no new file: the test proves nothing";
+    write("X.adi.NEW-short", "not of our naming");
+    ASSERT_EQ(run("export-adif3 X").status, 0);
+    EXPECT_EQ(left(), std::vector<std::string>{"X.adi.NEW-short"});
+    EXPECT_TRUE(exists("X.adi"));
+}
+
+// After the operator's text, the system's reason and the path: a full disk (a file size limit
+// stands in for it), and a folder that takes no file (only an ordinary user meets that).
+TEST_F(LogCommand, AFailedWriteSaysWhy)
+{
+    load(numbered(50));
+    const Run full = run("add --call N0NEW", "", "trap '' XFSZ; ulimit -f 8; ");
+    EXPECT_EQ(full.status, 1);
+    EXPECT_NE(full.output.find("Problem to write file\nFile too large: " + (dir / kOwnLogName).string()),
+              std::string::npos)
+        << full.output;
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes into a folder without write permission";
+    std::filesystem::create_directory(dir / "closed");
+    std::filesystem::permissions(dir / "closed", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    const Run closed = run("export-text closed/X");
+    std::filesystem::permissions(dir / "closed", std::filesystem::perms::owner_all);
+    EXPECT_EQ(closed.status, 1);
+    EXPECT_NE(closed.output.find("Impossible to open the file closed/X.TXT in writing mode.\nPermission denied: " +
+                                 (dir / "closed/X.TXT").string()),
+              std::string::npos)
+        << closed.output;
 }
 
 }  // namespace

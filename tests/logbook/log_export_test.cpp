@@ -92,14 +92,16 @@ TEST_F(LogExport, NothingToExportOrNowhereToWriteIsReported)
     ASSERT_TRUE(Tout(s));
     s.Langue = kFrench;
     EXPECT_FALSE(Export_text(s, "missing/X"));
-    EXPECT_EQ(messages.texts(), (std::vector<std::string>{"Impossible d'ouvrir le fichier missing/X.TXT en écriture.",
+    EXPECT_EQ(messages.texts(), (std::vector<std::string>{"Impossible d'ouvrir le fichier missing/X.TXT en écriture." +
+                                                              because(ENOENT, dir / "missing/X.TXT"),
                                                           "Problème à la création"}));
 
     messages.shown.clear();
     int blocks = 0;
     s.files.write_allowed = [&](const std::filesystem::path&) { return ++blocks == 1; };  // the header only
     EXPECT_FALSE(Export_text(s, "HALF"));
-    EXPECT_EQ(messages.texts(), std::vector<std::string>{"Problème d'écriture du fichier"});
+    EXPECT_EQ(messages.texts(),
+              std::vector<std::string>{"Problème d'écriture du fichier" + because(ENOSPC, dir / "HALF.TXT")});
     EXPECT_FALSE(exists("HALF.TXT"));
 }
 
@@ -132,7 +134,7 @@ TEST_F(LogExport, AFailureOnTheWayLeavesThePreviousExportAsItWas)
         };
         EXPECT_FALSE(c.exporter(s, "X"));
         s.files.write_allowed = nullptr;
-        EXPECT_EQ(messages.texts(), std::vector<std::string>{"Problem to write file"});
+        EXPECT_EQ(messages.texts(), std::vector<std::string>{"Problem to write file" + because(ENOSPC, dir / c.file)});
         EXPECT_EQ(read(c.file), whole);
         std::vector<std::string> names;
         for (const auto& e : std::filesystem::directory_iterator(dir.path()))

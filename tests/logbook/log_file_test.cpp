@@ -63,7 +63,11 @@ TEST_F(LogFile, ARecordLineOfAnotherLengthEmptiesTheModel)
         EXPECT_EQ(s.log.Present_count(), 0);
         EXPECT_EQ(s.log.Last_displayed, 0);
     }
-    EXPECT_THROW(Load_log((s.log.Log_name = "MISSING.LO", s)), IoFailure);
+    // A log that cannot be read is reported, not thrown: no caller can forget to catch it.
+    messages.shown.clear();
+    EXPECT_FALSE(Load_log((s.log.Log_name = "MISSING.LO", s)));
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{"Input/output error on the file MISSING.LO." +
+                                                         because(ENOENT, dir / "MISSING.LO")});
 }
 
 TEST_F(LogFile, AppendAddsTheRecordToFileAndModelAtTheEndOfAFilteredList)
@@ -109,7 +113,8 @@ TEST_F(LogFile, AFailedAppendChangesNeitherFileNorModel)
     s.files.write_allowed = [](const std::filesystem::path&) { return false; };
     s.Langue = kFrench;
     EXPECT_FALSE(Append_QSO(s));
-    EXPECT_EQ(messages.texts(), std::vector<std::string>{"Problème d'écriture du fichier"});
+    EXPECT_EQ(messages.texts(),
+              std::vector<std::string>{"Problème d'écriture du fichier" + because(ENOSPC, dir / kOwnLogName)});
     EXPECT_EQ(read(kOwnLogName), before);
     EXPECT_TRUE(read_only(kOwnLogName));
     EXPECT_EQ(s.log.Record_count(), 1);
@@ -126,7 +131,7 @@ TEST_F(LogFile, ManyRecordsAreAppendedAllOrNone)
     s.files.write_allowed = [&](const std::filesystem::path&) { return ++blocks < 2; };
     std::vector<std::string> many(6000, record("N"));  // more than one block of the new file
     EXPECT_FALSE(Append_records(s, many));
-    EXPECT_EQ(messages.texts(), std::vector<std::string>{"Problem to write file"});
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{"Problem to write file" + because(ENOSPC, dir / kOwnLogName)});
     EXPECT_EQ(read(kOwnLogName), before);
     EXPECT_EQ(s.log.Record_count(), 2);
     EXPECT_EQ(present_calls(), std::vector<std::string>{"B"});
@@ -251,6 +256,21 @@ TEST_F(LogFile, SettingAnAlteredLogAsideKeepsTheArchivesAlreadyThere)
                                     kAltered, "The previous archive LOG_RTTY.AR is kept as LOG_RTTY.AR.2."}));
 }
 
+// A sibling's log that cannot be read may hold the whole log: it is not called incomplete.
+TEST_F(LogFile, ASiblingLogThatCannotBeReadIsNotCalledIncomplete)
+{
+    const std::string bytes = log_bytes({record("A")});
+    write(kSiblingLogName, bytes);
+    const std::filesystem::path refused = dir / kSiblingLogName;
+    s.files.read_allowed = [&](const std::filesystem::path& p) { return p != refused; };
+    EXPECT_FALSE(Check_sibling_log(s, kSiblingLogName));
+    EXPECT_EQ(messages.texts(),
+              (std::vector<std::string>{"Error when reading the file LOG_ZEP.LO." + because(EIO, refused),
+                                        "The ZEPHANTO log file LOG_ZEP.LO can't be opened, so use of normal Log file "
+                                        "(LOG_RTTY.LO)."}));
+    EXPECT_EQ(read(kSiblingLogName), bytes);
+}
+
 TEST_F(LogFile, ALogThatCannotBeReadIsKeptNotReinitialised)
 {
     std::filesystem::create_directory(dir / kOwnLogName);
@@ -259,7 +279,7 @@ TEST_F(LogFile, ALogThatCannotBeReadIsKeptNotReinitialised)
     EXPECT_TRUE(std::filesystem::exists(dir / kOwnLogName / "inside"));
     EXPECT_FALSE(exists(kOwnArchiveName));
     EXPECT_EQ(messages.texts(), (std::vector<std::string>{
-                                    "Error when reading the file LOG_RTTY.LO.",
+                                    "Error when reading the file LOG_RTTY.LO." + because(EINVAL, dir / kOwnLogName),
                                     "The file LOG_RTTY.LO cannot be read, so it is kept as it is and no log is loaded."}));
     EXPECT_EQ(s.log.Record_count(), 0);
 }
@@ -339,8 +359,9 @@ TEST_F(LogFile, AnAppendWritesExactlyWhenItSaysItDid)
         std::vector<std::string> messages;
     } cases[] = {
         {"a log without its final CR LF", NoFinalLineEnd, {refused}},
+        // Not being able to read it says nothing of what it holds: the reason alone is told.
         {"a log the check kept because it could not be read", KeptUnreadable,
-         {"Input/output error 5 on the file LOG_RTTY.LO.", refused}},
+         {"Input/output error on the file LOG_RTTY.LO." + because(EIO, dir / kOwnLogName)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -81,7 +81,8 @@ TEST_F(LogImport, AFileThatWillNotDoAddsNothing)
     } cases[] = {
         {"broken.adx", 1, "is not well-formed XML (fault on line 4), so nothing is imported."},
         {"nothing.adi", 1, "holds no ADIF contact, so nothing is imported."},
-        {"missing.adi", 1, "Input/output error 2 on the file"},
+        {"missing.adi", 1, "Input/output error on the file " + (dir / "missing.adi").string() +
+                               ".\nNo such file or directory: " + (dir / "missing.adi").string() + "\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -90,12 +91,36 @@ TEST_F(LogImport, AFileThatWillNotDoAddsNothing)
         EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
         EXPECT_EQ(read(kOwnLogName), before);
     }
+    // A relative name is the current directory's, in the reason too.
+    std::filesystem::create_directory(dir / "here");
+    const ShellRun relative = run_shell("cd " + shell_quoted(dir / "here") + " && " + kavolin_binary() + " --dir " +
+                                        shell_quoted(dir.path()) + " log import nothere.adi 2>&1");
+    EXPECT_EQ(relative.status, 1);
+    EXPECT_NE(relative.output.find("No such file or directory: " + (dir / "here/nothere.adi").string()), std::string::npos)
+        << relative.output;
     // A file cut off mid-contact: the whole contacts go in, the broken one is told of.
     const ShellRun r = import(dir / "cut.adi");
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.output.find("1 contact added\nThe file ends inside a contact"), std::string::npos) << r.output;
     EXPECT_EQ(listed().size(), 2u);
     EXPECT_EQ(kavolin("log import").status, 2);
+}
+
+// Contacts a log cannot tell apart (no call) and fields no file can hold are refused and counted;
+// the other contacts go in.
+TEST_F(LogImport, ContactsWithoutACallAndImpossibleFieldsAreRefusedAndCounted)
+{
+    write(kOwnLogName, std::string(kLogHeader));
+    write("odd.adi", "<CALL:0><QSO_DATE:8>20240601<TIME_ON:4>1200<EOR>\n"
+                     "<CALL:3>   <QSO_DATE:8>20240601<TIME_ON:4>1201<EOR>\n"
+                     "<CALL:4294967297>K9XX<EOR>\n"
+                     "<CALL:4>K1XY<QSO_DATE:8>20240601<TIME_ON:4>1202<EOR>\n");
+    const ShellRun r = import(dir / "odd.adi");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output, "kavolin: 1 contact added\n2 refused: no call\n"
+                        "1 refused: a field longer than any file can hold\n");
+    ASSERT_EQ(listed().size(), 1u);
+    EXPECT_NE(listed()[0].find("K1XY"), std::string::npos);
 }
 
 // What the standard XML export writes, an import into an empty log gives back as it was.

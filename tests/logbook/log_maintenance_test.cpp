@@ -190,7 +190,7 @@ TEST_F(LogMaintenance, AFailedCompressionLeavesTheLogAndTheModelWhole)
     int blocks = 0;
     s.files.write_allowed = [&](const std::filesystem::path&) { return ++blocks < 20; };
     EXPECT_FALSE(Compress_log(s));
-    EXPECT_EQ(messages.texts(), std::vector<std::string>{"Problem to write file"});
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{"Problem to write file" + because(ENOSPC, dir / kOwnLogName)});
     EXPECT_EQ(read(kOwnLogName), before);
     EXPECT_TRUE(read_only(kOwnLogName));
     EXPECT_EQ(s.log.Record_count(), 10000);
@@ -231,7 +231,7 @@ TEST_F(LogMaintenance, ACompressionKilledHalfWayLosesNoRecord)
     EXPECT_EQ(s.log.Record_count(), 9999);
 }
 
-TEST_F(LogMaintenance, ArchivingReplacesTheArchiveWithThePresentRecords)
+TEST_F(LogMaintenance, ArchivingWritesThePresentRecordsAndKeepsAnArchiveTheyDoNotCover)
 {
     load(numbered(4));
     Delete_QSO(s, 2);
@@ -240,6 +240,7 @@ TEST_F(LogMaintenance, ArchivingReplacesTheArchiveWithThePresentRecords)
     const std::string log_before = read(kOwnLogName);
     ASSERT_TRUE(Archive_log(s));
     EXPECT_EQ(read(kOwnArchiveName), log_bytes({record("C1"), record("C3"), record("C4")}));
+    EXPECT_EQ(read(std::string(kOwnArchiveName) + ".1"), "old archive");
     EXPECT_TRUE(read_only(kOwnArchiveName));
     EXPECT_EQ(read(kOwnLogName), log_before);
     EXPECT_EQ(s.log.Record_count(), 4);
@@ -248,6 +249,41 @@ TEST_F(LogMaintenance, ArchivingReplacesTheArchiveWithThePresentRecords)
     const std::string archive = read(kOwnArchiveName);
     EXPECT_FALSE(Archive_log(s));
     EXPECT_EQ(read(kOwnArchiveName), archive);
+}
+
+// A log the check set aside becomes the archive; the next archiving must not swallow it, nor an
+// archive holding records since deleted from the log. One the present records cover is replaced.
+TEST_F(LogMaintenance, ArchivingNeverReplacesAnArchiveThatHoldsOtherRecords)
+{
+    const std::string set_aside = log_bytes(numbered(5000)) + "a line that is no record\r\n";
+    write(kOwnLogName, set_aside);
+    ASSERT_TRUE(Check_log_file(s));
+    ASSERT_EQ(read(kOwnArchiveName), set_aside);
+    s.log.Current_QSO = {"15/02/02 10:00:00", "N0NEW", "", "", "RTTY", "", "", "Y", ""};
+    ASSERT_TRUE(Append_QSO(s));
+    ASSERT_TRUE(Append_QSO((s.log.Current_QSO[CALL] = "N1NEW", s)));
+    const std::string kept = std::string(kOwnArchiveName) + ".1";
+    messages.shown.clear();
+    ASSERT_TRUE(Archive_log(s));
+    EXPECT_EQ(read(kept), set_aside);
+    EXPECT_TRUE(read_only(kept));
+    EXPECT_EQ(read(kOwnArchiveName), read(kOwnLogName));
+    EXPECT_EQ(messages.texts(),
+              std::vector<std::string>{"The previous archive LOG_RTTY.AR is kept as LOG_RTTY.AR.1."});
+
+    // The same records again: nothing to keep.
+    messages.shown.clear();
+    ASSERT_TRUE(Archive_log(s));
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_FALSE(exists(kOwnArchiveName + std::string(".2")));
+
+    // A record deleted since: the archive that holds it is kept too.
+    const std::string archive = read(kOwnArchiveName);
+    ASSERT_EQ(Delete_QSO(s, 1), 1);
+    ASSERT_TRUE(Archive_log(s));
+    EXPECT_EQ(read(kOwnArchiveName + std::string(".2")), archive);
+    EXPECT_EQ(read(kept), set_aside);
+    EXPECT_EQ(Archive_numbers(s), (std::vector<int32_t>{0, 1, 2}));
 }
 
 TEST_F(LogMaintenance, ATableThatIsNotTheWholeFileNeverOverwritesIt)
@@ -289,17 +325,28 @@ TEST_F(LogMaintenance, ATableThatIsNotTheWholeFileNeverOverwritesIt)
         const std::string before = readable ? read(kOwnLogName) : "";
         messages.shown.clear();
         EXPECT_FALSE(Compress_log(s));
-        EXPECT_FALSE(Archive_log(s));
         if (s.log.Page_lines > 0) {
             EXPECT_FALSE(Rewrite_record(s, 1, line_of(record("X"))));
             EXPECT_EQ(Delete_QSO(s, 1), -1);
             EXPECT_FALSE(Delete_all(s));
         }
-        EXPECT_EQ(messages.texts().front(), changed);
+        // A log that cannot be read is not known to differ: its reason is told instead.
+        EXPECT_EQ(messages.texts().front(),
+                  readable ? changed : "Input/output error on the file LOG_RTTY.LO." + because(EINVAL, dir / kOwnLogName));
         if (readable) {
             EXPECT_EQ(read(kOwnLogName), before);
         }
-        EXPECT_EQ(read(kOwnArchiveName), "old archive");
+        // The archive copies the log as it stands, so a compressed one is read again first; the
+        // archive it replaces holds other lines, and is kept.
+        EXPECT_EQ(Archive_log(s), c.stale == Compressed);
+        EXPECT_EQ(read(kOwnArchiveName), c.stale == Compressed ? before : "old archive");
+        if (c.stale == Compressed) {
+            EXPECT_EQ(read(std::string(kOwnArchiveName) + ".1"), "old archive");
+            std::filesystem::remove(dir / (std::string(kOwnArchiveName) + ".1"));
+        }
+        if (readable) {
+            EXPECT_EQ(read(kOwnLogName), before);
+        }
     }
 }
 
@@ -309,7 +356,8 @@ TEST_F(LogMaintenance, ALogThatCannotBeReplacedIsReportedAsNotCreated)
     std::filesystem::create_directory(dir / (std::string(kOwnLogName) + ".NEW"));
     std::filesystem::create_directory(dir / (std::string(kOwnLogName) + ".NEW") / "x");
     EXPECT_FALSE(Compress_log(s));
-    EXPECT_EQ(messages.texts(), (std::vector<std::string>{"Impossible to open the file LOG_RTTY.LO in writing mode.",
+    EXPECT_EQ(messages.texts(), (std::vector<std::string>{"Impossible to open the file LOG_RTTY.LO in writing mode." +
+                                                              because(EEXIST, dir / kOwnLogName),
                                                           "Problem to create"}));
     EXPECT_EQ(read(kOwnLogName), log_bytes(numbered(2)));
 }

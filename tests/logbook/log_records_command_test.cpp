@@ -161,6 +161,18 @@ TEST_F(LogRecordsCommand, ListNeverSendsControlCharactersToATerminal)
     EXPECT_EQ(sh("$K --dir . log list").out, cp1252_to_utf8(Trim_right(r)) + "\n");
 }
 
+// A NUL byte another program left in a field ends nothing: the rest of the record is listed.
+TEST_F(LogRecordsCommand, ListShowsARecordWholePastANulByte)
+{
+    std::string r = record("01/01/26 00:00:00", "F6ABC");
+    r[36] = '\0';  // inside the name
+    write_log({r, record("02/01/26 00:00:00", "DL1XYZ")});
+    const Outcome list = sh("$K --dir . log list");
+    EXPECT_EQ(list.status, 0);
+    EXPECT_EQ(list.out, cp1252_to_utf8(Trim_right(r)) + "\n" + listed(record("02/01/26 00:00:00", "DL1XYZ")));
+    EXPECT_NE(list.out.find("ns              |14085"), std::string::npos);
+}
+
 TEST_F(LogRecordsCommand, WrongCommandLinesAndUnusableLogsFail)
 {
     struct Case {
@@ -187,7 +199,7 @@ TEST_F(LogRecordsCommand, WrongCommandLinesAndUnusableLogsFail)
         {"a day out of range", "list --from 32/01/26", 2, "--from wants a date as DD/MM/YY, not '32/01/26'"},
         {"a four-digit year", "list --to 01/01/2026", 2, "--to wants a date as DD/MM/YY, not '01/01/2026'"},
         {"a signed day", "list --to +1/01/26", 2, "--to wants a date as DD/MM/YY"},
-        {"no log to list", "list", 1, "Input/output error 2 on the file LOG_RTTY.LO."},
+        {"no log to list", "list", 1, "Input/output error on the file LOG_RTTY.LO.\nNo such file or directory: "},
     };
     for (const Case& c : cases) {
         const Outcome r = sh(std::string("$K --dir . log ") + c.arguments);

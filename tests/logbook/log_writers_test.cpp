@@ -224,7 +224,7 @@ TEST_F(LogWriters, OneStationTakesTheLockOnceAndAnotherWaitsForIt)
     {
         const LogLock change(s, LockKind::Exclusive);
         ASSERT_TRUE(change.held());
-        EXPECT_TRUE(Reload_log(s));
+        EXPECT_TRUE(Load_log(s));
         s.log.Current_QSO = Split_record(record("B"));
         EXPECT_TRUE(Append_QSO(s));
 

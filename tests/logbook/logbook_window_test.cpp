@@ -1,6 +1,8 @@
 // The log book window and its modification dialog driven as an operator drives them, on small
 // logs made here; the files on disk are what counts.
 #include <QApplication>
+#include <QComboBox>
+#include <QProgressDialog>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +12,10 @@
 #include <QTextBlock>
 #include <QTimer>
 #include <QToolButton>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "log_fixture.h"
 #include "logbook/adif3_export.h"
@@ -363,6 +369,73 @@ TEST_F(LogBookWindow, ImportADIFTakesTheFileChosenInTheDialogAndSaysWhatItAdded)
     click("Import_ADIF");
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_EQ(read(kOwnLogName), log);
+}
+
+// The file is read while the window stays live: the progress shows, and Cancel ends the import
+// with nothing written and nothing told.
+TEST_F(LogBookWindow, AnImportShowsItsProgressAndCancelWritesNothing)
+{
+    open({record("EARLIER", "01/01/24 10:00:00")});
+    std::string adi;
+    for (int i = 0; i < 20000; ++i) adi += "<call:6>K" + std::to_string(100000 + i).substr(1) + "X<qso_date:8>20240601<eor>\n";
+    write("big.adi", adi);
+    const std::string log = read(kOwnLogName);
+    const std::filesystem::path file = dir / "big.adi";
+    // The disk is slow until the operator has pressed Cancel (bounded: the test never hangs).
+    std::atomic<bool> cancelled{false};
+    s.files.read_allowed = [&](const std::filesystem::path& p) {
+        for (int waited = 0; p == file && !cancelled && waited < 10000; ++waited)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return true;
+    };
+    bool progress_seen = false;
+    QTimer::singleShot(0, window.get(), [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        name->setText(QString::fromStdString(file.string()));
+        QTest::keyClick(name, Qt::Key_Return);
+        QTimer::singleShot(100, window.get(), [&] {
+            auto* progress = window->findChild<QProgressDialog*>("import_progress");
+            ASSERT_NE(progress, nullptr);
+            progress_seen = progress->isVisible();
+            auto* cancel = progress->findChild<QPushButton*>();
+            ASSERT_NE(cancel, nullptr);
+            EXPECT_EQ(cancel->text(), "Cancel");
+            QTest::mouseClick(cancel, Qt::LeftButton);
+            cancelled = true;
+        });
+    });
+    click("Import_ADIF");
+    EXPECT_TRUE(progress_seen);
+    EXPECT_TRUE(messages.shown.empty()) << messages.texts().front();
+    EXPECT_EQ(read(kOwnLogName), log);
+    EXPECT_EQ(page_calls(), std::vector<std::string>{"EARLIER"});
+}
+
+// The archive and the earlier ones kept beside it can be read from the window.
+TEST_F(LogBookWindow, TheArchivesCanBeRead)
+{
+    open({record("PRESENT")});
+    write(kOwnArchiveName, log_bytes({record("ARCHIVED")}));
+    write(std::string(kOwnArchiveName) + ".1", "set aside\r\nwhatever it held\r\n");
+    std::vector<QString> shown;
+    QTimer::singleShot(0, window.get(), [&] {
+        auto* dialog = window->findChild<QDialog*>("archives");
+        ASSERT_NE(dialog, nullptr);
+        auto* choice = dialog->findChild<QComboBox*>("archive_choice");
+        auto* text = dialog->findChild<QPlainTextEdit*>("archive_text");
+        ASSERT_EQ(choice->count(), 2);
+        EXPECT_EQ(choice->itemText(1), "LOG_RTTY.AR.1");
+        shown.push_back(text->toPlainText());
+        choice->setCurrentIndex(1);
+        shown.push_back(text->toPlainText());
+        dialog->accept();
+    });
+    click("Archives");
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0], QString::fromStdString(Trim_right(record("ARCHIVED")) + "\n"));
+    EXPECT_EQ(shown[1], "set aside\nwhatever it held\n");
 }
 
 // What another program (a second window, `kavolin log add`, the sibling) did to the log while

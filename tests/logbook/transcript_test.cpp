@@ -69,7 +69,8 @@ TEST_F(TranscriptTest, SavingFailuresAreShown)
     messages.shown.clear();
     s.Langue = kEnglish;
     EXPECT_EQ(Read_previous_transcript((std::filesystem::remove(dir / kTranscriptFile), s)), "");
-    EXPECT_EQ(messages.texts(), std::vector<std::string>{"Impossible to open the file QSO_RTTY.TXT in reading mode."});
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{"Impossible to open the file QSO_RTTY.TXT in reading mode." +
+                                                         because(ENOENT, dir / "QSO_RTTY.TXT")});
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ void small_log(ShotContext& c)
     std::string bytes(kLogHeader);
     for (const QsoFields& f : contacts) bytes += Make_record(f) + "\r\n";
     test::put_file(c.data_dir / c.station.log.Log_name, bytes);
-    Reload_log(c.station);
+    Load_log(c.station);
 }
 
 KAVOLIN_SHOT("logbook_window", [](ShotContext& c) -> std::unique_ptr<QWidget> {

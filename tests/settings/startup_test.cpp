@@ -118,7 +118,9 @@ TEST_F(StartupTest, AFileThatCannotBeReadIsLeftAsItIs)
         const fs::path refused = dir / c.file;
         st.files.read_allowed = [&](const fs::path& p) { return p != refused; };
         EXPECT_EQ(start_up_files(st), 1);
-        EXPECT_EQ(messages.texts(), c.messages);
+        std::vector<std::string> expected = c.messages;
+        expected.front() += test::because(EIO, dir / c.file);
+        EXPECT_EQ(messages.texts(), expected);
         EXPECT_EQ(file(c.file), before);
         const std::string name = c.file;
         EXPECT_EQ(st.config.record, name == "CONFTYER.SER" ? Standard_record() : config);

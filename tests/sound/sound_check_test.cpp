@@ -5,6 +5,7 @@
 #include "station/language.h"
 #include "station/station.h"
 #include "support/fakes.h"
+#include "sound/wave_file_output.h"
 #include "support/scripted_wave.h"
 
 namespace kavolin {
@@ -130,6 +131,19 @@ TEST_F(SoundCheckTest, OpeningErrorsAreReportedAgainAfterACheck)
     s.Langue = kEnglish;
     open_input(s, true, 22050, false);
     EXPECT_EQ(messages.texts(), std::vector<std::string>{"Error in opening sound input n°:16"});
+}
+
+// A file in place of the speaker out that cannot take a recording is no other program's: the
+// system's reason follows the specified text.
+TEST_F(SoundCheckTest, AFilePlaybackThatFailsSaysWhy)
+{
+    capture.caps = {1, kBoth};
+    WaveFileOutputDevice full("/dev/full");
+    s.playback = &full;
+    EXPECT_FALSE(full_sound_check(s));
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{"Impossible working because the speaker out of the sound card "
+                                                         "is yet used by another application.\n"
+                                                         "No space left on device: /dev/full"});
 }
 
 }  // namespace

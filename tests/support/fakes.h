@@ -2,6 +2,8 @@
 // Recorders and manual services shared by the tests.
 #include <chrono>
 #include <cstdint>
+#include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,6 +15,12 @@
 #include "transmit/serial_lines.h"
 
 namespace kavolin::test {
+
+// The line that follows an operator's text about a file: the system's reason and the path.
+inline std::string because(int error_number, const std::filesystem::path& path)
+{
+    return "\n" + std::string(std::strerror(error_number)) + ": " + path.string();
+}
 
 struct RecordedMessage {
     std::string kind;  // "error", "warning", "information", "confirm"
