@@ -183,7 +183,7 @@ TEST_F(SkimCommand, ServesItsSpotsToATelnetClientWhileTheRecordingPlays)
     // As the recording plays: the second within seconds of the first.
     EXPECT_TRUE(c->read_until("DL1XYZ       RTTY", 15000));
     EXPECT_TRUE(c->read_until("F6ABC        RTTY", 15000));
-    EXPECT_TRUE(c->closed_by_server());  // at the end of the recording
+    EXPECT_TRUE(c->closed_by_server(12000));  // at the end of the recording, which may be seconds away
     int raw = 0;
     waitpid(pid, &raw, 0);
     EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0);
