@@ -26,6 +26,7 @@
 #include "console/personal_data_window.h"
 #include "console/rxtx_window.h"
 #include "console/sequence_editor_window.h"
+#include "logbook/contest_window.h"
 #include "logbook/log_file.h"
 #include "logbook/logbook_window.h"
 #include "logbook/transcript_reader_window.h"
@@ -142,6 +143,15 @@ TForm1::TForm1(Station& station, QWidget* parent) : QMainWindow(parent), s_(stat
     add_retranslation([this, setup_entry, station_setup] {
         setup_entry->setText(in_language(s_.Langue, "Station setup...", "Configuration de la station..."));
         station_setup->retranslate();
+    });
+    auto* contest_window = new ContestWindow(s_, this);
+    QAction* contest_entry = named(new QAction(this), "Concours");
+    Actions->insertAction(Donnees_personnelles_, contest_entry);
+    connect(contest_entry, &QAction::triggered, this,
+            [this, contest_window] { run_and_show_status([contest_window] { contest_window->open_contest(); }); });
+    add_retranslation([this, contest_entry, contest_window] {
+        contest_entry->setText(in_language(s_.Langue, "Contest...", "Concours..."));
+        contest_window->retranslate();
     });
     resize(kDesignedWidth, 420);
     retranslate_all();

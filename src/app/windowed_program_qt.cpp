@@ -17,6 +17,8 @@
 #include "settings/data_files.h"
 #include "settings/first_start.h"
 #include "settings/own_settings.h"
+#include "rig/station_setup.h"
+#include "rig/station_setup_window.h"
 #include "settings/startup.h"
 #include "station/station.h"
 #include "station/system_launcher.h"
@@ -120,6 +122,7 @@ int run_windowed_program(int argc, char** argv, const CommandContext& context)
     messages.hold_while([&station] { return !station.files.locks.held.empty(); });
     station.files.locks.all_released = [&messages] { messages.show_held(); };
     station.station_overrides = context.station;
+    station.contest.overrides = context.contest;
     attach(station, devices);
     SoundCardSpeaker speaker(devices.playback_name);
     station.speaker = &speaker;
@@ -149,12 +152,17 @@ int run_windowed_program(int argc, char** argv, const CommandContext& context)
             if (ended_by_stop) messages.information(stopped_transmission_text(station.Langue));
         });
 
-    // A failed sound check has shown its message: no window, no file touched.
+    // A failed sound check has shown its message; the station setup is offered to choose other
+    // devices, and its Cancel ends the program with no window and no file touched.
     bool welcome = false;
-    if (!start_up(station, new_folder, &welcome)) {
-        print_device_hint(devices, DeviceNaming::Environment);
+    const auto set_up = [&] {
+        if (stop_requested) return false;
+        StationSetupWindow setup(station, system_catalog());
+        return setup.open_setup();
+    };
+    if (!start_up_or_set_up(station, new_folder, &welcome, set_up,
+                            [&] { print_device_hint(devices, DeviceNaming::Environment); }))
         return 1;
-    }
     if (stop_requested) return 0;
     main_window = std::make_unique<TForm1>(station);
     main_window->show();

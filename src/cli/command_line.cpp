@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "cli/command_options.h"
+#include "logbook/log_file.h"
+#include "station/cp1252.h"
 
 namespace kavolin {
 
@@ -24,9 +26,12 @@ const Command kCommands[] = {
      "transmit [--playback DEVICE] [--capture DEVICE] [--port 1..8] [--reverse] [--mark HZ --space HZ] [--tags] "
      "[--tx-unshift-on-space|--no-tx-unshift-on-space] [TEXT ...]"},
     {"log", run_log_command, "log check\nlog compress\nlog archive\nlog export-text NAME\nlog export-adif NAME"
-                             "\nlog export-adif3 NAME\nlog export-adx NAME\nlog import FILE.adi|FILE.adx"
+                             "\nlog export-adif3 NAME\nlog export-adx NAME\nlog export-cabrillo NAME [--category-operator TEXT] [--category-assisted TEXT] "
+                             "[--category-band TEXT] [--category-power TEXT] [--category-station TEXT] "
+                             "[--category-transmitter TEXT] [--claimed-score N] [--operators TEXT] [--name TEXT] "
+                             "[--email TEXT]\nlog import FILE.adi|FILE.adx"
                              "\nlog add --call CALL [--name NAME] [--freq FREQ] [--mode MODE] [--ur-rst RST] "
-                             "[--my-rst RST] [--qsl QSL] [--note TEXT]"
+                             "[--my-rst RST] [--qsl QSL] [--note TEXT] [--rcvd-exch TEXT]"
                              "\nlog list [--call CALL] [--from DD/MM/YY] [--to DD/MM/YY] [--archive N]"
                              "\nlog worked CALL [--band BAND]"},
     {"skim", run_skim_command,
@@ -40,16 +45,46 @@ const Command kCommands[] = {
 };
 
 constexpr const char* kGlobalUsage =
-    "[--dir DIR] [--rig MODEL --rig-port PORT [--rig-speed BAUD]] [--ptt lines|cat|none] [COMMAND ...]";
+    "[--dir DIR] [--rig MODEL --rig-port PORT [--rig-speed BAUD]] [--ptt lines|cat|none] "
+    "[--keying afsk|fsk-txd|fsk-dtr|fsk-rts] [--contest ID|none] [--my-exch TEXT] [COMMAND ...]";
+
+// The contest options, which the windows and every command take; false when `a` is none.
+bool take_contest_option(const std::string& a, const char* value, ContestOverrides& o, std::string& problem)
+{
+    if (a != "--contest" && a != "--my-exch") return false;
+    std::string ids = "none";
+    for (const Contest& c : contests()) ids += ", " + std::string(c.id);
+    if (!value || (a == "--contest" && !*value)) {
+        problem = a == "--contest" ? "--contest needs a contest (" + ids + ")" : "--my-exch needs the exchange you send";
+        return true;
+    }
+    const std::string v = value;
+    if (a == "--contest") {
+        const Contest* c = find_contest(v);
+        if (c) o.id = std::string(c->id);
+        else if (v == "none") o.id = std::string();
+        else problem = "unknown contest '" + v + "' (" + ids + ")";
+        return true;
+    }
+    std::size_t left_out = 0;
+    const std::string exchange = utf8_to_cp1252(v, &left_out);
+    if (left_out > 0 || Field_fault(exchange) != FieldFault::None)
+        problem = "--my-exch wants text Windows-1252 can write, without control characters or '|'";
+    else o.my_exchange = exchange;
+    return true;
+}
 
 // The station's options, which the windows and every command take; false when `a` is none.
 bool take_station_option(const std::string& a, const char* value, StationOverrides& o, std::string& problem)
 {
-    const bool is_station_option = a == "--rig" || a == "--rig-port" || a == "--rig-speed" || a == "--ptt";
+    const bool is_station_option = a == "--rig" || a == "--rig-port" || a == "--rig-speed" || a == "--ptt" ||
+                                   a == "--keying";
     if (!is_station_option) return false;
     if (!value) {
         problem = a + " needs " + (a == "--rig" ? "a rig model number" : a == "--rig-port" ? "a port" :
-                                   a == "--rig-speed" ? "a speed in baud" : "a keying (lines, cat or none)");
+                                   a == "--rig-speed" ? "a speed in baud" :
+                                   a == "--keying"    ? "a keying (afsk, fsk-txd, fsk-dtr or fsk-rts)" :
+                                                        "a keying (lines, cat or none)");
         return true;
     }
     const std::string v = value;
@@ -62,6 +97,9 @@ bool take_station_option(const std::string& a, const char* value, StationOverrid
     } else if (a == "--rig-speed") {
         o.rig_speed = rig_speed_from_text(v);
         if (!o.rig_speed) problem = "--rig-speed wants a speed in baud from 50 to 1000000, not '" + v + "'";
+    } else if (a == "--keying") {
+        o.keying = keying_from_name(v);
+        if (!o.keying) problem = "unknown keying '" + v + "' (afsk, fsk-txd, fsk-dtr or fsk-rts)";
     } else {
         o.ptt = ptt_from_name(v);
         if (!o.ptt) problem = "unknown keying '" + v + "' (lines, cat or none)";
@@ -95,6 +133,8 @@ int run_command_line(int argc, char** argv, CommandContext* windowed)
         const std::string a = argv[i];
         std::string option, attached;
         const bool has_value = split_attached_value(a, option, attached);
+        const std::string name = has_value ? option : a;
+        const char* value = has_value ? attached.c_str() : i + 1 < argc ? argv[i + 1] : nullptr;
         if (a == "--dir" || (has_value && option == "--dir")) {
             if ((!has_value && i + 1 >= argc) || (has_value && attached.empty())) {
                 print_usage_error("--dir needs a directory", kGlobalUsage);
@@ -109,9 +149,8 @@ int run_command_line(int argc, char** argv, CommandContext* windowed)
                 return 2;
             }
         } else if (std::string problem;
-                   take_station_option(has_value ? option : a,
-                                       has_value ? attached.c_str() : i + 1 < argc ? argv[i + 1] : nullptr,
-                                       context.station, problem)) {
+                   take_station_option(name, value, context.station, problem) ||
+                   take_contest_option(name, value, context.contest, problem)) {
             if (!problem.empty()) {
                 print_usage_error(problem, kGlobalUsage);
                 return 2;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "logbook/contests.h"
 #include "rig/station_settings.h"
 
 namespace kavolin {
@@ -13,6 +14,7 @@ struct CommandContext {
     std::filesystem::path directory = ".";  // --dir
     bool directory_given = false;
     StationOverrides station;  // --rig, --rig-port, --rig-speed, --ptt over kavolin.conf
+    ContestOverrides contest;  // --contest, --my-exch over kavolin.conf
 };
 
 using CommandArgs = std::vector<std::string>;

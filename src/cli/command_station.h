@@ -19,12 +19,19 @@ struct CommandStation {
         station.directory = context.directory;
         station.Langue = langue;
         station.station_overrides = context.station;
+        station.contest.overrides = context.contest;
+        apply_contest_overrides(station.contest);
     }
     // kavolin.conf's station setup with the command line's options over it: keying, rig, ports.
     void use_station_settings()
     {
-        if (const std::string notice = read_own_settings(station); !notice.empty()) messages.warning(notice);
+        use_own_settings();
         apply_station_settings(station);
+    }
+    // kavolin.conf alone (the contest in force, the decoder), the command line's options over it.
+    void use_own_settings()
+    {
+        if (const std::string notice = read_own_settings(station); !notice.empty()) messages.warning(notice);
     }
     CommandStation(const CommandStation&) = delete;
     CommandStation& operator=(const CommandStation&) = delete;

@@ -8,6 +8,8 @@
 
 #include "cli/command_options.h"
 #include "rig/hamlib_rig.h"
+#include "rig/rig_hint.h"
+#include "station/language.h"
 #include "settings/configuration.h"
 #include "settings/data_files.h"
 #include "sound/wave_file_device.h"
@@ -114,16 +116,10 @@ void print_device_hint(const LiveDevices& d, DeviceNaming naming)
                      (shipped_data_directory() / "samples/cq_45_baud.wav").c_str());
 }
 
-// Follows a rig's error: where to look, for a daemon and for a rig on a cable.
-void print_rig_hint(const StationSettings& rig)
+void print_rig_hint(const StationSettings& rig, const std::string& error)
 {
-    if (rig.rig_model == kRigctldModel)
-        std::fprintf(stderr, "kavolin: is rigctld running there? e.g. rigctld -m MODEL -r DEVICE -t %s\n",
-                     rig.rig_port.empty() ? "4532" : rig.rig_port.substr(rig.rig_port.rfind(':') + 1).c_str());
-    else if (rig.rig_model != kDummyRigModel)
-        std::fprintf(stderr,
-                     "kavolin: is the rig on and its CAT cable in? Its CAT speed must be the one given "
-                     "(--rig-speed, or the station setup)\n");
+    const std::string hint = rig_hint(rig.rig_model, rig.rig_port, error, kEnglish);
+    if (!hint.empty()) std::fprintf(stderr, "kavolin: %s\n", hint.c_str());
 }
 
 void catch_interrupt(bool pipe_ends)

@@ -47,8 +47,8 @@ void switch_live_devices(Station& s, LiveDevices& d);
 // the command's options or, for the windows, by the environment.
 enum class DeviceNaming { Options, Environment };
 void print_device_hint(const LiveDevices& d, DeviceNaming naming = DeviceNaming::Options);
-// Follows a rig's error: where to look, for a rigctld and for a rig on a cable.
-void print_rig_hint(const StationSettings& rig);
+// Follows a rig's error: what to check for its cause, for a rigctld and for a rig on a cable.
+void print_rig_hint(const StationSettings& rig, const std::string& error);
 
 // Ctrl-C, and every other signal that would end the process, sets a flag the command's loop
 // reads, so that it can close devices and release keying. `pipe_ends`: a closed standard

@@ -16,7 +16,12 @@
 #include "console/personal_data.h"
 #include "logbook/adif3_export.h"
 #include "logbook/adif_import.h"
+#include "logbook/adif_values.h"
 #include "logbook/adx_export.h"
+#include "logbook/cabrillo_export.h"
+#include "logbook/contest_entry.h"
+#include "logbook/contest_journal.h"
+#include "logbook/contests.h"
 #include "logbook/file_helpers.h"
 #include "logbook/log_export.h"
 #include "logbook/log_file.h"
@@ -28,6 +33,7 @@
 #include "rig/rig_frequency.h"
 #include "settings/configuration.h"
 #include "settings/data_files.h"
+#include "console/personal_data.h"
 #include "station/callsign.h"
 #include "station/cp1252.h"
 #include "station/language.h"
@@ -129,6 +135,7 @@ bool parse_log_area(const CommandArgs& args, LogAreaFields& fields)
         {"--freq", &LogAreaFields::Freq_Edit},     {"--mode", &LogAreaFields::Mode_edit},
         {"--ur-rst", &LogAreaFields::Ur_rst_edit}, {"--my-rst", &LogAreaFields::My_rst_edit},
         {"--qsl", &LogAreaFields::QSL_edit},       {"--note", &LogAreaFields::QTH_note_edit},
+        {"--rcvd-exch", &LogAreaFields::Rcvd_exch_edit},
     };
     bool call_given = false;
     const auto take_field = [&](const CommandArgs& a, std::size_t& i, std::string& problem) {
@@ -137,7 +144,8 @@ bool parse_log_area(const CommandArgs& args, LogAreaFields& fields)
             if (a[i] != f.option) continue;
             std::string value;
             if (option_value(a, i, "a value", value, problem))
-                field_from_option(f.option, value, kLogAreaWidth[n], fields.*f.field, problem);
+                field_from_option(f.option, value, n < kLogAreaWidth.size() ? kLogAreaWidth[n] : kExchangeWidth,
+                                  fields.*f.field, problem);
             call_given |= f.field == &LogAreaFields::Call_edit;
             return true;
         }
@@ -174,13 +182,81 @@ int add_record(const CommandContext& context, const CommandArgs& args)
     if (!parse_log_area(args, s.log_fields)) return 2;
     choose_from_configuration(s);
     command.use_station_settings();
+    if (!s.log_fields.Rcvd_exch_edit.empty() && !contest_in_force(s.contest)) {
+        print_usage_error("--rcvd-exch is for a contest: --contest ID before 'log', or the Contest window's choice",
+                          command_usage("log"));
+        return 2;
+    }
     // Without --freq the rig says where the contact is; a rig that does not answer costs the
     // field, never the contact.
     if (std::string why; s.rig && !fill_frequency_from_rig(s, true, &why) && s.log_fields.Freq_Edit.empty())
         std::fprintf(stderr, "kavolin: %s; Freq left empty\n", why.c_str());
     if (!check_log(s)) return 1;
-    if (!Record_QSO(s)) return 1;
+    if (!Record_QSO(s)) {
+        if (is_dupe(s.contest, s.log_fields.Call_edit, band_of_frequency(s.log_fields.Freq_Edit)))
+            std::fprintf(stderr, "kavolin: a dupe is not recorded from the command line; nothing was written\n");
+        return 1;
+    }
     s.messages.information(choose(s.Langue, "Recorded!", "Enregistré!"));
+    return 0;
+}
+
+// The Cabrillo log of the contest in force, from its journal; the header lines left to the
+// operator from options named after them (--category-power LOW).
+int export_cabrillo(const CommandContext& context, const CommandArgs& args)
+{
+    CabrilloHeader header;
+    const auto take_header = [&](const CommandArgs& a, std::size_t& i, std::string& problem) {
+        for (const char* tag : kCabrilloOperatorLines) {
+            const std::string option = "--" + Lower_ascii(tag);
+            if (a[i] != option) continue;
+            std::string value;
+            if (!option_value(a, i, "a value", value, problem)) return true;
+            const bool printable =
+                std::all_of(value.begin(), value.end(), [](char c) { return c >= ' ' && c <= '~'; });
+            if (!printable) problem = option + " wants ASCII text on one line, as Cabrillo is";
+            else header[tag] = value;
+            return true;
+        }
+        return false;
+    };
+    CommandOptions options;
+    if (!parse_command_options(args, kOperands, command_usage("log"), options, take_header)) return 2;
+    if (options.operands.size() != 1) {
+        print_usage_error(options.operands.empty() ? "log export-cabrillo needs NAME, the name of the export without its extension"
+                                                   : "log export-cabrillo takes one NAME, not " +
+                                                         std::to_string(options.operands.size()) +
+                                                         " (quote a name with spaces)",
+                          command_usage("log"));
+        return 2;
+    }
+    const std::string& name_utf8 = options.operands[0];
+    CommandStation command(context);
+    Station& s = command.station;
+    choose_from_configuration(s);
+    command.use_own_settings();
+    if (!contest_in_force(s.contest)) {
+        print_usage_error("log export-cabrillo needs a contest: --contest ID before 'log', or the Contest window's choice",
+                          command_usage("log"));
+        return 2;
+    }
+    std::size_t left_out = 0;
+    const std::string name = utf8_to_cp1252(name_utf8, &left_out);
+    if (left_out > 0) {
+        std::fprintf(stderr, "kavolin: the export name '%s' holds characters that Windows-1252 cannot write\n",
+                     name_utf8.c_str());
+        return 2;
+    }
+    // Without personal data CALLSIGN stays empty for the operator to fill; nothing is made for it.
+    if (File_exists(s, kPersonalDataFile)) (void)Charge_donnees_perso(s);
+    CabrilloSummary summary;
+    if (const Outcome written = Export_cabrillo(s, name, summary, header); !written) {
+        report_problem_to_write(s);
+        s.messages.error(written.reason());
+        return 1;
+    }
+    s.messages.information(Progress_text(s.Langue, LogProgress::Exported));
+    s.messages.information(Cabrillo_summary_text(s.Langue, summary));
     return 0;
 }
 
@@ -337,6 +413,7 @@ int worked_call(const CommandContext& context, const CommandArgs& args)
     CommandStation command(context);
     Station& s = command.station;
     choose_from_configuration(s);
+    command.use_own_settings();  // the contest in force
     const LogLock lock(s, LockKind::Shared);
     if (!lock.held()) {
         lock.report();
@@ -347,6 +424,13 @@ int worked_call(const CommandContext& context, const CommandArgs& args)
     const std::vector<EarlierContact> contacts = worked_before(s.log, call, band);
     std::printf("%s: %s\n", call.c_str(),
                 Worked_before_summary(s.Langue, contacts, band, this_year).c_str());
+    if (contest_in_force(s.contest)) {
+        if (const Outcome read = Read_contest_journal(s); !read) {
+            std::fprintf(stderr, "kavolin: %s\n", read.reason().c_str());
+            return 1;
+        }
+        std::printf("%s\n", Contest_worked_line(s, call, band).c_str());
+    }
     const bool terminal = ::isatty(STDOUT_FILENO) == 1;
     for (const EarlierContact& c : contacts) {
         const std::string line = Earlier_contact_line(c, this_year);
@@ -439,6 +523,8 @@ std::string log_arguments_problem(const CommandArgs& args)
 
 int run_log_command(const CommandContext& context, const CommandArgs& args)
 {
+    if (!args.empty() && args[0] == "export-cabrillo")
+        return export_cabrillo(context, CommandArgs(args.begin() + 1, args.end()));
     if (!args.empty() && (args[0] == "add" || args[0] == "list" || args[0] == "worked")) {
         const CommandArgs rest(args.begin() + 1, args.end());
         if (args[0] == "worked") return worked_call(context, rest);

@@ -28,7 +28,7 @@ int run_rig_command(const CommandContext& context, const CommandArgs& args)
     std::string error;
     if (!s.rig->read(r, error)) {
         std::fprintf(stderr, "kavolin: %s\n", error.c_str());
-        print_rig_hint(s.station);
+        print_rig_hint(s.station, error);
         return 1;
     }
     std::printf("%s kHz %s\n", khz_text(r.dial_hz).c_str(), r.mode.c_str());

@@ -314,7 +314,7 @@ int run_skim_command(const CommandContext& context, const CommandArgs& args)
         }
         if (!s.rig->read(r, error)) {
             std::fprintf(stderr, "kavolin: %s\n", error.c_str());
-            print_rig_hint(s.station);
+            print_rig_hint(s.station, error);
             return 1;
         }
         so.dial_khz = r.dial_hz / 1000;

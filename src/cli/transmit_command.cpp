@@ -70,17 +70,18 @@ int run_transmit_command(const CommandContext& context, const CommandArgs& args)
         RigReading answer;
         if (std::string error; !s.rig->read(answer, error)) {
             std::fprintf(stderr, "kavolin: %s\n", error.c_str());
-            print_rig_hint(s.station);
+            print_rig_hint(s.station, error);
             return 1;
         }
-    } else if (o.port != 0 && s.station.ptt == PttMethod::Lines) {
+    }
+    if (o.port != 0 && (s.station.ptt == PttMethod::Lines || s.station.keying != KeyingMethod::Afsk)) {
         s.config.port_in_use = true;
         s.config.port_number = o.port;
         if (!open_port_for_launch(s, true, o.port)) {
             std::fprintf(stderr, "kavolin: %s\n", s.config.status_line.c_str());
             return 1;
         }
-        s.port = &s.serial_port;
+        if (s.station.ptt == PttMethod::Lines) s.port = &s.serial_port;
     }
     int status = interrupted_status();
     if (!interrupted()) {

@@ -15,7 +15,7 @@ struct MacroLibrary {
 // The library's tag buttons, group by group: personal, other station, miscellaneous.
 extern const std::array<const char*, 14> kPersonalMacroTags;
 extern const std::array<const char*, 4> kOtherStationMacroTags;
-extern const std::array<const char*, 5> kMiscellaneousMacroTags;
+extern const std::array<const char*, 7> kMiscellaneousMacroTags;
 
 // A tag button: that tag, exactly, becomes the current macro.
 void choose_macro(Station& s, const std::string& tag);

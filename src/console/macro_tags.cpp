@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "console/utc_time.h"
+#include "logbook/contests.h"
 #include "station/station.h"
 #include "transmit/transmit_queue.h"
 
@@ -10,7 +11,7 @@ namespace kavolin {
 
 namespace {
 
-enum class Source : uint8_t { Personal, Log, UtcTime, Space, Line, EndMarker };
+enum class Source : uint8_t { Personal, Log, UtcTime, Space, Line, EndMarker, Serial, MyExchange };
 
 struct Tag {
     std::string_view name;
@@ -32,6 +33,7 @@ constexpr Tag kTags[] = {
     {"QTH", Source::Log, kQth},                 {"MY RST", Source::Log, kMyRst},
     {"UR RST", Source::Log, kUrRst},            {"UTC/GMT", Source::UtcTime, 0},
     {"SPACE", Source::Space, 0},                {"LINE", Source::Line, 0},
+    {"NR", Source::Serial, 0},                  {"MY EXCH", Source::MyExchange, 0},
     {"TX TO RX", Source::EndMarker, 0},  // kEndTag
 };
 
@@ -52,7 +54,7 @@ constexpr std::string_view kEndTag = "TX TO RX";
 
 }  // namespace
 
-TagSources tag_sources(const Station& s) { return {s.personal, s.log_fields, s.clock}; }
+TagSources tag_sources(const Station& s) { return {s.personal, s.log_fields, s.clock, s.contest}; }
 
 std::optional<std::string> Valeur_balise(const TagSources& from, std::string_view name)
 {
@@ -65,6 +67,11 @@ std::optional<std::string> Valeur_balise(const TagSources& from, std::string_vie
         case Source::Space: return std::string(" ");
         case Source::Line: return std::string("\r\n");
         case Source::EndMarker: return std::string(1, static_cast<char>(kEndMarker));
+        // Outside a contest a contest's text sends nothing in their place.
+        case Source::Serial:
+            return contest_in_force(from.contest) ? serial_text(next_serial(from.contest)) : std::string();
+        case Source::MyExchange:
+            return contest_in_force(from.contest) ? from.contest.my_exchange : std::string();
         }
     }
     return std::nullopt;

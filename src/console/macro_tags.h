@@ -8,6 +8,7 @@
 namespace kavolin {
 
 class Clock;
+struct ContestState;
 struct PersonalData;
 struct Station;
 
@@ -24,15 +25,19 @@ struct LogAreaFields {
     std::string My_rst_edit;
     std::string QSL_edit = "Y";
     std::string QTH_note_edit;
-    // Which field a word picked from the receive pane goes to: 1 Call .. 8 QTH/Note, by a click.
+    std::string Rcvd_exch_edit;  // under a contest: the exchange received after the report
+    // Which field a word picked from the receive pane goes to: 1 Call .. 8 QTH/Note, 9 the
+    // received exchange, by a click.
     uint8_t Target_field = 1;
 };
 
-// What the tags read, and all they read: the personal data, the log area and the clock.
+// What the tags read, and all they read: the personal data, the log area, the clock and the
+// contest in force with its journal.
 struct TagSources {
     const PersonalData& personal;
     const LogAreaFields& log_fields;
     Clock& clock;  // only its time is read
+    const ContestState& contest;
 };
 TagSources tag_sources(const Station& s);
 

@@ -21,6 +21,7 @@ constexpr auto kKeys = std::to_array<AccessKey>({
     {"GroupBox3", 'M', 'O', "normal or reversed (then the arrows)", "normale ou inversée (puis les flèches)"},
     {"Bouton_cascade", 'T', 'E', "waterfall or spectrum", "cascade ou spectre"},
     {"Band_title", 'B', 'B', "Band pane (arrows, Enter tunes)", "volet Bande (flèches, Entrée accorde)"},
+    {"Contest_exchange_label", 'X', 'H', "received exchange (under a contest)", "échange reçu (en concours)"},
 });
 
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }

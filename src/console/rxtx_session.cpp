@@ -36,9 +36,10 @@ bool begin_launch(Station& s)
     // A port that does not open is reported and the window stays shut: the operator would
     // otherwise believe the transmitter keyed. Another keying leaves the port alone: it may be
     // the rig's own CAT line.
-    const bool keying_port = s.config.port_in_use && s.station.ptt == PttMethod::Lines;
+    const bool keying_port = s.config.port_in_use &&
+                             (s.station.ptt == PttMethod::Lines || s.station.keying != KeyingMethod::Afsk);
     if (!open_port_for_launch(s, keying_port, s.config.port_number)) return false;
-    if (keying_port) s.port = &s.serial_port;
+    if (keying_port && s.station.ptt == PttMethod::Lines) s.port = &s.serial_port;
     s.params.tuned = 0;
     if (!full_sound_check(s)) {
         close_port(s);

@@ -87,6 +87,8 @@ constexpr SequenceTagButton kTagButtons[] = {
     {"TX_TO_RX", "<TX TO RX>", "<TX TO RX>", TagGroup::Miscellaneous},
     {"SPACE", "<SPACE>", " ", TagGroup::Miscellaneous},
     {"LIGNE", "<LINE>", "\r", TagGroup::Miscellaneous},
+    {"CONTEST_NR", "<NR>", "<NR>", TagGroup::Miscellaneous},
+    {"MY_EXCH", "<MY EXCH>", "<MY EXCH>", TagGroup::Miscellaneous},
 };
 
 }  // namespace

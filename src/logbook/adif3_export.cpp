@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "logbook/adif_values.h"
+#include "logbook/contest_journal.h"
 #include "logbook/log_export.h"
 #include "console/personal_data.h"
 #include "logbook/log_file.h"
@@ -235,15 +236,7 @@ std::vector<AdifField> Adif3_fields(std::string_view record, int32_t this_year, 
 
 namespace {
 
-void tagged(std::string& out, const AdifField& field)
-{
-    out += '<';
-    out += field.name;
-    out += ':';
-    out += std::to_string(field.data.size());
-    out += '>';
-    out += field.data;
-}
+void tagged(std::string& out, const AdifField& field) { Append_adif_field(out, field.name, field.data); }
 
 void adi_record(std::string& out, const std::vector<AdifField>& fields)
 {
@@ -346,10 +339,12 @@ bool Export_adif_fields(Station& s, const std::string& file, AdifFile form, std:
     const int32_t this_year = This_year(s);
     const OwnStation own = Own_station(s);
     AdifExportSummary counted;
+    const ContestContacts contest_contacts(s);
     const bool ok = Export_present(
         s, file, header,
         [&](std::string& out, const std::string& record) {
-            const std::vector<AdifField> fields = Adif3_fields(record, this_year, form, own);
+            std::vector<AdifField> fields = Adif3_fields(record, this_year, form, own);
+            contest_contacts.add_fields(fields);
             counted.count(fields);
             write(out, fields);
         },

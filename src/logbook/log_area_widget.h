@@ -20,6 +20,8 @@ public:
     // Field n (1..8) as the engine holds it, or all of them.
     void show_field(int n);
     void show_fields();
+    // Under a contest: the serial to send, the received exchange and the dupe mark; hidden outside.
+    void show_contest();
     // What the log book says of the call in Call, in the station's language.
     void show_worked_before();
     // The Record button, from its key as from a click.
@@ -42,6 +44,9 @@ private:
     std::array<QLineEdit*, 8> fields_{};
     QLabel *carnet_ = nullptr, *label_enr_ = nullptr, *worked_ = nullptr;
     QPushButton *sauve_ = nullptr, *efface_ = nullptr, *edite_ = nullptr;
+    QWidget* contest_row_ = nullptr;
+    QLabel *contest_name_ = nullptr, *serial_ = nullptr, *exchange_label_ = nullptr, *dupe_ = nullptr;
+    QLineEdit* exchange_ = nullptr;
 };
 
 }  // namespace kavolin

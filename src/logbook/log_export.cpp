@@ -13,17 +13,17 @@ namespace kavolin {
 const std::string_view kAdifHeader =
     "Log file in \"09/03/2002 KOLBA\" format exported to ADIF format\r\n<adif_ver:4>1.00\r\n<eoh>\r\n";
 
-namespace {
-
-void tagged(std::string& out, const char* tag, std::string_view data)
+void Append_adif_field(std::string& out, std::string_view name, std::string_view data)
 {
     out += '<';
-    out += tag;
+    out += name;
     out += ':';
     out += std::to_string(data.size());
     out += '>';
     out += data;
 }
+
+namespace {
 
 // Characters `first`..`first`+1 (1-based) of a field.
 std::string_view chars(std::string_view field, size_t first) { return field.substr(first - 1, 2); }
@@ -105,10 +105,10 @@ std::string To_ADIF(std::string_view record)
     for (const char* tag : kTags) {
         NextField f = Next_field(record, p + 1);
         p = f.separator;
-        if (!f.text.empty()) tagged(line, tag, f.text);
+        if (!f.text.empty()) Append_adif_field(line, tag, f.text);
     }
     std::string note = p < record.size() ? Trim_right(record.substr(p)) : std::string();
-    if (!note.empty()) tagged(line, "QTH_NOTE", note);
+    if (!note.empty()) Append_adif_field(line, "QTH_NOTE", note);
     line += "<EOR>";
     return line;
 }
@@ -130,6 +130,7 @@ const char* export_extension(ExportFormat format)
     case ExportFormat::Adif: return ".ADI";
     case ExportFormat::Adif3: return ".adi";
     case ExportFormat::Adx: return ".adx";
+    case ExportFormat::Cabrillo: return ".log";
     }
     return "";
 }

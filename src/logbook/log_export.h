@@ -22,8 +22,8 @@ std::string To_ADIF(std::string_view record);
 std::string Default_export_name(Station& s);
 
 // The exports of the present list, each to NAME with its format's own ending.
-enum class ExportFormat : uint8_t { Text, Adif, Adif3, Adx };
-// ".TXT", ".ADI" (this program's own ADIF), ".adi" (standard ADIF 3), ".adx".
+enum class ExportFormat : uint8_t { Text, Adif, Adif3, Adx, Cabrillo };
+// ".TXT", ".ADI" (this program's own ADIF), ".adi" (standard ADIF 3), ".adx", ".log" (Cabrillo).
 const char* export_extension(ExportFormat format);
 std::string export_file_name(ExportFormat format, const std::string& name);
 
@@ -34,6 +34,9 @@ bool Export_text(Station& s, const std::string& name);
 bool Export_ADIF(Station& s, const std::string& name);
 
 extern const std::string_view kAdifHeader;
+
+// "<NAME:length>data", the length in bytes, added to `out`.
+void Append_adif_field(std::string& out, std::string_view name, std::string_view data);
 
 // Appends the line of one present record (without CR LF) to the output.
 using MakeExportLine = std::function<void(std::string& out, const std::string& record)>;

@@ -29,6 +29,8 @@
 #include "logbook/adif3_export.h"
 #include "logbook/adif_import.h"
 #include "logbook/adx_export.h"
+#include "logbook/cabrillo_export.h"
+#include "logbook/contest_journal.h"
 #include "logbook/export_path.h"
 #include "logbook/log_export.h"
 #include "logbook/log_file.h"
@@ -206,6 +208,7 @@ void TForm8::build()
     EXPORT_ADI = button("EXPORT_ADI");
     EXPORT_ADIF3 = button("EXPORT_ADIF3");
     EXPORT_ADX = button("EXPORT_ADX");
+    EXPORT_CABRILLO = button("EXPORT_CABRILLO");
 
     // Rows: the page and its counters; moving and the date filter; the call filter; changing;
     // exporting; the hints. Each row fits a 1024-pixel screen in both languages.
@@ -245,6 +248,8 @@ void TForm8::build()
 
     auto* changes = row_of({Modification, Suppression_QSO, Suppression, Compression, Archivage, Archives, Import_ADIF});
     changes->addStretch(1);
+    // The export rows are full: the contest's own export stands where there is room.
+    changes->addWidget(EXPORT_CABRILLO);
     changes->addWidget(Abandon);
 
     auto* exports = new QHBoxLayout;
@@ -289,6 +294,7 @@ void TForm8::build()
     connect(EXPORT_ADI, &QPushButton::clicked, this, [this] { export_present(ExportKind::Adif); });
     connect(EXPORT_ADIF3, &QPushButton::clicked, this, [this] { export_present(ExportKind::Adif3); });
     connect(EXPORT_ADX, &QPushButton::clicked, this, [this] { export_present(ExportKind::Adx); });
+    connect(EXPORT_CABRILLO, &QPushButton::clicked, this, [this] { export_present(ExportKind::Cabrillo); });
     connect(Abandon, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -366,6 +372,17 @@ void TForm8::retranslate()
                     "Exportation des QSO présents en ADIF 3.1.4 XML, accents conservés, pour d'autres carnets, dans "
                     "le fichier ") +
         adif_name + export_extension(ExportFormat::Adx));
+    const Contest* contest = contest_in_force(station_.contest);
+    EXPORT_CABRILLO->setVisible(contest != nullptr);
+    EXPORT_CABRILLO->setText(QString("Cabrillo (") + export_extension(ExportFormat::Cabrillo) + ")");
+    if (contest) {
+        const QString id = QString::fromLatin1(contest->id.data(), static_cast<qsizetype>(contest->id.size()));
+        EXPORT_CABRILLO->setStatusTip(
+            in_language(l, "Export the contest journal of ", "Exportation du journal du concours ") + id +
+            in_language(l, " as the sponsor's Cabrillo 3.0 log, on the file ",
+                        " en log Cabrillo 3.0 pour l'organisateur, dans le fichier ") +
+            adif_name + export_extension(ExportFormat::Cabrillo));
+    }
     show_counters();
     Form6->retranslate();
 }
@@ -692,6 +709,14 @@ void TForm8::export_present(ExportKind kind)
     case ExportKind::Adif: ok = Export_ADIF(station_, adif_name); break;
     case ExportKind::Adif3: ok = Export_ADIF3(station_, adif_name, &summary); break;
     case ExportKind::Adx: ok = Export_ADX(station_, adif_name, &summary); break;
+    case ExportKind::Cabrillo: {
+        CabrilloSummary contacts;
+        const Outcome outcome = Export_cabrillo(station_, adif_name, contacts);
+        ok = outcome.ok();
+        if (!ok) Report_journal_failure(station_, outcome);
+        else station_.messages.information(Cabrillo_summary_text(station_.Langue, contacts));
+        break;
+    }
     }
     const std::string written = export_file_name(kind, kind == ExportKind::Text ? text_name : adif_name);
     if (ok) {

@@ -126,6 +126,7 @@ private:
     QPushButton* EXPORT_ADI = nullptr;
     QPushButton* EXPORT_ADIF3 = nullptr;
     QPushButton* EXPORT_ADX = nullptr;
+    QPushButton* EXPORT_CABRILLO = nullptr;  // under a contest only
     QPushButton* Abandon = nullptr;
     QTimer* progress_timer_ = nullptr;
 };

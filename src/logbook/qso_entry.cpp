@@ -5,6 +5,7 @@
 
 #include "console/utc_time.h"
 #include "logbook/adif3_export.h"
+#include "logbook/contest_entry.h"
 #include "logbook/log_file.h"
 #include "logbook/worked_before.h"
 #include "rig/rig_frequency.h"
@@ -23,6 +24,7 @@ std::string& log_area_field(LogAreaFields& f, int n)
     case 6: return f.My_rst_edit;
     case 7: return f.QSL_edit;
     case 8: return f.QTH_note_edit;
+    case kExchangeField: return f.Rcvd_exch_edit;
     default: return f.Call_edit;
     }
 }
@@ -37,9 +39,10 @@ void Clear_QSO_fields(Station& s)
 int Pick_word(Station& s, std::string_view selection)
 {
     int n = s.log_fields.Target_field;
-    if (n < 1 || n > 8) n = 1;
+    if (n < 1 || n > kExchangeField) n = 1;
     const std::string_view picked = selection.substr(0, kPickLimit);
-    log_area_field(s.log_fields, n) = std::string(picked.substr(0, kLogAreaWidth[static_cast<std::size_t>(n - 1)]));
+    const std::size_t width = n == kExchangeField ? kExchangeWidth : kLogAreaWidth[static_cast<std::size_t>(n - 1)];
+    log_area_field(s.log_fields, n) = std::string(picked.substr(0, width));
     return n;
 }
 
@@ -52,7 +55,7 @@ int Pick_clicked_word(Station& s, std::string_view pane_text, std::size_t positi
         return text;
     };
     switch (word.kind) {
-    case WordKind::None: return 0;
+    case WordKind::None: return Pick_contest_exchange(s, word.text);
     case WordKind::Call: f.Call_edit = cut(1, word.text); return 1;
     case WordKind::Name: f.name_edit = cut(2, word.text); return 2;
     case WordKind::Report: f.Ur_rst_edit = cut(5, word.text); return 5;
@@ -92,7 +95,7 @@ bool Record_QSO(Station& s)
         q[static_cast<std::size_t>(n)] = log_area_field(s.log_fields, n).substr(0, width);
     }
     q[CALL] = upper_callsign(q[CALL]);
-    if (!Append_QSO(s)) return false;
+    if (!(contest_in_force(s.contest) ? Record_contest_QSO(s, q) : Append_QSO(s))) return false;
     Clear_QSO_fields(s);
     return true;
 }

@@ -13,9 +13,11 @@ struct LogAreaFields;
 
 // The edits in field order (Target_field 1..8) with their record widths.
 constexpr std::array<int32_t, 8> kLogAreaWidth = {15, 18, 12, 10, 7, 7, 3, 140};
+constexpr int32_t kExchangeWidth = 20;  // characters of a received contest exchange
+constexpr int kExchangeField = 9;       // its number after the eight, for the picks
 constexpr std::size_t kPickLimit = 139;  // characters of a selection taken by a pick
 
-// Field n (1..8) of the log area.
+// Field n (1..8, or kExchangeField) of the log area.
 std::string& log_area_field(LogAreaFields& f, int n);
 
 // Empties every field but Mode and QSL, which return to "RTTY" and "Y".
@@ -37,7 +39,8 @@ std::string Worked_before_line(Station& s);
 // "dd/mm/yy hh:mm:ss", the 17 characters of a record's UTC field, from the station's clock.
 std::string QSO_UTC_field(Station& s);
 
-// The save: Current_QSO from the fields and the UTC time, then Append_QSO. An empty Freq takes
+// The save: Current_QSO from the fields and the UTC time, then Append_QSO, or under a contest
+// Record_contest_QSO (the dupe question, the journal's line, then the record). An empty Freq takes
 // the rig's last reading when a rig is watched. The fields are
 // cleared only when the record was written; otherwise they stay as typed, so that the operator
 // can save again once Append_QSO's message has been read.

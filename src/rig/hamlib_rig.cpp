@@ -1,5 +1,7 @@
 #include "rig/hamlib_rig.h"
 
+#include "rig/rig_hint.h"
+
 #include <hamlib/rig.h>
 
 #include <algorithm>
@@ -33,13 +35,13 @@ std::string error_text(int code)
 
 // A setting the library refuses: the rig must not open on its defaults, on another port or at
 // another speed than the operator chose, without a word.
-bool set_conf(s_rig* rig, const char* name, const std::string& value, std::string& error)
+Outcome set_conf(s_rig* rig, const char* name, const std::string& value)
 {
     const token_t token = rig_token_lookup(rig, name);
     const int code = token == RIG_CONF_END ? -RIG_EINVAL : rig_set_conf(rig, token, value.c_str());
-    if (code == RIG_OK) return true;
-    error = std::string("the rig library refused ") + name + " '" + value + "': " + error_text(code);
-    return false;
+    if (code == RIG_OK) return {};
+    return Outcome::failure_because(std::string("the rig library refused ") + name + " '" + value + "': " +
+                                    error_text(code));
 }
 
 int add_model(const rig_caps* caps, rig_ptr_t data)
@@ -78,75 +80,75 @@ HamlibRig::~HamlibRig()
     rig_cleanup(rig_);
 }
 
-bool HamlibRig::open(std::string& error)
+Outcome HamlibRig::open()
 {
-    if (open_) return true;
+    if (open_) return {};
     load_library();
     if (!rig_) rig_ = rig_init(static_cast<rig_model_t>(model_));
-    if (!rig_) {
-        error = "the rig library knows no model " + std::to_string(model_);
-        return false;
-    }
-    if (!port_.empty() && !set_conf(rig_, "rig_pathname", port_, error)) return false;
-    if (speed_ > 0 && !set_conf(rig_, "serial_speed", std::to_string(speed_), error)) return false;
-    if (!set_conf(rig_, "timeout", kCallTimeoutMs, error) || !set_conf(rig_, "retry", "1", error)) return false;
+    if (!rig_) return Outcome::failure_because("the rig library knows no model " + std::to_string(model_));
+    if (!port_.empty())
+        if (Outcome set = set_conf(rig_, "rig_pathname", port_); !set) return set;
+    if (speed_ > 0)
+        if (Outcome set = set_conf(rig_, "serial_speed", std::to_string(speed_)); !set) return set;
+    if (Outcome set = set_conf(rig_, "timeout", kCallTimeoutMs); !set) return set;
+    if (Outcome set = set_conf(rig_, "retry", "1"); !set) return set;
     // Keying through the rig's own command is what this rig is for; a rig that has no such
     // command keeps the library's choice, and says so when keyed.
-    std::string ignored;
-    set_conf(rig_, "ptt_type", "RIG", ignored);
+    (void)set_conf(rig_, "ptt_type", "RIG");
     const int code = rig_open(rig_);
     if (code != RIG_OK) {
-        error = error_text(code);
-        return false;
+        std::string words = error_text(code);
+        // The library says "IO error" for a port that is not there as for one it may not open.
+        if (const Outcome port = probe_rig_port(port_); !port) words += ": " + port.reason();
+        return Outcome::failure_because(words);
     }
     open_ = true;
-    return true;
+    return {};
 }
 
-bool HamlibRig::read(RigReading& out, std::string& error)
+Outcome HamlibRig::read(RigReading& out)
 {
-    if (!open(error)) return false;
+    if (Outcome opened = open(); !opened) return opened;
     freq_t hz = 0;
     rmode_t mode = RIG_MODE_NONE;
     pbwidth_t width = 0;
     int code = rig_get_freq(rig_, RIG_VFO_CURR, &hz);
     if (code == RIG_OK) code = rig_get_mode(rig_, RIG_VFO_CURR, &mode, &width);
-    if (code != RIG_OK) return fail(code, error);
+    if (code != RIG_OK) return fail(code);
     out.dial_hz = hz;
     out.mode = rig_strrmode(mode);
-    return true;
+    return {};
 }
 
-bool HamlibRig::set_ptt(bool on, std::string& error)
+Outcome HamlibRig::set_ptt(bool on)
 {
-    if (!open(error)) return false;
+    if (Outcome opened = open(); !opened) return opened;
     const int code = rig_set_ptt(rig_, RIG_VFO_CURR, on ? RIG_PTT_ON : RIG_PTT_OFF);
-    if (code == RIG_OK) return true;
-    return fail(code, error);
+    if (code == RIG_OK) return {};
+    return fail(code);
 }
 
-bool HamlibRig::get_ptt(bool& on, std::string& error)
+Outcome HamlibRig::get_ptt(bool& on)
 {
     on = false;
-    if (!open(error)) return false;
+    if (Outcome opened = open(); !opened) return opened;
     ptt_t ptt = RIG_PTT_OFF;
     const int code = rig_get_ptt(rig_, RIG_VFO_CURR, &ptt);
     // A rig that cannot say gives nothing to go by; keying goes on as before such a check.
-    if (code == -RIG_ENAVAIL || code == -RIG_ENIMPL) return true;
-    if (code != RIG_OK) return fail(code, error);
+    if (code == -RIG_ENAVAIL || code == -RIG_ENIMPL) return {};
+    if (code != RIG_OK) return fail(code);
     on = ptt != RIG_PTT_OFF;
-    return true;
+    return {};
 }
 
-bool HamlibRig::fail(int code, std::string& error)
+Outcome HamlibRig::fail(int code)
 {
-    error = error_text(code);
     // A connection that broke (a rigctld restarted, a cable pulled) is made afresh next time.
     if (code == -RIG_EIO) {
         rig_close(rig_);
         open_ = false;
     }
-    return false;
+    return Outcome::failure_because(error_text(code));
 }
 
 }  // namespace kavolin

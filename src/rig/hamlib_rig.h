@@ -32,13 +32,13 @@ public:
     HamlibRig(const HamlibRig&) = delete;
     HamlibRig& operator=(const HamlibRig&) = delete;
 
-    bool open(std::string& error) override;
-    bool read(RigReading& out, std::string& error) override;
-    bool set_ptt(bool on, std::string& error) override;
-    bool get_ptt(bool& on, std::string& error) override;
+    Outcome open() override;
+    Outcome read(RigReading& out) override;
+    Outcome set_ptt(bool on) override;
+    Outcome get_ptt(bool& on) override;
 
 private:
-    bool fail(int code, std::string& error);
+    Outcome fail(int code);
 
     int model_;
     std::string port_;

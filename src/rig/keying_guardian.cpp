@@ -52,8 +52,7 @@ int keep_only(int fd)
     }
     if (state == kKeyed) {
         ::alarm(kGuardianReleaseS);
-        std::string error;
-        if (auto rig = make(); rig && rig->open(error)) (void)rig->set_ptt(false, error);
+        if (auto rig = make(); rig && rig->open()) (void)rig->set_ptt(false);
     }
     ::_exit(0);
 }

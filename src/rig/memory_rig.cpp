@@ -2,40 +2,45 @@
 
 namespace kavolin {
 
-bool MemoryRig::open(std::string& error)
+namespace {
+
+Outcome as_outcome(const std::string& failure)
 {
-    std::lock_guard lock(shared_->mutex);
-    error = shared_->state.failure;
-    return error.empty();
+    return failure.empty() ? Outcome() : Outcome::failure_because(failure);
 }
 
-bool MemoryRig::read(RigReading& out, std::string& error)
+}  // namespace
+
+Outcome MemoryRig::open()
+{
+    std::lock_guard lock(shared_->mutex);
+    return as_outcome(shared_->state.failure);
+}
+
+Outcome MemoryRig::read(RigReading& out)
 {
     std::lock_guard lock(shared_->mutex);
     const State& s = shared_->state;
-    error = s.failure;
-    if (!error.empty()) return false;
+    if (!s.failure.empty()) return as_outcome(s.failure);
     out = {s.dial_hz, s.mode};
-    return true;
+    return {};
 }
 
-bool MemoryRig::set_ptt(bool on, std::string& error)
+Outcome MemoryRig::set_ptt(bool on)
 {
     std::lock_guard lock(shared_->mutex);
     State& s = shared_->state;
-    error = s.failure;
-    if (!error.empty()) return false;
+    if (!s.failure.empty()) return as_outcome(s.failure);
     s.ptt = on;
     s.history.push_back(on ? "PTT+" : "PTT-");
-    return true;
+    return {};
 }
 
-bool MemoryRig::get_ptt(bool& on, std::string& error)
+Outcome MemoryRig::get_ptt(bool& on)
 {
     std::lock_guard lock(shared_->mutex);
-    error = shared_->state.failure;
     on = shared_->state.ptt;
-    return error.empty();
+    return as_outcome(shared_->state.failure);
 }
 
 MemoryRig::State MemoryRig::state() const

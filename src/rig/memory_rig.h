@@ -22,10 +22,10 @@ public:
         std::vector<std::string> history;
     };
 
-    bool open(std::string& error) override;
-    bool read(RigReading& out, std::string& error) override;
-    bool set_ptt(bool on, std::string& error) override;
-    bool get_ptt(bool& on, std::string& error) override;
+    Outcome open() override;
+    Outcome read(RigReading& out) override;
+    Outcome set_ptt(bool on) override;
+    Outcome get_ptt(bool& on) override;
 
     // A copy taken under the lock, or a change made under it.
     State state() const;

@@ -5,6 +5,8 @@
 // bounded by a timeout.
 #include <string>
 
+#include "station/outcome.h"
+
 namespace kavolin {
 
 struct RigReading {
@@ -15,12 +17,12 @@ struct RigReading {
 class Rig {
 public:
     virtual ~Rig() = default;
-    // Each returns false with the reason in `error` (the rig library's words).
-    virtual bool open(std::string& error) = 0;
-    virtual bool read(RigReading& out, std::string& error) = 0;
-    virtual bool set_ptt(bool on, std::string& error) = 0;
+    // Each a failure with the reason: the rig library's words, the port's own where it has one.
+    virtual Outcome open() = 0;
+    virtual Outcome read(RigReading& out) = 0;
+    virtual Outcome set_ptt(bool on) = 0;
     // The rig's PTT as it stands, whoever raised it; off where the rig cannot tell.
-    virtual bool get_ptt(bool& on, std::string& error) = 0;
+    virtual Outcome get_ptt(bool& on) = 0;
 };
 
 }  // namespace kavolin

@@ -15,6 +15,17 @@ namespace kavolin {
 
 using Clock = std::chrono::steady_clock;
 
+namespace {
+
+// The control words its errors as text, with the rig's name before them.
+bool took(const Outcome& o, std::string& why)
+{
+    if (!o) why = o.reason();
+    return o.ok();
+}
+
+}  // namespace
+
 struct RigControl::Shared {
     std::function<std::unique_ptr<Rig>()> make;
     std::string where;
@@ -56,7 +67,7 @@ void RigControl::Shared::key(Rig* rig, const std::string& open_error)
 {
     std::string why = open_error;
     bool held = false;
-    if (!rig || !rig->get_ptt(held, why)) {
+    if (!rig || !took(rig->get_ptt(held), why)) {
         if (guardian) guardian->released();
         return fail_ptt(true, with_where(why));
     }
@@ -72,7 +83,7 @@ void RigControl::Shared::key(Rig* rig, const std::string& open_error)
         ours = true;
         next_check = Clock::now() + std::chrono::milliseconds(kRigKeyedCheckMs);
     }
-    if (!rig->set_ptt(true, why)) fail_ptt(true, with_where(why));
+    if (!took(rig->set_ptt(true), why)) fail_ptt(true, with_where(why));
 }
 
 void RigControl::Shared::release(Rig* rig, const std::string& open_error)
@@ -82,7 +93,7 @@ void RigControl::Shared::release(Rig* rig, const std::string& open_error)
         if (!ours) return;
     }
     std::string why = open_error;
-    if (!rig || !rig->set_ptt(false, why)) return fail_ptt(false, with_where(why));
+    if (!rig || !took(rig->set_ptt(false), why)) return fail_ptt(false, with_where(why));
     std::lock_guard lock(mutex);
     ours = false;
     if (guardian) guardian->released();
@@ -92,7 +103,7 @@ void RigControl::Shared::check_keyed(Rig* rig, const std::string& open_error)
 {
     std::string why = open_error;
     bool on = false;
-    if (rig && rig->get_ptt(on, why)) return;
+    if (rig && took(rig->get_ptt(on), why)) return;
     fail_ptt(true, with_where(std::string(words("the rig was lost while transmitting: ",
                                                 "le contact avec le poste est perdu en émission : ")) +
                               why));
@@ -113,7 +124,7 @@ Rig* opened_rig(RigControl::Shared& shared, Handle& h, std::string& error)
         error = "no such rig";
         return nullptr;
     }
-    if (!h.opened) h.opened = h.rig->open(error);
+    if (!h.opened) h.opened = took(h.rig->open(), error);
     return h.opened ? h.rig.get() : nullptr;
 }
 
@@ -160,7 +171,7 @@ void RigControl::Shared::run()
         std::string error;
         RigReading reading;
         Rig* rig = opened_rig(*this, handle, error);
-        const bool ok = rig && rig->read(reading, error);
+        const bool ok = rig && took(rig->read(reading), error);
         lock.lock();
         ++snapshot.readings;
         snapshot.valid = ok;
@@ -242,7 +253,7 @@ bool answered(RigControl::Shared& shared, bool in_time, const Answer& a, int tim
 bool RigControl::read(RigReading& out, std::string& error, int timeout_ms)
 {
     Answer a;
-    const bool in_time = call(*shared_, timeout_ms, [](Rig& rig, Answer& a) { return rig.read(a.reading, a.error); }, a);
+    const bool in_time = call(*shared_, timeout_ms, [](Rig& rig, Answer& a) { return took(rig.read(a.reading), a.error); }, a);
     if (!answered(*shared_, in_time, a, timeout_ms, error)) return false;
     out = a.reading;
     return true;
@@ -251,7 +262,7 @@ bool RigControl::read(RigReading& out, std::string& error, int timeout_ms)
 bool RigControl::set_ptt(bool on, std::string& error, int timeout_ms)
 {
     Answer a;
-    const bool in_time = call(*shared_, timeout_ms, [on](Rig& rig, Answer& a) { return rig.set_ptt(on, a.error); }, a);
+    const bool in_time = call(*shared_, timeout_ms, [on](Rig& rig, Answer& a) { return took(rig.set_ptt(on), a.error); }, a);
     return answered(*shared_, in_time, a, timeout_ms, error);
 }
 

@@ -40,6 +40,7 @@ StationSettings settings_in_force(const StationSettings& file, const StationOver
 {
     StationSettings s = file;
     if (o.ptt) s.ptt = *o.ptt;
+    if (o.keying) s.keying = *o.keying;
     // The file's port and speed belong to the file's rig: another model starts from its own.
     if (o.rig_model && *o.rig_model != file.rig_model) {
         s.rig_port.clear();
@@ -72,14 +73,33 @@ std::optional<int> rig_speed_from_text(std::string_view text) { return number_in
 StationSettings& settings_of(Station& s) { return s.station_file; }
 const StationSettings& settings_of(const Station& s) { return s.station_file; }
 
-void default_ptt(Station& s) { s.station_file.ptt = PttMethod::Lines; }
-bool take_ptt(Station& s, std::string_view v)
+namespace {
+
+constexpr struct {
+    KeyingMethod method;
+    const char* name;
+} kKeyingNames[] = {
+    {KeyingMethod::Afsk, "afsk"},
+    {KeyingMethod::FskTxd, "fsk-txd"},
+    {KeyingMethod::FskDtr, "fsk-dtr"},
+    {KeyingMethod::FskRts, "fsk-rts"},
+};
+
+}  // namespace
+
+std::optional<KeyingMethod> keying_from_name(std::string_view name)
 {
-    const auto m = ptt_from_name(v);
-    if (m) s.station_file.ptt = *m;
-    return m.has_value();
+    for (const auto& k : kKeyingNames)
+        if (name == k.name) return k.method;
+    return std::nullopt;
 }
-std::string ptt_value(const Station& s) { return ptt_name(s.station_file.ptt); }
+
+const char* keying_name(KeyingMethod m)
+{
+    for (const auto& k : kKeyingNames)
+        if (m == k.method) return k.name;
+    return "afsk";
+}
 
 void default_rig_model(Station& s) { s.station_file.rig_model = 0; }
 bool take_rig_model(Station& s, std::string_view v)
@@ -99,7 +119,7 @@ bool take_rig_speed(Station& s, std::string_view v)
 }
 std::string rig_speed_value(const Station& s) { return std::to_string(s.station_file.rig_speed); }
 
-const std::string_view kStationSettingKeys[14] = {"capture", "playback", "ptt",  "rig_model", "rig_port",
+const std::string_view kStationSettingKeys[15] = {"capture", "playback", "ptt", "keying", "rig_model", "rig_port",
                                                   "rig_speed", "com1", "com2", "com3", "com4",
                                                   "com5", "com6", "com7", "com8"};
 

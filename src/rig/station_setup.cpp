@@ -83,17 +83,24 @@ std::vector<RigModel> matching_models(const std::vector<RigModel>& models, const
 
 std::string test_sound_devices(Station& s, const std::string& capture, const std::string& playback)
 {
+    // What OK would put in force: the environment still stands over the choice.
+    StationSettings chosen = s.station;
+    chosen.capture = sound_device_setting(capture);
+    chosen.playback = sound_device_setting(playback);
+    const std::string in_name = capture_in_force({}, chosen).name, out_name = playback_in_force({}, chosen).name;
     KeptMessages kept;
     Station trial(kept, s.clock);
     trial.Langue = s.Langue;
-    const auto in = make_capture_device(shown_sound_device(capture));
-    const auto out = make_playback_device(shown_sound_device(playback));
+    const auto in = make_capture_device(in_name);
+    const auto out = make_playback_device(out_name);
     trial.capture = in.get();
     trial.playback = out.get();
+    const std::string tested = std::string(choose(s.Langue, "Capture ", "Entrée ")) + in_name +
+                               choose(s.Langue, ", playback ", ", sortie ") + out_name + ": ";
     if (full_sound_check(trial))
-        return choose(s.Langue, "Both devices open: the sound card can receive and transmit.",
-                      "Les deux périphériques s'ouvrent : la carte son peut recevoir et émettre.");
-    return kept.text;
+        return tested + choose(s.Langue, "both devices open: the sound card can receive and transmit.",
+                               "les deux périphériques s'ouvrent : la carte son peut recevoir et émettre.");
+    return tested + kept.text;
 }
 
 std::string rig_test_text(bool answered, const RigReading& r, const std::string& error)
@@ -146,8 +153,11 @@ int shown_com_number(const Station& s)
 bool save_station_setup(Station& s, const StationSettings& chosen, int com_number)
 {
     const StationSettings before = s.station;
-    const bool port_asked = chosen.ptt == PttMethod::Lines && com_number >= 1 && com_number <= kComPorts &&
-                            (com_number != shown_com_number(s) || s.station_file.ptt != PttMethod::Lines);
+    const bool on_the_port = chosen.ptt == PttMethod::Lines || chosen.keying != KeyingMethod::Afsk;
+    const bool turned_to_port = (chosen.ptt == PttMethod::Lines && s.station_file.ptt != PttMethod::Lines) ||
+                                (chosen.keying != KeyingMethod::Afsk && s.station_file.keying == KeyingMethod::Afsk);
+    const bool port_asked = on_the_port && com_number >= 1 && com_number <= kComPorts &&
+                            (com_number != shown_com_number(s) || turned_to_port);
     StationSettings file = chosen;
     // The standard device of a COM number is no setting of ours.
     for (int n = 1; n <= kComPorts; ++n) {

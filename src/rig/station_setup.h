@@ -31,7 +31,8 @@ DeviceCatalog& system_catalog();
 // The rig models whose number, maker or name holds every word of `search` (any case), by number.
 std::vector<RigModel> matching_models(const std::vector<RigModel>& models, const std::string& search);
 
-// The sound check on these two devices, without a box: its message, or that they serve.
+// The sound check on the devices these two choices put in force (the environment stands over
+// them), without a box: the devices named, then the check's message or that they serve.
 std::string test_sound_devices(Station& s, const std::string& capture, const std::string& playback);
 
 // What the rig answered, as the Test shows it: "14085.5 kHz USB", or the error.

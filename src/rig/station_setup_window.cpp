@@ -15,6 +15,7 @@
 #include <array>
 
 #include "rig/rig_control.h"
+#include "rig/rig_hint.h"
 #include "rig/station_setup.h"
 #include "station/station.h"
 #include "transmit/serial_port.h"
@@ -29,6 +30,17 @@ constexpr int kSpeeds[] = {1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
 constexpr const char* kRigctldHere = "localhost:4532";
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
+
+// A label's text that may wrap inside a device path too, which has no spaces: a long one would
+// otherwise widen the window past the screen.
+QString wrapping(const std::string& s)
+{
+    QString text = q(s);
+    static const QString zero_width_space(QChar(0x200B));
+    for (const QChar c : {QChar('/'), QChar('_'), QChar(','), QChar('-'), QChar(':')})
+        text.replace(c, QString(c) + zero_width_space);
+    return text;
+}
 
 // An editable list of devices, each shown by its description and standing for its name.
 void offer(QComboBox* box, const std::vector<std::pair<std::string, std::string>>& items, const std::string& current)
@@ -83,6 +95,7 @@ void StationSetupWindow::build()
     test_sound_ = named(new QPushButton, "Test_sound");
     sound_result_ = named(new QLabel, "Sound_result");
     sound_result_->setWordWrap(true);
+    in_force_->setWordWrap(true);
     sound->addWidget(capture_label_, 0, 0);
     sound->addWidget(capture_, 0, 1, 1, 2);
     sound->addWidget(playback_label_, 1, 0);
@@ -119,6 +132,13 @@ void StationSetupWindow::build()
     keying->addWidget(com_number_, 1, 1);
     keying->addWidget(com_is_, 1, 2);
     keying->addWidget(com_device_, 1, 3);
+    signal_label_ = new QLabel;
+    signal_ = named(new QComboBox, "Keying_method");
+    for (KeyingMethod m : {KeyingMethod::Afsk, KeyingMethod::FskTxd, KeyingMethod::FskDtr, KeyingMethod::FskRts})
+        signal_->addItem(QString(), static_cast<int>(m));
+    connect(signal_, &QComboBox::currentIndexChanged, this, [this] { enable_for_keying(); });
+    keying->addWidget(signal_label_, 2, 0);
+    keying->addWidget(signal_, 2, 1, 1, 3);
     keying->setColumnStretch(3, 1);
     // Each COM number keeps the device typed for it while the window is open.
     connect(com_number_, &QComboBox::currentIndexChanged, this, [this](int index) {
@@ -207,6 +227,14 @@ void StationSetupWindow::retranslate()
     ptt_none_->setText(in_language(l, "none (VOX)", "aucune (VOX)"));
     com_label_->setText(in_language(l, "Serial port", "Port série"));
     com_is_->setText(in_language(l, "is", "est"));
+    signal_label_->setText(in_language(l, "Signal", "Signal"));
+    const char* signal_texts[][2] = {
+        {"audio tones (AFSK)", "tonalités audio (AFSK)"},
+        {"FSK on the serial port's TXD", "FSK sur la ligne TXD du port série"},
+        {"FSK on the serial port's DTR", "FSK sur la ligne DTR du port série"},
+        {"FSK on the serial port's RTS", "FSK sur la ligne RTS du port série"},
+    };
+    for (int i = 0; i < signal_->count(); ++i) signal_->setItemText(i, in_language(l, signal_texts[i][0], signal_texts[i][1]));
     rig_->setTitle(in_language(l, "Rig control", "Commande du poste"));
     model_label_->setText(in_language(l, "Model", "Modèle"));
     search_->setPlaceholderText(in_language(l, "Search: maker, model or number", "Chercher : marque, modèle ou numéro"));
@@ -239,12 +267,13 @@ void StationSetupWindow::fill()
     }
     offer(capture_, inputs, shown_sound_device(f.capture));
     offer(playback_, outputs, shown_sound_device(f.playback));
-    in_force_->setText(q(sound_in_force_text(s_)));
+    in_force_->setText(wrapping(sound_in_force_text(s_)));
     sound_result_->clear();
 
     ptt_lines_->setChecked(f.ptt == PttMethod::Lines);
     ptt_cat_->setChecked(f.ptt == PttMethod::Cat);
     ptt_none_->setChecked(f.ptt == PttMethod::None);
+    signal_->setCurrentIndex(signal_->findData(static_cast<int>(f.keying)));
     std::vector<std::pair<std::string, std::string>> ports;
     for (const SerialPortChoice& p : catalog_.serial_ports())
         ports.emplace_back(p.device, p.description == p.device.substr(p.device.rfind('/') + 1) ? "" : p.description);
@@ -271,7 +300,7 @@ void StationSetupWindow::fill()
     if (rig_speed_->findData(f.rig_speed) < 0) rig_speed_->addItem(QString::number(f.rig_speed), f.rig_speed);
     rig_speed_->setCurrentIndex(rig_speed_->findData(f.rig_speed));
     rig_result_->clear();
-    overrides_->setText(q(overrides_text(s_)));
+    overrides_->setText(wrapping(overrides_text(s_)));
     overrides_->setVisible(!overrides_->text().isEmpty());
     enable_for_keying();
 }
@@ -295,13 +324,14 @@ void StationSetupWindow::fill_models()
 
 void StationSetupWindow::enable_for_keying()
 {
-    const bool lines = ptt_lines_->isChecked();
+    // FSK keys a line of the COM port too.
+    const bool lines = ptt_lines_->isChecked() || signal_->currentData().toInt() != static_cast<int>(KeyingMethod::Afsk);
     for (QWidget* w : std::initializer_list<QWidget*>{com_label_, com_number_, com_is_, com_device_}) w->setEnabled(lines);
 }
 
 void StationSetupWindow::test_sound()
 {
-    sound_result_->setText(q(test_sound_devices(s_, chosen_in(capture_), chosen_in(playback_))));
+    sound_result_->setText(wrapping(test_sound_devices(s_, chosen_in(capture_), chosen_in(playback_))));
 }
 
 void StationSetupWindow::test_rig()
@@ -329,7 +359,13 @@ void StationSetupWindow::watch_trial()
     trial_timer_->stop();
     trial_->watch(false);
     const std::string no_answer = no_answer_text(trial_->where(), kRigAnswerMs, s_.Langue);
-    rig_result_->setText(q(last.readings == 0 ? no_answer : rig_test_text(last.valid, last.reading, last.error)));
+    const std::string error = last.readings == 0 ? no_answer : last.error;
+    std::string text = last.readings == 0 ? no_answer : rig_test_text(last.valid, last.reading, last.error);
+    if (last.readings == 0 || !last.valid) {
+        const std::string hint = rig_hint(chosen_model_, chosen_in(rig_port_), error, s_.Langue);
+        if (!hint.empty()) text += "\n" + hint;
+    }
+    rig_result_->setText(wrapping(text));
 }
 
 void StationSetupWindow::accept_choice()
@@ -338,6 +374,7 @@ void StationSetupWindow::accept_choice()
     chosen.capture = sound_device_setting(chosen_in(capture_));
     chosen.playback = sound_device_setting(chosen_in(playback_));
     chosen.ptt = ptt_cat_->isChecked() ? PttMethod::Cat : ptt_none_->isChecked() ? PttMethod::None : PttMethod::Lines;
+    chosen.keying = static_cast<KeyingMethod>(signal_->currentData().toInt());
     com_devices_[static_cast<std::size_t>(shown_com_ - 1)] = chosen_in(com_device_);
     for (int n = 1; n <= kComPorts; ++n) chosen.com[static_cast<std::size_t>(n - 1)] = com_devices_[static_cast<std::size_t>(n - 1)];
     chosen.rig_model = chosen_model_;

@@ -54,7 +54,8 @@ private:
     QComboBox *capture_ = nullptr, *playback_ = nullptr;
     QPushButton* test_sound_ = nullptr;
     QRadioButton *ptt_lines_ = nullptr, *ptt_cat_ = nullptr, *ptt_none_ = nullptr;
-    QLabel *com_label_ = nullptr, *com_is_ = nullptr;
+    QLabel *com_label_ = nullptr, *com_is_ = nullptr, *signal_label_ = nullptr;
+    QComboBox* signal_ = nullptr;
     QComboBox *com_number_ = nullptr, *com_device_ = nullptr;
     QLabel *model_label_ = nullptr, *port_label_ = nullptr, *speed_label_ = nullptr, *rig_result_ = nullptr;
     QLineEdit* search_ = nullptr;

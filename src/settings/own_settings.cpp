@@ -8,10 +8,12 @@
 #include <optional>
 #include <vector>
 
+#include "logbook/contest_journal.h"
 #include "logbook/file_helpers.h"
 #include "logbook/file_lock.h"
 #include "rig/station_settings.h"
 #include "skim/spot_server.h"
+#include "station/cp1252.h"
 #include "station/language.h"
 #include "station/station.h"
 
@@ -86,7 +88,8 @@ constexpr OwnSettingKey kOwnSettingKeys[] = {
      StationTextKey<&StationSettings::capture>::value},
     {"playback", StationTextKey<&StationSettings::playback>::set_default,
      StationTextKey<&StationSettings::playback>::take, StationTextKey<&StationSettings::playback>::value},
-    {"ptt", default_ptt, take_ptt, ptt_value},
+    {"ptt", PttKey::set_default, PttKey::take, PttKey::value},
+    {"keying", KeyingKey::set_default, KeyingKey::take, KeyingKey::value},
     {"rig_model", default_rig_model, take_rig_model, rig_model_value},
     {"rig_port", StationTextKey<&StationSettings::rig_port>::set_default,
      StationTextKey<&StationSettings::rig_port>::take, StationTextKey<&StationSettings::rig_port>::value},
@@ -99,6 +102,24 @@ constexpr OwnSettingKey kOwnSettingKeys[] = {
     {"com6", ComKey<6>::set_default, ComKey<6>::take, ComKey<6>::value},
     {"com7", ComKey<7>::set_default, ComKey<7>::take, ComKey<7>::value},
     {"com8", ComKey<8>::set_default, ComKey<8>::take, ComKey<8>::value},
+    // The contest in force, by its Cabrillo name; "none" is everyday operating.
+    {"contest", [](Station& s) { s.contest.id.clear(); },
+     [](Station& s, std::string_view v) {
+         const Contest* c = find_contest(v);
+         if (!c && v != "none") return false;
+         s.contest.id = c ? std::string(c->id) : std::string();
+         return true;
+     },
+     [](const Station& s) { return s.contest.id.empty() ? std::string("none") : s.contest.id; }},
+    {"contest_exchange", [](Station& s) { s.contest.my_exchange.clear(); },
+     [](Station& s, std::string_view v) {
+         std::size_t left_out = 0;
+         std::string text = utf8_to_cp1252(v, &left_out);
+         if (left_out > 0) return false;
+         s.contest.my_exchange = std::move(text);
+         return true;
+     },
+     [](const Station& s) { return cp1252_to_utf8(s.contest.my_exchange); }},
 };
 
 // Larger than any settings file written by hand; a bigger one is not read, and so never written.
@@ -232,6 +253,7 @@ void apply_own_settings(Station& s, std::string_view text)
         if (!kv) continue;
         if (const OwnSettingKey* k = key_named(kv->first)) k->take(s, kv->second);
     }
+    apply_contest_overrides(s.contest);
 }
 
 std::string with_own_setting(std::string_view text, std::string_view key, std::string_view value)
@@ -260,6 +282,8 @@ std::string read_own_settings(Station& s)
     const SettingsFile f = read_settings_file(s);
     s.own_settings.unreadable = !f.problem.empty();
     apply_own_settings(s, f.text);
+    // <NR> counts on from the journal; one that cannot be read now is reported by Record.
+    if (contest_in_force(s.contest)) (void)Read_contest_journal(s);
     if (!s.own_settings.unreadable || s.own_settings.reported) return {};
     s.own_settings.reported = true;
     return unreadable_notice(s, f.problem);

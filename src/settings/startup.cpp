@@ -42,6 +42,19 @@ bool start_up(Station& s, bool new_folder, bool* welcome)
     return true;
 }
 
+bool start_up_or_set_up(Station& s, bool new_folder, bool* welcome, const std::function<bool()>& set_up,
+                        const std::function<void()>& told)
+{
+    for (;;) {
+        if (start_up(s, new_folder, welcome)) return true;
+        if (told) told();
+        // What the window shows and edits: the folder's own choices, in force as at a start.
+        read_own_settings(s);
+        apply_station_settings(s);
+        if (!set_up || !set_up()) return false;
+    }
+}
+
 int start_up_files(Station& s)
 {
     int status = load_configuration(s);

@@ -2,6 +2,7 @@
 // The order in which the program comes up and goes down. Each step belongs to the operation it
 // calls; what lives here is the sequence and the conditions between the steps.
 #include <cstdint>
+#include <functional>
 
 namespace kavolin {
 
@@ -13,6 +14,13 @@ struct Station;
 // `welcome` is set, for the one box that says so.
 // Its sound card message is in the language CONFTYER.SER holds, English when it holds none.
 bool start_up(Station& s, bool new_folder = false, bool* welcome = nullptr);
+// The windows' start, never locked out by a sound card that is missing or named wrongly: after
+// the failed check's message, `set_up` (the station setup window) is offered on the station
+// setup of the folder's kavolin.conf; true from it (OK) tries the start again with what it put
+// in force, false (Cancel) ends the start: false is returned, nothing has been written but
+// what the setup saved. `told`, when given, runs after each failed check (the devices tried).
+bool start_up_or_set_up(Station& s, bool new_folder, bool* welcome, const std::function<bool()>& set_up,
+                        const std::function<void()>& told = {});
 // The language byte of a whole CONFTYER.SER, read without a word about the file; English when
 // there is none or it holds neither language.
 uint8_t language_before_start(const Station& s);

@@ -14,6 +14,7 @@
 #include "console/sequences.h"
 #include "console/speaker.h"
 #include "console/transmitted_pane.h"
+#include "logbook/contests.h"
 #include "logbook/file_helpers.h"
 #include "logbook/log_file.h"
 #include "logbook/transcript.h"
@@ -38,6 +39,7 @@
 #include "station/launcher.h"
 #include "station/messages.h"
 #include "station/screen_saver.h"
+#include "transmit/fsk_keyer.h"
 #include "transmit/keying.h"
 #include "transmit/serial_lines.h"
 #include "transmit/serial_port.h"
@@ -92,10 +94,12 @@ struct Station {
     StationOverrides station_overrides;  // what the command line says over the file
     StationSettings station;             // in force: apply_station_settings makes it
     std::unique_ptr<RigControl> rig;     // none without rig control
+    std::unique_ptr<FskKeyer> fsk;       // while transmitting by FSK
     FourierState fourier;
     SpectrumState spectrum;
     FileHelpersState files;
     LogBook log;
+    ContestState contest;
     ReceiveDriver receiver;
     GainControl gain;
     InputLevelState level;

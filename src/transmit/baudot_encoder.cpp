@@ -52,6 +52,7 @@ void Emet_caractere(Station& s, uint8_t entry)
     if (entry != kLF && !shift) Affiche_emis(s.transmitted_pane, *s.view, entry);
 
     const Frame f = Code_Baudot(entry);
+    if (s.fsk) s.fsk->send(f);
     const uint16_t bit = s.params.bit_duration;
     for (uint8_t i = 0; i < f.count; ++i) {
         switch (f.symbols[i]) {

@@ -4,6 +4,7 @@
 
 #include "station/language.h"
 #include "station/station.h"
+#include "transmit/fsk_keyer.h"
 
 namespace kavolin {
 
@@ -17,11 +18,12 @@ bool lines_in_use(const Station& s)
 bool rig_in_use(const Station& s) { return s.station.ptt == PttMethod::Cat && s.rig != nullptr; }
 
 // Both lines are set whatever the first gives, DTR first; `why` tells of the first that failed.
+// A line that keys FSK is the FSK keyer's alone.
 bool set_lines(Station& s, bool raised, std::string& why)
 {
-    const bool dtr = s.port->set_dtr(raised);
+    const bool dtr = s.station.keying == KeyingMethod::FskDtr || s.port->set_dtr(raised);
     if (!dtr) why = s.port->failure();
-    const bool rts = s.port->set_rts(raised);
+    const bool rts = s.station.keying == KeyingMethod::FskRts || s.port->set_rts(raised);
     if (!rts && dtr) why = s.port->failure();
     return dtr && rts;
 }
@@ -63,9 +65,47 @@ const char* keying_hint(const Station& s)
                   "le droit de l'utiliser (le groupe dialout).");
 }
 
+namespace {
+
+// The FSK keyer of the method in force, on the port in use; false (the message shown) when
+// there is none to key or its UART refuses RTTY's framing: nothing is keyed then.
+bool start_fsk(Station& s)
+{
+    s.fsk.reset();
+    const KeyingMethod m = s.station.keying;
+    if (m == KeyingMethod::Afsk) return true;
+    SerialPort& port = s.serial_port;
+    if (!s.config.port_in_use || !port.is_open()) {
+        tell_keying_failed(s, choose(s.Langue, "FSK keying needs a serial port in use (the Serial port menu, or --port)",
+                                     "la manipulation FSK demande un port série en service (le menu Port série, ou "
+                                     "--port)"));
+        return false;
+    }
+    if (m == KeyingMethod::FskTxd) {
+        std::unique_ptr<TxdFskKeyer> keyer;
+        if (const Outcome framed = TxdFskKeyer::open(port.descriptor(), port.device(), keyer); !framed) {
+            tell_keying_failed(s, framed.reason());
+            return false;
+        }
+        s.fsk = std::move(keyer);
+        return true;
+    }
+    const bool dtr = m == KeyingMethod::FskDtr;
+    s.fsk = std::make_unique<LineFskKeyer>([&port, dtr](bool raised) {
+        return dtr ? port.set_dtr(raised) : port.set_rts(raised);
+    });
+    return true;
+}
+
+}  // namespace
+
 bool PTT_marche(Station& s)
 {
     s.keying.failed = false;
+    if (!start_fsk(s)) {
+        s.keying.failed = true;
+        return false;
+    }
     if (rig_in_use(s)) {
         s.keying.keyed = true;
         s.rig->set_language(s.Langue);
@@ -83,6 +123,11 @@ bool PTT_marche(Station& s)
 
 bool PTT_arret(Station& s)
 {
+    if (s.fsk) {
+        // Its last frames go out before the transmitter falls; bounded, for a line that hangs.
+        s.fsk->drain(kFskDrainMs);
+        s.fsk.reset();
+    }
     if (rig_in_use(s)) {
         // Only what this program keyed: a rigctld may serve another program that is on the air.
         if (s.keying.keyed) s.rig->post_ptt(false);

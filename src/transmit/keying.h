@@ -17,6 +17,8 @@ struct KeyingState {
     std::string deferred;  // the first failure not yet shown
 };
 
+constexpr int kFskDrainMs = 2000;  // the longest a release waits for FSK frames still queued
+
 // Where to look after a failure of the keying by the method in force.
 const char* keying_hint(const Station& s);
 

@@ -80,6 +80,9 @@ public:
     bool open_device(const std::string& path);
     void close();
     bool is_open() const { return fd_ >= 0; }
+    // The device held, for what keys through the UART itself (FSK on TXD); -1 when none.
+    int descriptor() const { return fd_; }
+    const std::string& device() const { return device_; }
     void use_system(SerialSystem& system) { close(); system_ = &system; }
     const PortFailure& open_failure() const { return open_failure_; }
 

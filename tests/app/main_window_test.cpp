@@ -196,6 +196,7 @@ TEST_F(MainWindowTest, EachButtonAndEntryOpensItsWindowModally)
         {"Carnet_de_trafic", "TForm8"},
         {"Niveaux", "TForm9"},
         {"Configuration_station", "Station_setup"},
+        {"Concours", "Contest_window"},
     };
     // The level window opens only once the full sound check has found the devices.
     ScriptedCapture capture;

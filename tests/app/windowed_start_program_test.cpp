@@ -48,6 +48,24 @@ TEST_F(WindowedStartTest, WithoutASoundCardTheBoxIsFollowedByTheDevicesTriedAndH
     EXPECT_EQ(sh("ls data | wc -l").out, "0\n") << "no file touched";
 }
 
+// Never locked out: once the box is answered the station setup opens, to choose another device;
+// its end without a choice (here SIGTERM, as Cancel) ends the program with no file touched.
+TEST_F(WindowedStartTest, AfterTheSoundCardBoxTheStationSetupOpens)
+{
+    if (!have_xvfb() || sh("command -v xdotool").status != 0) GTEST_SKIP() << "xvfb, x11-utils or xdotool missing";
+    ASSERT_EQ(sh("mkdir data").status, 0);
+    const Outcome r = sh(
+        "export KAVOLIN_CAPTURE=kavolin_no_card KAVOLIN_PLAYBACK=kavolin_no_card ALSA_CONFIG_PATH=/dev/null; "
+        "xvfb-run -a sh -c '\"$0\" --dir data & pid=$!; "
+        "for i in $(seq 200); do xwininfo -root -tree | grep -q \"\\\"KAVOLIN\\\": (\" && break; sleep 0.05; done; "
+        "sleep 0.3; xdotool search --name \"^KAVOLIN$\" windowfocus --sync key Return 2>/dev/null; found=no; "
+        "for i in $(seq 200); do if xwininfo -root -tree | grep -q \"Station setup\"; then found=yes; break; fi; "
+        "sleep 0.05; done; kill -TERM $pid; wait $pid; echo \"found=$found status=$?\"' \"$K\"");
+    EXPECT_NE(r.out.find("found=yes status=1"), std::string::npos) << r.out << r.err;
+    EXPECT_NE(r.err.find("the devices tried were 'kavolin_no_card'"), std::string::npos) << r.err;
+    EXPECT_EQ(sh("ls data | wc -l").out, "0\n") << "no file touched";
+}
+
 // Its own folder made just now: the main window comes up at once, with one welcome box over it
 // instead of a box for each file it did not find.
 TEST_F(WindowedStartTest, AFirstStartInItsOwnNewFolderShowsTheMainWindowAndOneWelcome)

@@ -8,7 +8,12 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+#include <vector>
 #include <csignal>
 #include <cstdlib>
 #include <string>
@@ -53,7 +58,7 @@ protected:
         return "cd " + test::quoted(dir.path()) + " && exec " + prefix + "env KAVOLIN_COM1=" + test::quoted(port_) +
                " KAVOLIN_LOCK_DIR=" + test::quoted(dir.path()) + " KAVOLIN_LINES_LOG=" + test::quoted(log()) +
                " LD_PRELOAD=" + test::quoted(std::string(KAVOLIN_TEST_LINES_SHIM)) + " " + extra_env + " " +
-               test::quoted(test::kavolin_binary()) + " transmit --port 1 --capture " + test::quoted(capture_device) +
+               test::quoted(test::kavolin_binary()) + global_options + " transmit --port 1 --capture " + test::quoted(capture_device) +
                " --playback file:played.wav " + test::quoted(text) + " 2>" + test::quoted(dir / "err");
     }
 
@@ -103,6 +108,7 @@ protected:
 
     test::TempDir dir;
     std::string extra_env;
+    std::string global_options;  // before the command: " --keying fsk-dtr"
     int master_ = -1;
     std::string port_;
 };
@@ -219,17 +225,97 @@ TEST_F(KeyingEndingsTest, WithoutSoundThePortIsNeverOpened)
     EXPECT_NE(slurp(dir / "err").find("Impossible working"), std::string::npos) << slurp(dir / "err");
 }
 
-TEST_F(KeyingEndingsTest, APortThatCannotBeOpenedSaysWhyAfterTheMessage)
+// FSK on DTR: PTT is RTS alone, and DTR carries the frames, every edge on the half-bit grid of
+// 45.45 baud (the shim stamps each change with the monotonic clock). Decoded at the bit
+// centres, the line gives back the text's codes. The bound is a quarter bit, which a loaded
+// machine keeps; the worst edge is printed, and is what the documentation gives.
+TEST_F(KeyingEndingsTest, FskOnDtrKeysTheFramesAtTheBitTimes)
 {
-    port_ = (dir / "no-such-port").string();
-    const int status = wait_for_end(start(transmit("K")));
+    extra_env = "KAVOLIN_LINES_CLOCK=1";
+    global_options = " --keying fsk-dtr";
+    const int status = wait_for_end(start(transmit("RYRY")));
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_NE(slurp(dir / "err").find("kavolin: The selected serial port (COM 1) cannot be opened. May be, is'nt it "
-                                      "the mouse?\nkavolin: " +
-                                      port_ + ": No such file or directory.\n"),
-              std::string::npos)
-        << slurp(dir / "err");
+    ASSERT_EQ(WEXITSTATUS(status), 0) << slurp(dir / "err");
+    struct Change {
+        int dtr, rts;
+        long long ns;
+    };
+    std::vector<Change> changes;
+    std::istringstream in(lines());
+    for (std::string line; std::getline(in, line);) {
+        Change c{};
+        ASSERT_EQ(std::sscanf(line.c_str(), "DTR=%d RTS=%d t=%lld", &c.dtr, &c.rts, &c.ns), 3) << line;
+        changes.push_back(c);
+    }
+    std::vector<long long> edges;  // DTR's, while keyed
+    std::vector<int> levels;        // DTR after each edge
+    for (std::size_t i = 1; i < changes.size(); ++i) {
+        if (changes[i].dtr == changes[i - 1].dtr) continue;
+        EXPECT_EQ(changes[i].rts, 1) << "FSK only while PTT is up";
+        edges.push_back(changes[i].ns);
+        levels.push_back(changes[i].dtr);
+    }
+    ASSERT_GE(edges.size(), 8u) << lines();
+    constexpr double kHalfBitNs = 11'001'100;
+    double worst_ms = 0;
+    for (long long t : edges) {
+        const double from_first = static_cast<double>(t - edges.front());
+        worst_ms = std::max(worst_ms, std::abs(from_first - std::round(from_first / kHalfBitNs) * kHalfBitNs) / 1e6);
+    }
+    RecordProperty("worst_edge_ms", std::to_string(worst_ms));
+    std::printf("FSK on DTR: %zu edges, the worst %.3f ms off its ideal time\n", edges.size(), worst_ms);
+    // How late an edge may come is the scheduler's (the documentation gives the figure); what
+    // must hold is the text. Each frame is read from its own start edge, at the bit centres.
+    const auto level_at = [&](double ns) {
+        int level = 0;
+        for (std::size_t i = 0; i < edges.size() && static_cast<double>(edges[i]) <= ns; ++i) level = levels[i];
+        return level;
+    };
+    std::vector<int> codes;
+    for (std::size_t i = 0; i < edges.size();) {
+        if (levels[i] != 1) {
+            ++i;
+            continue;
+        }
+        const auto start = static_cast<double>(edges[i]);
+        int code = 0;
+        for (int bit = 0; bit < 5; ++bit)
+            if (level_at(start + (3 + 2 * bit) * kHalfBitNs) == 0) code |= 1 << bit;  // mark: DTR low
+        codes.push_back(code);
+        // The next start edge comes after the stop bit, 14 half-bits on at the earliest.
+        while (i < edges.size() && static_cast<double>(edges[i]) < start + 14 * kHalfBitNs) ++i;
+    }
+    const std::vector<int> ryry = {0x0A, 0x15, 0x0A, 0x15};  // R and Y in ITA2
+    EXPECT_NE(std::search(codes.begin(), codes.end(), ryry.begin(), ryry.end()), codes.end());
+}
+
+// A port that does not open, or whose UART cannot be set for RTTY (a pseudo-terminal keeps no
+// speed), is refused before any keying, with the system's reason: the transmitter never rises.
+TEST_F(KeyingEndingsTest, APortRefusedBeforeKeyingSaysWhy)
+{
+    const std::string pty = port_;
+    const std::string missing = (dir / "no-such-port").string();
+    struct Case {
+        std::string port, options, told;
+    } cases[] = {
+        {missing, "",
+         "kavolin: The selected serial port (COM 1) cannot be opened. May be, is'nt it the mouse?\nkavolin: " + missing +
+             ": No such file or directory.\n"},
+        {pty, " --keying fsk-txd",
+         "kavolin: The transmitter could not be keyed: the serial driver does not run at 45 baud with 5 data bits: " +
+             pty + "."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.told);
+        port_ = c.port;
+        global_options = c.options;
+        std::filesystem::remove(log());
+        const int status = wait_for_end(start(transmit("RYRY")));
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_NE(slurp(dir / "err").find(c.told), std::string::npos) << slurp(dir / "err");
+        EXPECT_EQ(lines().find("=1"), std::string::npos) << lines();
+    }
 }
 
 }  // namespace

@@ -75,7 +75,7 @@ TEST_F(RigCommandTest, ARigThatDoesNotAnswerIsNamedWithItsPort)
     const test::Outcome r = sh("$K --rig 2 --rig-port " + nowhere + " rig");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err.rfind("kavolin: rig 2 (Hamlib NET rigctl) on " + nowhere + ": ", 0), 0u) << r.err;
-    EXPECT_NE(r.err.find("is rigctld running there?"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("kavolin: Is rigctld running there?"), std::string::npos) << r.err;
 }
 
 TEST_F(RigCommandTest, WrongStationOptionsAreRefused)

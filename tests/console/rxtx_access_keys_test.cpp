@@ -8,6 +8,7 @@
 #include <string>
 
 #include "console/rxtx_captions.h"
+#include "logbook/contest_entry.h"
 #include "logbook/log_field_controls.h"
 #include "station/language.h"
 
@@ -23,6 +24,7 @@ std::map<std::string, std::pair<std::string, std::string>> captions()
     // The view switch names either view; the key works on both.
     all["Bouton_cascade"] = {"Waterfall Spectrum", "Cascade Spectre"};
     all["Band_title"] = {"Band", "Bande"};
+    all["Contest_exchange_label"] = {kExchangeCaptionEnglish, kExchangeCaptionFrench};
     return all;
 }
 

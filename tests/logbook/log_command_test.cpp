@@ -12,6 +12,7 @@
 #include "logbook/adx_export.h"
 #include "logbook/log_export.h"
 #include "settings/configuration.h"
+#include "settings/own_settings.h"
 #include "support/program_paths.h"
 #include "support/shell_command.h"
 
@@ -24,11 +25,13 @@ protected:
         int status;
         std::string output;  // standard error
     };
-    // `prefix` goes before the program: a limit, a time-out.
-    Run run(const std::string& arguments, std::string directory = "", const std::string& prefix = "")
+    // `prefix` goes before the program: a limit, a time-out; `global` before the command.
+    Run run(const std::string& arguments, std::string directory = "", const std::string& prefix = "",
+            const std::string& global = "")
     {
         if (directory.empty()) directory = dir.path().string();
-        const ShellRun r = run_shell(prefix + kavolin_binary() + " --dir '" + directory + "' log " + arguments + " 2>&1");
+        const ShellRun r = run_shell(prefix + kavolin_binary() + " --dir '" + directory + "' " + global + " log " +
+                                     arguments + " 2>&1");
         return {r.status, r.output};
     }
 };
@@ -283,6 +286,64 @@ TEST_F(LogCommand, AFailedWriteSaysWhy)
                                  (dir / "closed/X.TXT").string()),
               std::string::npos)
         << closed.output;
+}
+
+TEST_F(LogCommand, ContestOptionsThatCannotBeTakenAreAWrongCommandLine)
+{
+    const struct {
+        const char* global;
+        const char* arguments;
+        const char* message;
+    } kCases[] = {
+        {"--contest CQ-XX", "check", "unknown contest 'CQ-XX' (none, CQ-WW-RTTY, CQ-WPX-RTTY, ARRL-RTTY, DX-SERIAL)"},
+        {"--contest=", "check", "--contest needs a contest"},
+        {"", "add --call K1AB --rcvd-exch 5", "--rcvd-exch is for a contest"},
+        {"--contest none", "add --call K1AB --rcvd-exch 5", "--rcvd-exch is for a contest"},
+        {"", "export-cabrillo x", "log export-cabrillo needs a contest"},
+        {"--contest DX-SERIAL", "export-cabrillo", "log export-cabrillo needs NAME"},
+        {"--contest DX-SERIAL", "export-cabrillo x --name \"$(printf 'Jean\\tX')\"", "--name wants ASCII text on one line"},
+        {"--contest DX-SERIAL", "add --call K1AB --rcvd-exch 123456789012345678901", "--rcvd-exch is longer than"},
+    };
+    write(kOwnSettingsFile, "contest = none\n");
+    for (const auto& c : kCases) {
+        const Run r = run(c.arguments, "", "", c.global);
+        EXPECT_EQ(r.status, 2) << c.global << " " << c.arguments;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << c.global << " " << c.arguments << ": " << r.output;
+    }
+    EXPECT_FALSE(exists("contest-DX-SERIAL.adi"));
+}
+
+TEST_F(LogCommand, AContestFromTheSettingsOrTheOptionLogsSerialsRefusesDupesAndExportsCabrillo)
+{
+    write(kOwnSettingsFile, "contest = CQ-WPX-RTTY\n");
+    ASSERT_EQ(run("add --call k1ab --freq 14085 --rcvd-exch 017").status, 0);
+    ASSERT_EQ(run("add --call K1AB --freq 7035 --rcvd-exch 021").status, 0);
+    const Run dupe = run("add --call K1AB --freq 14090 --rcvd-exch 030");
+    EXPECT_EQ(dupe.status, 1);
+    EXPECT_NE(dupe.output.find("DUPE: K1AB was already worked on 20m"), std::string::npos) << dupe.output;
+    EXPECT_NE(dupe.output.find("nothing was written"), std::string::npos) << dupe.output;
+
+    Run worked = run("worked K1AB --band 20m");
+    EXPECT_EQ(worked.status, 0);
+    EXPECT_NE(worked.output.find("DUPE in CQ-WPX-RTTY on 20m\n"), std::string::npos) << worked.output;
+    worked = run("worked K1AB --band 15m");
+    EXPECT_NE(worked.output.find("not a dupe in CQ-WPX-RTTY on 15m\n"), std::string::npos) << worked.output;
+
+    const Run exported = run("export-cabrillo wpx --category-power LOW --operators 'F6ABC F5XYZ'");
+    EXPECT_EQ(exported.status, 0) << exported.output;
+    EXPECT_NE(exported.output.find("2 contacts in the Cabrillo log."), std::string::npos) << exported.output;
+    const std::string cabrillo = read("wpx.log");
+    EXPECT_NE(cabrillo.find("\r\nCATEGORY-POWER: LOW\r\n"), std::string::npos) << cabrillo;
+    EXPECT_NE(cabrillo.find("\r\nOPERATORS: F6ABC F5XYZ\r\n"), std::string::npos) << cabrillo;
+    EXPECT_NE(cabrillo.find("\r\nCATEGORY-BAND: \r\n"), std::string::npos) << cabrillo;
+    EXPECT_NE(cabrillo.find(" 599 001    K1AB          599 017\r\n"), std::string::npos) << cabrillo;
+    EXPECT_NE(cabrillo.find(" 599 002    K1AB          599 021\r\n"), std::string::npos) << cabrillo;
+
+    // The option stands over the settings for its run only.
+    ASSERT_EQ(run("add --call K1AB --freq 14085 --rcvd-exch 9", "", "", "--contest DX-SERIAL").status, 0);
+    EXPECT_NE(read(kOwnSettingsFile).find("contest = CQ-WPX-RTTY"), std::string::npos);
+    EXPECT_TRUE(exists("contest-DX-SERIAL.adi"));
+    EXPECT_EQ(read(kOwnLogName).size(), kLogHeader.size() + 3u * kRecordLineLength);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "log_fixture.h"
+#include "logbook/adif_reader.h"
 #include "logbook/file_lock.h"
 #include "logbook/log_lock.h"
 #include "logbook/log_maintenance.h"
@@ -33,9 +34,13 @@ protected:
     };
 
     // `kavolin --dir DIR log ARGS...`, started and not waited for.
-    Running start(const std::vector<std::string>& args, const std::string& output_name)
+    // `global`: options before the command (--contest ID).
+    Running start(const std::vector<std::string>& args, const std::string& output_name,
+                  const std::vector<std::string>& global = {})
     {
-        std::vector<std::string> words = {kavolin_binary(), "--dir", dir.path().string(), "log"};
+        std::vector<std::string> words = {kavolin_binary(), "--dir", dir.path().string()};
+        words.insert(words.end(), global.begin(), global.end());
+        words.push_back("log");
         words.insert(words.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (std::string& w : words) argv.push_back(w.data());
@@ -249,6 +254,40 @@ TEST_F(LogWriters, OneStationTakesTheLockOnceAndAnotherWaitsForIt)
         EXPECT_EQ(change.error(), EDEADLK);
     }
     EXPECT_EQ(read(kOwnLogName), log_bytes({record("A"), record("B")}));
+}
+
+// A contest contact acknowledged ("Recorded!", status 0) is in the contest journal whatever
+// happened to the programs killed around it, and the serials neither repeat nor skip.
+TEST_F(LogWriters, KilledContestAddsLoseNoAcknowledgedContactNorASerial)
+{
+    ASSERT_EQ(finish(start({"check"}, "check")), 0);
+    const std::vector<std::string> contest = {"--contest", "DX-SERIAL"};
+    std::mt19937 random(31);
+    std::vector<std::string> acknowledged;
+    for (int i = 0; i < 40; ++i) {
+        const std::string call = "K" + std::to_string(i) + "AB";
+        const Running r = start({"add", "--call", call, "--freq", "14085", "--rcvd-exch", std::to_string(i)}, call,
+                                contest);
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 40000));
+        ::kill(r.pid, SIGKILL);
+        if (finish(r) == 0) acknowledged.push_back(call);
+    }
+    // One more, not killed: it must find the journal fit to take it.
+    ASSERT_EQ(finish(start({"add", "--call", "LAST", "--freq", "14085", "--rcvd-exch", "1"}, "last", contest)), 0);
+    const std::string bytes = read("contest-DX-SERIAL.adi");
+    const AdifContent journal = Read_adi(bytes);
+    EXPECT_FALSE(journal.unfinished);
+    std::vector<std::string> calls;
+    for (std::size_t i = 0; i < journal.records.size(); ++i) {
+        calls.emplace_back(journal.records[i]["CALL"]);
+        EXPECT_EQ(journal.records[i]["STX"], std::to_string(i + 1)) << "serials in order, none twice or skipped";
+    }
+    for (const std::string& call : acknowledged)
+        EXPECT_NE(std::find(calls.begin(), calls.end(), call), calls.end()) << call << " was acknowledged";
+    EXPECT_EQ(calls.back(), "LAST");
+    // Each contact of the log book is in the journal: the journal is written first.
+    for (const auto& [call, count] : calls_in_log())
+        EXPECT_NE(std::find(calls.begin(), calls.end(), call), calls.end()) << call;
 }
 
 }  // namespace

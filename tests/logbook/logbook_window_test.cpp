@@ -20,6 +20,7 @@
 #include "log_fixture.h"
 #include "logbook/adif3_export.h"
 #include "logbook/adx_export.h"
+#include "logbook/contest_journal.h"
 #include "logbook/log_export.h"
 #include "logbook/logbook_window.h"
 #include "logbook/modification_dialog.h"
@@ -329,6 +330,30 @@ TEST_F(LogBookWindow, AStandardExportSaysWhichContactsLackAFieldLoggersExpect)
     EXPECT_EQ(label("Label6"), "File export finished!");
     EXPECT_EQ(messages.texts(), (std::vector<std::string>{"1 contact without a call\n1 contact without a readable date"}));
     EXPECT_NE(read("Export 14-02-26.adi").find("<CALL:1>A<NAME"), std::string::npos) << "exported all the same";
+}
+
+TEST_F(LogBookWindow, UnderAContestTheCabrilloButtonWritesTheSponsorsLog)
+{
+    open({});
+    EXPECT_FALSE(find("EXPORT_CABRILLO")->isVisible());
+    window->close();
+    s.contest.id = "CQ-WPX-RTTY";
+    ContestEntry e{"DL1ABC", "20m", "14.085", "20260214", "120000", "599", "599", 0, "", "017"};
+    ASSERT_TRUE(Append_contest_entry(s, e));
+    open({});
+    ASSERT_TRUE(find("EXPORT_CABRILLO")->isVisible());
+    type("Editeur_nom_de_fichier_ADIF", "wpx");
+    click("EXPORT_CABRILLO");
+    EXPECT_EQ(label("Label6"), "File export finished!");
+    EXPECT_EQ(messages.texts().back(),
+              "1 contact in the Cabrillo log. CALLSIGN is empty: the personal data hold no call of yours.");
+    EXPECT_EQ(label("Label1").toStdString(), "Written: " + (std::filesystem::absolute(dir.path()) / "wpx.log").string());
+    EXPECT_NE(read("wpx.log").find("QSO: 14085 RY 2026-02-14 1200"), std::string::npos) << read("wpx.log");
+
+    type("Editeur_nom_de_fichier_ADIF", "no such folder/x");
+    click("EXPORT_CABRILLO");
+    EXPECT_EQ(messages.texts()[messages.texts().size() - 2], "Problem to write file");
+    EXPECT_FALSE(find<QLabel>("Label6")->isVisible());
 }
 
 TEST_F(LogBookWindow, ImportADIFTakesTheFileChosenInTheDialogAndSaysWhatItAdded)

@@ -30,12 +30,12 @@ TEST(HamlibRigTest, TheDummyRigAnswersAndKeys)
 {
     HamlibRig rig(kDummyRigModel, "", 0);
     RigReading r;
-    std::string error;
-    ASSERT_TRUE(rig.read(r, error)) << error;
+    const Outcome read = rig.read(r);
+    ASSERT_TRUE(read) << read.reason();
     EXPECT_EQ(r.dial_hz, 145000000);
     EXPECT_EQ(r.mode, "FM");
-    EXPECT_TRUE(rig.set_ptt(true, error)) << error;
-    EXPECT_TRUE(rig.set_ptt(false, error)) << error;
+    EXPECT_TRUE(rig.set_ptt(true));
+    EXPECT_TRUE(rig.set_ptt(false));
 }
 
 TEST(HamlibRigTest, ThroughRigctldTheSharedRigAnswersAndKeys)
@@ -80,8 +80,9 @@ TEST(HamlibRigTest, ASettingTheLibraryRefusesFailsTheOpenAndIsNamed)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.model);
         HamlibRig rig(c.model, c.port, c.speed);
-        std::string error;
-        EXPECT_FALSE(rig.open(error));
+        const Outcome opened = rig.open();
+        const std::string error = opened.reason();
+        EXPECT_FALSE(opened);
         EXPECT_EQ(error.rfind("the rig library refused serial_speed '" + std::to_string(c.speed) + "': ", 0), 0u)
             << error;
     }

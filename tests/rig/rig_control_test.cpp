@@ -31,27 +31,27 @@ public:
         int calls = 0;
     };
     explicit HangingRig(std::shared_ptr<Gate> g) : gate_(std::move(g)) {}
-    bool open(std::string&) override { return true; }
-    bool read(RigReading& r, std::string& e) override { return wait(r, e); }
-    bool set_ptt(bool, std::string& e) override
+    Outcome open() override { return {}; }
+    Outcome read(RigReading& r) override { return wait(r); }
+    Outcome set_ptt(bool) override
     {
         RigReading unused;
-        return wait(unused, e);
+        return wait(unused);
     }
-    bool get_ptt(bool& on, std::string&) override
+    Outcome get_ptt(bool& on) override
     {
         on = false;
-        return true;
+        return {};
     }
 
 private:
-    bool wait(RigReading& r, std::string&)
+    Outcome wait(RigReading& r)
     {
         std::unique_lock lock(gate_->m);
         ++gate_->calls;
         gate_->cv.wait(lock, [&] { return gate_->open; });
         r = {7040000, "LSB"};
-        return true;
+        return {};
     }
     std::shared_ptr<Gate> gate_;
 };

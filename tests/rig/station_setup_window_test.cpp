@@ -43,7 +43,8 @@ protected:
         EXPECT_NE(child, nullptr) << name;
         return child;
     }
-    QString text_of(const char* name) { return find<QLabel>(name)->text(); }
+    // As the operator reads it: without the spaces of no width that let a path wrap.
+    QString text_of(const char* name) { return find<QLabel>(name)->text().remove(QChar(0x200B)); }
     std::vector<QString> models()
     {
         std::vector<QString> out;
@@ -169,6 +170,23 @@ TEST_F(StationSetupWindowTest, OkTurnsOnNoSerialPortTheOperatorDidNotAskFor)
     EXPECT_FALSE(s.config.port_in_use);
 }
 
+// FSK keys a line of the COM port: choosing it asks for the port shown, as the lines' PTT does.
+TEST_F(StationSetupWindowTest, FskIsChosenWithItsPort)
+{
+    write_file("kavolin.conf", "ptt = cat\n");
+    start_up_files(s);
+    open();
+    EXPECT_FALSE(find("Com_device")->isEnabled());
+    find<QComboBox>("Keying_method")->setCurrentIndex(2);
+    EXPECT_EQ(find<QComboBox>("Keying_method")->currentText(), "FSK on the serial port's DTR");
+    EXPECT_TRUE(find("Com_device")->isEnabled());
+    click("OK");
+    EXPECT_EQ(file("kavolin.conf"), "ptt = cat\nkeying = fsk-dtr\n");
+    EXPECT_EQ(s.station.keying, KeyingMethod::FskDtr);
+    EXPECT_EQ(s.station.ptt, PttMethod::Cat);
+    EXPECT_TRUE(s.config.port_in_use);
+}
+
 TEST_F(StationSetupWindowTest, CancelLeavesEverythingAsItWas)
 {
     write_file("kavolin.conf", "ptt = none\n");
@@ -198,13 +216,68 @@ TEST_F(StationSetupWindowTest, TheTestsShowTheirAnswers)
     click("Test_rig");
     EXPECT_EQ(text_of("Rig_result"), "No rig is chosen.");
 
-    type_into("Capture", QString::fromStdString("file:" + (test::source_directory() / "data/samples/cq_45_baud.wav").string()));
-    type_into("Playback", QString::fromStdString("file:" + (dir / "out.wav").string()));
+    const std::string sample = "file:" + (test::source_directory() / "data/samples/cq_45_baud.wav").string();
+    const std::string out = "file:" + (dir / "out.wav").string();
+    type_into("Capture", QString::fromStdString(sample));
+    type_into("Playback", QString::fromStdString(out));
     click("Test_sound");
-    EXPECT_EQ(text_of("Sound_result"), "Both devices open: the sound card can receive and transmit.");
+    EXPECT_EQ(text_of("Sound_result").toStdString(),
+              "Capture " + sample + ", playback " + out + ": both devices open: the sound card can receive and transmit.");
     type_into("Capture", "kavolin_no_such_pcm");
     click("Test_sound");
-    EXPECT_EQ(text_of("Sound_result"), "Impossible working because there is no sound card.");
+    EXPECT_EQ(text_of("Sound_result").toStdString(),
+              "Capture kavolin_no_such_pcm, playback " + out + ": Impossible working because there is no sound card.");
+    // The environment stands over the choice: the Test tries what would be in force.
+    setenv("KAVOLIN_CAPTURE", sample.c_str(), 1);
+    click("Test_sound");
+    unsetenv("KAVOLIN_CAPTURE");
+    EXPECT_EQ(text_of("Sound_result").toStdString().rfind("Capture " + sample + ", playback " + out + ": both", 0), 0u)
+        << text_of("Sound_result").toStdString();
+}
+
+// A rig's error in the Test says the system's reason and what to check, in the window's language.
+TEST_F(StationSetupWindowTest, ARigTestThatFailsSaysWhyAndWhatToCheck)
+{
+    struct Case {
+        uint8_t langue;
+        const char* reason;
+        const char* hint;
+    } cases[] = {
+        {kEnglish, "No such file or directory: ", "Is the rig on and its USB cable in?"},
+        {kFrench, "No such file or directory: ", "Le poste est-il allumé et son câble USB branché ?"},
+    };
+    const std::string missing = (dir / "ttyUSB7").string();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.langue);
+        use_language(c.langue);
+        open();
+        choose_model(3073);
+        type_into("Rig_port", QString::fromStdString(missing));
+        click("Test_rig");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return text_of("Rig_result").contains(QChar('\n')); }, 10000))
+            << text_of("Rig_result").toStdString();
+        const std::string shown = text_of("Rig_result").toStdString();
+        EXPECT_NE(shown.find(std::string(c.reason) + missing), std::string::npos) << shown;
+        EXPECT_NE(shown.find(c.hint), std::string::npos) << shown;
+        w->close();
+    }
+}
+
+// A device path longer than the screen is wide wraps in its labels: the window still fits a
+// 1024x768 screen.
+TEST_F(StationSetupWindowTest, ALongDevicePathWrapsAndTheWindowFits)
+{
+    std::string long_name = "plughw:CARD=";
+    for (int i = 0; i < 6; ++i) long_name += "Burr-Brown_from_TI_USB_Audio_CODEC_";
+    long_name += ",DEV=0";
+    write_file("kavolin.conf", "capture = " + long_name + "\n");
+    start_up_files(s);
+    open();
+    click("Test_sound");
+    QTest::qWait(50);
+    EXPECT_LE(w->sizeHint().width(), 1024);
+    EXPECT_LE(w->sizeHint().height(), 768);
+    EXPECT_NE(text_of("Sound_in_force").toStdString().find(long_name), std::string::npos);
 }
 
 TEST_F(StationSetupWindowTest, EveryTextInFrenchAndTheCommandLineSaid)

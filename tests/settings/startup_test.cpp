@@ -18,6 +18,7 @@
 #include "settings/configuration.h"
 #include "station/language.h"
 #include "support/data_dir_fixture.h"
+#include "support/scripted_wave.h"
 #include "support/program_paths.h"
 #include "support/unprivileged.h"
 
@@ -67,12 +68,14 @@ TEST_F(StartupTest, FirstStartInAnEmptyDirectory)
     EXPECT_EQ(texts[3], "No presence of the file F9.SER, so reinitialization of this file.");
     EXPECT_EQ(s.Langue, 1);
 
-    // The second start finds everything in place.
+    // The second start finds everything in place, and takes away what a killed export left.
+    write_file("Export 05-01-27.adi.NEW-a1B2c3", "half an export");
     messages.shown.clear();
     Station again{messages, clock};
     again.directory = dir.path();
     EXPECT_EQ(start_up_files(again), 0);
     EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(files(), first_start_files());
 }
 
 // A data file that exists but cannot be read keeps what it holds for a later run: standard or
@@ -177,6 +180,40 @@ TEST(Startup, NoSoundCardEndsBeforeAnyFileInTheLanguageOfTheFolder)
             EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), record) << "left as it was";
         }
         EXPECT_EQ(messages.texts(), std::vector<std::string>{c.told});
+    }
+}
+
+// A missing sound device locks no one out: after its message the setup is offered, and the start
+// goes on with what it chose; its Cancel ends the start with nothing written.
+TEST(Startup, AFailedSoundCheckOffersTheSetupAndGoesOnWithItsChoice)
+{
+    struct Case {
+        bool chooses;  // the setup's OK with a device that works, else its Cancel
+        bool started;
+        std::size_t offers;
+    } cases[] = {{true, true, 1}, {false, false, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chooses);
+        test::RecordingMessages messages;
+        SystemClock clock;
+        test::TempDir dir;
+        Station s{messages, clock};
+        s.directory = dir.path();
+        test::ScriptedCapture capture;
+        test::ScriptedPlayback playback;
+        std::size_t offers = 0, told = 0;
+        const auto set_up = [&] {
+            ++offers;
+            if (!c.chooses) return false;
+            s.capture = &capture;
+            s.playback = &playback;
+            return true;
+        };
+        EXPECT_EQ(start_up_or_set_up(s, false, nullptr, set_up, [&] { ++told; }), c.started);
+        EXPECT_EQ(offers, c.offers);
+        EXPECT_EQ(told, 1u);
+        EXPECT_EQ(messages.texts().front(), "Impossible working because there is no sound card.");
+        EXPECT_EQ(fs::exists(dir / "CONFTYER.SER"), c.started);
     }
 }
 

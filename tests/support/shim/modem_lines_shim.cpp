@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <mutex>
 
 namespace {
 
@@ -21,9 +23,16 @@ void log_lines()
 {
     const char* path = std::getenv("KAVOLIN_LINES_LOG");
     if (!path) return;
-    char text[32];
-    const int n = std::snprintf(text, sizeof text, "DTR=%d RTS=%d\n", (lines & TIOCM_DTR) ? 1 : 0,
-                                (lines & TIOCM_RTS) ? 1 : 0);
+    char text[64];
+    // KAVOLIN_LINES_CLOCK: each change with its time on the monotonic clock, in nanoseconds.
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const long long ns = static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+    const int n = std::getenv("KAVOLIN_LINES_CLOCK")
+                      ? std::snprintf(text, sizeof text, "DTR=%d RTS=%d t=%lld\n", (lines & TIOCM_DTR) ? 1 : 0,
+                                      (lines & TIOCM_RTS) ? 1 : 0, ns)
+                      : std::snprintf(text, sizeof text, "DTR=%d RTS=%d\n", (lines & TIOCM_DTR) ? 1 : 0,
+                                      (lines & TIOCM_RTS) ? 1 : 0);
     const int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) return;
     [[maybe_unused]] const ssize_t written = ::write(fd, text, static_cast<size_t>(n));
@@ -55,6 +64,9 @@ extern "C" int ioctl(int fd, unsigned long request, ...)
         return -1;
     }
     int* bits = static_cast<int*>(argument);
+    // FSK keys one line from a thread of its own while the other keys PTT.
+    static std::mutex mutex;
+    const std::lock_guard lock(mutex);
     switch (request) {
     case TIOCMGET: *bits = lines; return 0;
     case TIOCMBIS: lines |= *bits; break;
