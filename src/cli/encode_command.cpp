@@ -57,6 +57,8 @@ int run_encode_command(const CommandContext& context, const CommandArgs& args)
     // A file size limit is then a failed write, reported like a full disk, not a killed process.
     std::signal(SIGXFSZ, SIG_IGN);
     CommandStation command(context);
+    // The contest in force and its journal, for <NR>; the transmit shift habit.
+    command.use_own_settings();
     Station& s = command.station;
     const std::optional<std::string> text = text_for_transmission(s, text_or_standard_input(o), o.expand_tags);
     if (!text) return 2;

@@ -17,6 +17,7 @@
 #include "cli/command_station.h"
 #include "cli/live_station.h"
 #include "console/personal_data.h"
+#include "logbook/adif_values.h"
 #include "receive/band_scan.h"
 #include "receive/engine_parameters.h"
 #include "rig/hamlib_rig.h"
@@ -221,8 +222,11 @@ bool take_skim_option(const CommandArgs& a, std::size_t& i, std::string& problem
     else if (a[i] == "--swap-iq") so.swap_iq = true;
     else if (a[i] == "--dial") {
         if (!option_value(a, i, "the dial frequency in kHz", value, problem)) return true;
+        // Read as the log reads a frequency, so that 14.080 (MHz) is not taken for 14 kHz.
+        const FrequencyReading reading = Read_frequency(value);
         char* end = nullptr;
-        const double khz = std::strtod(value.c_str(), &end);
+        const double khz = reading.freq.empty() ? std::strtod(value.c_str(), &end)
+                                                : 1000 * std::strtod(reading.freq.c_str(), &end);
         if (value.empty() || *end != '\0' || !(khz > 0 && khz < 1e7)) problem = "--dial wants a frequency in kHz, not '" + value + "'";
         else so.dial_khz = khz;
     } else if (a[i] == "--spotter") {

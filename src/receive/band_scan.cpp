@@ -398,12 +398,19 @@ void BandScan::start_following(double low_hz, double high_hz, const KeyingVerdic
     const double low = std::min(f->told_mark, f->told_space), high = std::max(f->told_mark, f->told_space);
     int64_t start = pushed_ - span;
     int64_t from = first_seen - lead;
-    while (from < start && start - span >= oldest) {
-        start -= span;
-        const KeyingVerdict before = analysis_.analyse(stretch(start, static_cast<std::size_t>(span)),
-                                                       static_cast<std::size_t>(span), options_.rate, low, high);
+    // The audio kept may begin less than a stretch back (a recording started in the keying):
+    // the last stretch is what is left, and too short a one to tell is taken as keyed.
+    while (from < start && start > oldest) {
+        const int64_t length = std::min(span, start - oldest);
+        start -= length;
+        if (length < span / 3) {
+            from = start;
+            break;
+        }
+        const KeyingVerdict before = analysis_.analyse(stretch(start, static_cast<std::size_t>(length)),
+                                                       static_cast<std::size_t>(length), options_.rate, low, high);
         if (before.contrast < kBackContrast) {
-            from = start + span / 2;  // it began within this stretch
+            from = start + length / 2;  // it began within this stretch
             break;
         }
         from = start + std::llround(before.first_edge) - lead;

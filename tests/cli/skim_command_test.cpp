@@ -81,6 +81,14 @@ TEST_F(SkimCommand, PrintsASpotForEachStationCallingCq)
     EXPECT_NE(r.err.find("3 signals heard, 2 spots"), std::string::npos) << r.err;
     EXPECT_TRUE(std::regex_search(r.err, std::regex(R"(14082\.1 kHz +45\.45 Bd +\d+ dB  -)"))) << r.err;
 
+    // The dial typed in MHz, as the log takes a frequency: the same spots, not spots at 15 kHz.
+    for (const char* dial : {"14.080", "14,080", "14.08MHz"}) {
+        const Outcome mhz = sh(std::string("$K skim --dial ") + dial + " --spotter g4klm band.wav");
+        const std::vector<Printed> same = spot_lines(mhz.out);
+        ASSERT_EQ(same.size(), 2u) << dial << ": " << mhz.out << mhz.err;
+        EXPECT_DOUBLE_EQ(same[1].khz, 14080.7) << dial;
+    }
+
     // Lower sideband: the mark below the dial; the spotter from the personal data.
     std::string perso = "F6XYZ\r\n";
     for (int i = 1; i < 14; ++i) perso += "\r\n";
@@ -183,7 +191,7 @@ TEST_F(SkimCommand, ServesItsSpotsToATelnetClientWhileTheRecordingPlays)
     // As the recording plays: the second within seconds of the first.
     EXPECT_TRUE(c->read_until("DL1XYZ       RTTY", 15000));
     EXPECT_TRUE(c->read_until("F6ABC        RTTY", 15000));
-    EXPECT_TRUE(c->closed_by_server());  // at the end of the recording
+    EXPECT_TRUE(c->closed_by_server(12000));  // at the end of the recording, which may be seconds away
     int raw = 0;
     waitpid(pid, &raw, 0);
     EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0);

@@ -2,6 +2,8 @@
 // sending replaces them, from the personal data of the working directory.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "support/program_run.h"
@@ -78,6 +80,27 @@ TEST_F(TagsOption, ExpandedTextMustStillFitTheQueue)
     const Outcome r = sh("$K --dir data encode --tags '" + text + "' >out.wav");
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("transmit queue entries"), std::string::npos) << r.err;
+}
+
+TEST_F(TagsOption, TheSerialCountsOnFromTheContestJournal)
+{
+    // Two contacts of the contest logged: the next serial is 003, from kavolin.conf's contest or
+    // the command line's.
+    struct Case {
+        const char* conf;
+        const char* global;
+    };
+    const Case cases[] = {{"contest = CQ-WPX-RTTY\n", ""}, {"", "--contest CQ-WPX-RTTY "}};
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(dir / "data");
+        std::filesystem::create_directory(dir / "data");
+        std::ofstream(dir / "data" / "kavolin.conf") << c.conf;
+        const std::string k = std::string("$K --dir data ") + c.global;
+        ASSERT_EQ(sh(k + "log add --call DL1XYZ --freq 14085 && " + k + "log add --call F5XYZ --freq 14085").status, 0);
+        const Outcome r = sh(k + "encode --tags '599 <NR> <NR>' >out.wav && $K decode --unshift-on-space off out.wav");
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, "599 003 003") << c.conf << c.global;
+    }
 }
 
 TEST_F(TagsOption, TransmitTakesTheOptionToo)

@@ -107,6 +107,22 @@ TEST_F(BandScanTest, FollowsASignalThatStartsAndDropsOneThatStopped)
     }
 }
 
+TEST_F(BandScanTest, CopiesFromTheFirstCharacterARecordingThatBeginsInTheKeying)
+{
+    // No quiet before them: a recording started while they were already sending, as minimodem's
+    // files and a capture started mid-over are.
+    const std::vector<BandSource> sources = {
+        {Sender::Minimodem, "CQ CQ DE F6ABC F6ABC K", 1585, 1415, k45, 0, 0, 0.05},
+        {Sender::Generator, "CQ TEST DL1ABC DL1ABC TEST", 600, 770, k45, -3, 0, 0},
+    };
+    scan_through(scan, band_mix(sources, 7, 0.45, 30, 3, dir / "sources"));
+
+    const std::vector<BandSignal> copies = scan.copies();
+    ASSERT_EQ(copies.size(), sources.size());
+    EXPECT_EQ(copies[0].text, sources[1].text);  // in order of frequency
+    EXPECT_EQ(copies[1].text, sources[0].text);
+}
+
 TEST_F(BandScanTest, FindsAndCopiesSignalsOnFadingPaths)
 {
     // Each through its own two-path HF channel: the tones fade, one against the other, and the

@@ -40,9 +40,9 @@ public:
         return true;
     }
     // True when the server closes the connection.
-    bool closed_by_server()
+    bool closed_by_server(int wait_ms = kWaitMs)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
         while (read_some(deadline)) {}
         return eof_;
     }
