@@ -37,13 +37,18 @@ bool plausible_word(std::string_view w)
     if (!std::all_of(w.begin(), w.end(), is_letter) || w.size() > kLongestWord) return false;
     // Abbreviations (QRM, TNX, CQ, DE) are short; a longer word has its vowels, never five
     // consonants in a row.
+    // consonants in a row, at most one rare letter and a Q with its U.
     if (w.size() <= 4) return true;
-    std::size_t consonants = 0;
-    for (const char c : w) {
+    std::size_t consonants = 0, vowels = 0, rare = 0;
+    for (std::size_t i = 0; i < w.size(); ++i) {
+        const char c = w[i];
+        vowels += is_vowel(c) ? 1 : 0;
         consonants = is_vowel(c) ? 0 : consonants + 1;
         if (consonants > kMostConsonants) return false;
+        if (std::string_view("JQXZ").find(c) != std::string_view::npos) ++rare;
+        if (c == 'Q' && (i + 1 == w.size() || w[i + 1] != 'U')) return false;
     }
-    return std::any_of(w.begin(), w.end(), is_vowel);
+    return rare <= 1 && vowels * 4 >= w.size();
 }
 
 std::size_t printed(std::string_view text)

@@ -16,6 +16,20 @@ constexpr const char* kWrong =
     "CEK'$'3'7*$13':- WZTWOOWUEJRJQAB0:+*1*6QMMOWMMOJTS\rCDOZGVCCPORXOLFVCGQ NI \rJNB UQS\r"
     "ODZTLWWKSWCGCPLGRCFNO IKSRWMFLCASADSESUJYCESCA EUK\r";
 
+// Letters only, sent in reversed sense and copied in the normal one at -8 dB.
+constexpr const char* kWrongLetters =
+    "LUQVCCILJWYQ DU ILJQ IJFFC STICLUNFWPNHQBCE TLEK WDWUQZRPCBCE SUZQNBFPJXAVC KWQREQFXQSBSCEN "
+    "IKSRWICROWPSSIWI\rQHIUWHTNHWQNUDRCZ";
+
+TEST(TextPlausibility, TheStartOfACopyIsShownAtOnceOnlyWhenItReads)
+{
+    EXPECT_TRUE(start_reads_as_text(std::string(kRight).substr(0, 60)));
+    for (const std::string_view wrong : {kWrong, kWrongLetters})
+        for (std::size_t n = 1; n <= wrong.size(); ++n) EXPECT_FALSE(start_reads_as_text(wrong.substr(0, n))) << n;
+    // The word still coming is not weighed yet.
+    EXPECT_FALSE(start_reads_as_text("CQ CQ CQ DE F6XYZ F6XYZ PSE"));
+}
+
 TEST(TextPlausibility, TheOtherSenseWinsOnlyWhenItReadsAndThisOneDoesNot)
 {
     struct Case {
@@ -26,6 +40,8 @@ TEST(TextPlausibility, TheOtherSenseWinsOnlyWhenItReadsAndThisOneDoesNot)
     const Case cases[] = {
         {"copied in the wrong sense", kWrong, kRight, true},
         {"copied right", kRight, kWrong, false},
+        // Letters only come out letters in the wrong sense too, but no words.
+        {"letters in the wrong sense", kWrongLetters, kRight, true},
         {"both garbage", kWrong, "3'7*$13':- WZTWOOWUEJRJQAB0:+*1*6QMMOWMMOJTS KXQ", false},
         // Too little to tell a signal from a lucky run of noise.
         {"other copy too short", kWrong, "CQ DE F6XYZ K", false},
