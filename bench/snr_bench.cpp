@@ -235,6 +235,35 @@ void BM_FadingHighSnr(benchmark::State& state)
 }
 BENCHMARK(BM_FadingHighSnr)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
+// A station in reversed sense (its mark on 1445 Hz), the receivers told only the default pair:
+// ours untold, ours told --reverse, and minimodem on the default pair, the text of QSOs.
+void BM_ReversedUntold(benchmark::State& state)
+{
+    const Mode reversed{"45 baud reversed", 45, "rtty", 1445, 1275};
+    const int seeds = seed_count(3);
+    const std::vector<double> snrs = {10, 0, -6, -8, -10};
+    std::printf("\nReversed sense, told nothing (mean CER %% of %d seeds)\n  SNR dB    untold  --reverse  minimodem\n",
+                seeds);
+    for (auto _ : state) {
+        const std::vector<float>& x = minimodem_text(reversed, kMixedText);
+        const double power = signal_power(x);
+        for (double snr : snrs) {
+            double untold = 0, told = 0, minimodem = 0;
+            for (int seed = 1; seed <= seeds; ++seed) {
+                const fs::path file = noisy_file(x, power, snr, static_cast<uint64_t>(seed));
+                untold += error_rate(kMixedText, flat(run(std::string(KAVOLIN_BENCH_BINARY) + " decode " +
+                                                         file.string() + " 2>/dev/null"))) / seeds;
+                told += error_rate(kMixedText, flat(run(std::string(KAVOLIN_BENCH_BINARY) + " decode --reverse " +
+                                                       file.string() + " 2>/dev/null"))) / seeds;
+                minimodem += error_rate(kMixedText, decoded(Decoder::Minimodem, kRtty45, file)) / seeds;
+            }
+            std::printf("  %6.1f  %8.2f  %9.2f  %9.2f\n", snr, 100 * untold, 100 * told, 100 * minimodem);
+            if (snr == 10) state.counters["untold_10dB_pct"] = 100 * untold;
+        }
+    }
+}
+BENCHMARK(BM_ReversedUntold)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
 // Noise alone, five minutes per seed: characters printed per minute.
 void BM_PureNoise(benchmark::State& state)
 {

@@ -20,6 +20,7 @@
 #include "receive/receive_control.h"
 #include "receive/receive_driver.h"
 #include "receive/spectrum.h"
+#include "receive/text_plausibility.h"
 #include "receive/tone_survey.h"
 #include "sound/audio_file_reader.h"
 #include "sound/wave_file_device.h"
@@ -80,6 +81,7 @@ struct DecodePass {
     std::string not_numbers;     // the reader's report of samples that were not numbers
     bool all_not_numbers = false;
     bool following = false; // the deep decoder with its AFC: it may look for a signal it was not told of
+    bool turned = false;    // untold, the signal was found in reversed sense and decoded so
 };
 
 // Told no tones, no press and no sense, the receiver heard nothing on its pair: the signal of the
@@ -143,6 +145,42 @@ void decode_deep_file(Station& s, const std::string& file, TerminalView& view, D
     }
     pass.opened = true;
     decode_deep_at_recording_rate(s, reader, view, pass);
+}
+
+// Told neither tones nor sense, the receiver's copy is held until it reads as text: one that
+// never does is decoded again in the other sense, and that copy is shown when it reads.
+void decode_deep_either_sense(const CommandContext& context, const CommandOptions& o, Station& s,
+                              const std::string& file, TerminalView& view, DecodePass& pass)
+{
+    std::string copy;
+    view.held = &copy;
+    view.release = start_reads_as_text;
+    decode_deep_file(s, file, view, pass);
+    if (!view.held) return;  // it read, and the rest was shown as decoded
+    view.held = nullptr;
+    if (pass.read_to_end && may_be_other_sense(copy)) {
+        CommandStation other_station(context);
+        Station& r = other_station.station;
+        CommandOptions reversed = o;
+        reversed.reversed = true;
+        apply_tone_options(r, reversed);
+        apply_decoder_options(r, reversed);
+        TerminalView other_view;
+        std::string other;
+        other_view.held = &other;
+        r.view = &other_view;
+        DecodePass other_pass = pass;
+        decode_deep_file(r, file, other_view, other_pass);
+        if (other_pass.read_to_end && other_sense_reads_better(copy, other)) {
+            copy = std::move(other);
+            pass = other_pass;
+            pass.turned = true;
+        }
+    }
+    view.shown = 0;
+    for (const char c : copy) view.received_character(static_cast<uint8_t>(c));
+    view.end_text();
+    pass.shown = view.shown;
 }
 
 // Ticks the receiver until the recording, fed on demand, has nothing more to give. With a
@@ -214,7 +252,10 @@ DecodePass decode_once(const CommandContext& context, const CommandOptions& o, s
     pass.following = s.decoding.kind == DecoderKind::Deep && s.decoding.afc;
     // A press needs the spectrum, and so does the survey of standard input, read only once:
     // only the receiver's own path has it.
-    if (s.decoding.kind == DecoderKind::Deep && !tune && !survey && file != "-")
+    const bool deep_file = s.decoding.kind == DecoderKind::Deep && !tune && !survey && file != "-";
+    if (deep_file && !quiet && o.mark == 0 && !o.reversed)
+        decode_deep_either_sense(context, o, s, file, view, pass);
+    else if (deep_file)
         decode_deep_file(s, file, view, pass);
     else
         decode_through_receiver(s, file, tune, survey, quiet, view, pass);
@@ -288,6 +329,12 @@ int run_decode_command(const CommandContext& context, const CommandArgs& args)
     const bool told = tune || o.mark != 0 || o.reversed;
     const bool found = pass.shown == 0 && pass.following && !told && file != "-" && !pass.all_not_numbers &&
                        copy_untold_signal(context, o, file, pass.params);
+    if (pass.turned)
+        std::fprintf(stderr,
+                     "kavolin: the signal on %d/%d Hz was in reversed sense, its mark on %d Hz; it was decoded "
+                     "reversed\n",
+                     std::min(pass.params.mark, pass.params.space), std::max(pass.params.mark, pass.params.space),
+                     pass.params.mark);
     if (pass.shown == 0 && !found) report_nothing_decoded(context, o, tune, file, pass);
     if (!pass.not_numbers.empty()) std::fprintf(stderr, "kavolin: %s\n", pass.not_numbers.c_str());
     return 0;

@@ -14,6 +14,20 @@ void TerminalView::received_character(uint8_t ch)
     if (muted) return;
     ++shown;
     mid_line_ = ch != 13;
+    if (!held) {
+        write(ch);
+        return;
+    }
+    held->push_back(static_cast<char>(ch));
+    if (!release || !release(*held)) return;
+    const std::string text = std::move(*held);
+    held->clear();
+    held = nullptr;
+    for (const char c : text) write(static_cast<uint8_t>(c));
+}
+
+void TerminalView::write(uint8_t ch)
+{
     if (ch == 13) {
         std::fputc('\n', to_);
     } else {
@@ -27,6 +41,7 @@ void TerminalView::received_character(uint8_t ch)
 
 void TerminalView::end_text(bool interrupted)
 {
+    if (held) return;
     const int fd = ::fileno(to_);
     const bool terminal = ::isatty(fd);
     struct stat st {};

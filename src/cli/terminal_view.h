@@ -3,6 +3,9 @@
 // return as a new line. Nothing else is shown.
 #include <cstddef>
 #include <cstdio>
+#include <functional>
+#include <string>
+#include <string_view>
 
 #include "console/rxtx_view.h"
 
@@ -18,9 +21,15 @@ public:
     void end_text(bool interrupted = false);
 
     bool muted = false;  // characters are dropped while set
+    // While set, characters are kept there instead of written; once `release` says the text
+    // held is enough, it is written and the rest follows as decoded.
+    std::string* held = nullptr;
+    std::function<bool(std::string_view)> release;
     std::size_t shown = 0;  // characters written
 
 private:
+    void write(uint8_t ch);
+
     std::FILE* to_;
     bool mid_line_ = false;
 };

@@ -42,6 +42,7 @@ struct NoisyCase {
     double noise_rms;          // of full scale, over a tone of a tenth of it
     const char* options;
     std::size_t most_errors;   // of the text's 180 characters
+    const char* said = "";     // what standard error says, in part
 };
 
 const NoisyCase kCases[] = {
@@ -51,6 +52,10 @@ const NoisyCase kCases[] = {
     {"30 Hz off tune", 1305, 1475, 0.23, "", 35},  // 20 then
     // Pressed on the upper tone during the lead-in: the receiver moves onto the signal (12 then).
     {"30 Hz off tune, pressed", 1305, 1475, 0.23, "--tune 1475", 25},
+    // Untold, a station in reversed sense is copied in its own sense, and that is said.
+    {"reversed sense at 10 dB", 1445, 1275, 0.047, "", 1, "was in reversed sense, its mark on 1445 Hz; it was decoded reversed"},
+    {"reversed sense, moderate noise", 1445, 1275, 0.23, "", 15, "was in reversed sense"},
+    {"reversed sense, told", 1445, 1275, 0.23, "--reverse", 15},
 };
 
 void PrintTo(const NoisyCase& c, std::ostream* os) { *os << c.what; }
@@ -80,6 +85,11 @@ TEST_P(DecodeThroughNoise, WrongCharactersStayWithinTheirBound)
     std::replace(expected.begin(), expected.end(), '\r', '\n');
     const std::size_t errors = edit_distance(expected, r.out);
     EXPECT_LE(errors, c.most_errors) << r.out;
+    if (*c.said) {
+        EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+    } else {
+        EXPECT_EQ(r.err.find("reversed sense"), std::string::npos) << r.err;
+    }
     RecordProperty("errors", static_cast<int>(errors));  // for whoever moves a bound
 }
 
